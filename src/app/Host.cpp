@@ -1,0 +1,192 @@
+#include "app/Host.h"
+
+#include "engine/app/Application.h"
+#include "engine/app/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Scene.h"
+
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <iostream>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <thread>
+
+namespace vr::app {
+
+namespace {
+
+struct Options {
+    std::optional<double> seconds;
+    bool log { false };
+    bool interactive { false };
+    std::string script;
+    std::string home;
+    std::string server;
+};
+
+void Usage() {
+    std::fprintf(stderr, "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL]\n");
+}
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        auto next = [&]() -> const char* { return i + 1 < argc ? argv[++i] : nullptr; };
+        if (a == "--seconds") {
+            const char* v = next();
+            if (!v)
+                return false;
+            char* end = nullptr;
+            double s = std::strtod(v, &end);
+            if (end == v || *end || s < 0)
+                return false;
+            o.seconds = s;
+        } else if (a == "--log") {
+            o.log = true;
+        } else if (a == "-i" || a == "--interactive") {
+            o.interactive = true;
+        } else if (a == "--script") {
+            const char* v = next();
+            if (!v)
+                return false;
+            o.script = v;
+        } else if (a == "--home") {
+            const char* v = next();
+            if (!v)
+                return false;
+            o.home = v;
+        } else if (a == "--server") {
+            const char* v = next();
+            if (!v)
+                return false;
+            o.server = v;
+        } else {
+            return false;
+        }
+    }
+    return true;
+}
+
+std::filesystem::path DefaultHome() {
+    if (const char* x = std::getenv("XDG_DATA_HOME"); x && *x)
+        return std::filesystem::path(x) / "vidro";
+    if (const char* h = std::getenv("HOME"); h && *h)
+        return std::filesystem::path(h) / ".local" / "share" / "vidro";
+    return std::filesystem::current_path() / ".vidro";
+}
+
+// Input lines are read on their own thread and handed to the frame loop.
+class InputReader final {
+public:
+    void Start(std::istream* in) {
+        m_thread = std::thread([this, in] {
+            std::string line;
+            while (std::getline(*in, line)) {
+                std::lock_guard lock(m_mutex);
+                m_lines.push_back(line);
+            }
+            m_ended = true;
+        });
+        m_thread.detach();
+    }
+    std::vector<std::string> Take() {
+        std::lock_guard lock(m_mutex);
+        return std::exchange(m_lines, {});
+    }
+    bool ended() const { return m_ended; }
+
+private:
+    std::thread m_thread;
+    std::mutex m_mutex;
+    std::vector<std::string> m_lines;
+    std::atomic<bool> m_ended { false };
+};
+
+} // namespace
+
+int RunHost(int argc, char** argv) {
+    Options opt;
+    if (!Parse(argc, argv, opt)) {
+        Usage();
+        return 2;
+    }
+    std::filesystem::path home = opt.home.empty() ? DefaultHome() : std::filesystem::path(opt.home);
+
+    if (opt.log) {
+        engine::Log::AddSink(
+            [](const engine::LogLine& l) {
+                const char* tag = l.level == engine::LogLevel::Error ? "E" : l.level == engine::LogLevel::Warning ? "W" : "I";
+                std::fprintf(stderr, "[log %s] %s\n", tag, l.text.c_str());
+            },
+            true);
+    }
+
+    auto clock = std::make_shared<engine::SystemClock>();
+    engine::Engine engine(clock);
+    engine::ApplicationConfig cfg;
+    cfg.persistentDataPath = home / "app" / "files";
+    cfg.configPath = home / "config";
+    cfg.streamingAssetsPath = std::filesystem::path(VIDRO_RESOURCES) / "StreamingAssets";
+    cfg.profile = engine::PlatformProfile::AndroidPhone;
+    engine::Application::Configure(cfg);
+    engine::Settings::Open((home / "config" / "settings.db").string());
+
+    engine::SceneManager::Register("Start", [](engine::Scene&) {});
+    engine::SceneManager::LoadScene("Start");
+
+    std::ifstream scriptFile;
+    InputReader reader;
+    bool readsInput = false;
+    if (!opt.script.empty()) {
+        scriptFile.open(opt.script);
+        if (!scriptFile) {
+            std::fprintf(stderr, "vidro: cannot read %s\n", opt.script.c_str());
+            return 2;
+        }
+        reader.Start(&scriptFile);
+        readsInput = true;
+    } else if (opt.interactive || !opt.seconds) {
+        reader.Start(&std::cin);
+        readsInput = true;
+    }
+
+    using clk = std::chrono::steady_clock;
+    const auto frame = std::chrono::microseconds(16667);
+    auto start = clk::now();
+    auto last = start;
+    auto nextFrame = start;
+    while (!engine.quitRequested()) {
+        auto now = clk::now();
+        double dt = std::chrono::duration<double>(now - last).count();
+        last = now;
+        for (auto& line : reader.Take()) {
+            if (line == "quit")
+                engine::Application::Quit();
+        }
+        engine.Frame(dt);
+        double elapsed = std::chrono::duration<double>(clk::now() - start).count();
+        if (opt.seconds && elapsed >= *opt.seconds)
+            break;
+        if (readsInput && reader.ended() && reader.Take().empty() && !opt.seconds)
+            break;
+        nextFrame += frame;
+        if (nextFrame < clk::now())
+            nextFrame = clk::now();
+        std::this_thread::sleep_until(nextFrame);
+    }
+    engine.Quit();
+    engine::Settings::Save();
+    engine::Log::Info("[vidro]: ended after " + std::to_string(engine.time().frameCount) + " frames");
+    return 0;
+}
+
+} // namespace vr::app

@@ -1,0 +1,51 @@
+#include "engine/app/Screen.h"
+
+#include "engine/core/Engine.h"
+
+#include <optional>
+
+namespace engine {
+
+namespace {
+bool IsPortrait(ScreenOrientation o) {
+    return o == ScreenOrientation::Portrait || o == ScreenOrientation::PortraitUpsideDown;
+}
+
+struct ScreenState {
+    int longSide { 1920 };
+    int shortSide { 1080 };
+    ScreenOrientation orientation { ScreenOrientation::LandscapeLeft };
+    std::optional<ScreenOrientation> pending;
+    int sleepTimeout { kSleepSystemSetting };
+    int hook { 0 };
+
+    ScreenState() {
+        hook = Engine::Current().AddFrameHook(FramePhase::EndOfFrame, [this] {
+            if (pending) {
+                // auto-rotation keeps whatever way the device is held
+                if (*pending != ScreenOrientation::AutoRotation)
+                    orientation = *pending;
+                pending.reset();
+            }
+        });
+    }
+};
+
+ScreenState& S() { return Engine::Current().Service<ScreenState>(); }
+} // namespace
+
+int Screen::width() { return IsPortrait(S().orientation) ? S().shortSide : S().longSide; }
+int Screen::height() { return IsPortrait(S().orientation) ? S().longSide : S().shortSide; }
+ScreenOrientation Screen::orientation() { return S().orientation; }
+void Screen::SetOrientation(ScreenOrientation o) { S().pending = o; }
+Rect Screen::safeArea() { return { 0, 0, static_cast<float>(width()), static_cast<float>(height()) }; }
+float Screen::dpi() { return 420.0f; }
+int Screen::sleepTimeout() { return S().sleepTimeout; }
+void Screen::SetSleepTimeout(int value) { S().sleepTimeout = value; }
+
+void Screen::SetResolution(int landscapeWidth, int landscapeHeight) {
+    S().longSide = landscapeWidth;
+    S().shortSide = landscapeHeight;
+}
+
+} // namespace engine

@@ -1,0 +1,231 @@
+// Component types by name: how templates create them, which fields a template may set, and which
+// methods a message can reach. Each component registers once with ENGINE_COMPONENT(Type).
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+#include "engine/core/SceneObject.h"
+
+#include <nlohmann/json.hpp>
+
+#include <functional>
+#include <map>
+#include <string>
+#include <string_view>
+#include <typeindex>
+#include <vector>
+
+namespace engine {
+
+// What a field setter may ask of the template being built.
+class FieldContext {
+public:
+    virtual ~FieldContext() = default;
+    // A node of the template by its path from the template's root ("" is the root itself).
+    virtual SceneObject* ResolveNode(const std::string& path) = 0;
+};
+
+// Sets one field from its JSON value; returns an error text, empty on success.
+using FieldSetter = std::function<std::string(Component&, const nlohmann::json&, FieldContext&)>;
+using MessageHandler = std::function<void(Component&, const std::string&)>;
+
+class ComponentType final {
+public:
+    const std::string& name() const { return m_name; }
+    Component* AddTo(SceneObject& object) const { return m_add(object); }
+    const FieldSetter* FindField(std::string_view field) const;
+    const MessageHandler* FindMessage(std::string_view method) const;
+    const std::vector<std::pair<std::string, FieldSetter>>& fields() const { return m_fields; }
+
+private:
+    template <typename T> friend class TypeBuilder;
+    friend class ComponentRegistry;
+    std::string m_name;
+    std::function<Component*(SceneObject&)> m_add;
+    std::vector<std::pair<std::string, FieldSetter>> m_fields;
+    std::map<std::string, MessageHandler, std::less<>> m_messages;
+};
+
+// How a value of type V is read from JSON; specialised for every kind of field templates use.
+template <typename V, typename = void> struct FieldValue;
+
+std::string ReadVec2(Vec2& v, const nlohmann::json& j);
+std::string ReadVec3(Vec3& v, const nlohmann::json& j);
+std::string ReadColor(Color& v, const nlohmann::json& j);
+std::string ReadRect(Rect& v, const nlohmann::json& j);
+std::string ReadNodeRef(SceneObject*& out, const nlohmann::json& j, FieldContext& ctx);
+
+template <> struct FieldValue<bool> {
+    static std::string Read(bool& v, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_boolean())
+            return "expected true or false";
+        v = j.get<bool>();
+        return {};
+    }
+};
+template <typename V> struct FieldValue<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
+    static std::string Read(V& v, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_number())
+            return "expected a number";
+        if constexpr (std::is_integral_v<V>) {
+            if (!j.is_number_integer() && !j.is_number_unsigned())
+                return "expected a whole number";
+        }
+        v = j.get<V>();
+        return {};
+    }
+};
+template <typename V> struct FieldValue<V, std::enable_if_t<std::is_enum_v<V>>> {
+    static std::string Read(V& v, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_number_integer())
+            return "expected a whole number";
+        v = static_cast<V>(j.get<std::underlying_type_t<V>>());
+        return {};
+    }
+};
+template <> struct FieldValue<std::string> {
+    static std::string Read(std::string& v, const nlohmann::json& j, FieldContext&) {
+        if (!j.is_string())
+            return "expected a text";
+        v = j.get<std::string>();
+        return {};
+    }
+};
+template <> struct FieldValue<Vec2> {
+    static std::string Read(Vec2& v, const nlohmann::json& j, FieldContext&) { return ReadVec2(v, j); }
+};
+template <> struct FieldValue<Vec3> {
+    static std::string Read(Vec3& v, const nlohmann::json& j, FieldContext&) { return ReadVec3(v, j); }
+};
+template <> struct FieldValue<Color> {
+    static std::string Read(Color& v, const nlohmann::json& j, FieldContext&) { return ReadColor(v, j); }
+};
+template <> struct FieldValue<Rect> {
+    static std::string Read(Rect& v, const nlohmann::json& j, FieldContext&) { return ReadRect(v, j); }
+};
+template <> struct FieldValue<Quat> {
+    static std::string Read(Quat& v, const nlohmann::json& j, FieldContext&) {
+        Vec3 e;
+        if (auto err = ReadVec3(e, j); !err.empty())
+            return err;
+        v = Quat::Euler(e);
+        return {};
+    }
+};
+template <> struct FieldValue<Ref<SceneObject>> {
+    static std::string Read(Ref<SceneObject>& v, const nlohmann::json& j, FieldContext& ctx) {
+        SceneObject* o = nullptr;
+        if (auto err = ReadNodeRef(o, j, ctx); !err.empty())
+            return err;
+        v = o;
+        return {};
+    }
+};
+template <typename C> struct FieldValue<Ref<C>, std::enable_if_t<std::is_base_of_v<Component, C>>> {
+    static std::string Read(Ref<C>& v, const nlohmann::json& j, FieldContext& ctx) {
+        SceneObject* o = nullptr;
+        if (auto err = ReadNodeRef(o, j, ctx); !err.empty())
+            return err;
+        if (!o) {
+            v = nullptr;
+            return {};
+        }
+        C* c = o->GetComponent<C>();
+        if (!c)
+            return "node \"" + o->Path() + "\" has no component of the referenced type";
+        v = c;
+        return {};
+    }
+};
+template <typename V> struct FieldValue<std::vector<V>> {
+    static std::string Read(std::vector<V>& v, const nlohmann::json& j, FieldContext& ctx) {
+        if (!j.is_array())
+            return "expected a list";
+        std::vector<V> out(j.size());
+        for (size_t i = 0; i < j.size(); ++i)
+            if (auto err = FieldValue<V>::Read(out[i], j[i], ctx); !err.empty())
+                return "item " + std::to_string(i) + ": " + err;
+        v = std::move(out);
+        return {};
+    }
+};
+
+template <typename T> class TypeBuilder final {
+public:
+    explicit TypeBuilder(ComponentType& type) : m_type(type) {}
+
+    // Fields of base classes are declared the same way, so a base's Describe can be a template over T.
+    template <typename V, typename C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Field(std::string name, V C::*member) {
+        m_type.m_fields.emplace_back(std::move(name), [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            return FieldValue<V>::Read(static_cast<T&>(c).*member, j, ctx);
+        });
+        return *this;
+    }
+    // A field read by a setter of the component's own (for values that need more than assignment).
+    template <typename V, typename C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Property(std::string name, void (C::*setter)(V)) {
+        m_type.m_fields.emplace_back(std::move(name), [setter](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            std::decay_t<V> value {};
+            if (auto err = FieldValue<std::decay_t<V>>::Read(value, j, ctx); !err.empty())
+                return err;
+            (static_cast<T&>(c).*setter)(std::move(value));
+            return std::string();
+        });
+        return *this;
+    }
+    TypeBuilder& Custom(std::string name, std::function<std::string(T&, const nlohmann::json&, FieldContext&)> set) {
+        m_type.m_fields.emplace_back(std::move(name), [set](Component& c, const nlohmann::json& j, FieldContext& ctx) {
+            return set(static_cast<T&>(c), j, ctx);
+        });
+        return *this;
+    }
+    template <typename C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Message(std::string name, void (C::*method)(const std::string&)) {
+        m_type.m_messages[std::move(name)] = [method](Component& c, const std::string& arg) {
+            (static_cast<T&>(c).*method)(arg);
+        };
+        return *this;
+    }
+    template <typename C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Message(std::string name, void (C::*method)()) {
+        m_type.m_messages[std::move(name)] = [method](Component& c, const std::string&) { (static_cast<T&>(c).*method)(); };
+        return *this;
+    }
+
+private:
+    ComponentType& m_type;
+};
+
+class ComponentRegistry final {
+public:
+    template <typename T> static bool Register(const char* name) {
+        ComponentType type;
+        type.m_name = name;
+        type.m_add = [](SceneObject& o) -> Component* { return o.AddComponent<T>(); };
+        TypeBuilder<T> builder(type);
+        if constexpr (requires { T::Describe(builder); })
+            T::Describe(builder);
+        return Add(typeid(T), std::move(type));
+    }
+    static const ComponentType* Find(std::string_view name);
+    static const ComponentType* Find(const std::type_info& type);
+    // Looked up by the component's dynamic type.
+    static const FieldSetter* FindField(const Component& c, std::string_view field);
+    static const MessageHandler* FindMessage(const Component& c, std::string_view method);
+
+private:
+    static bool Add(const std::type_info& type, ComponentType info);
+};
+
+} // namespace engine
+
+// Registers a component type under its own name; write it once in the type's .cpp, in the type's namespace.
+#define ENGINE_COMPONENT(Type)                                                                               \
+    namespace {                                                                                              \
+    [[maybe_unused]] const bool engine_component_registered_##Type = ::engine::ComponentRegistry::Register<Type>(#Type); \
+    }

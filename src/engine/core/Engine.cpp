@@ -1,0 +1,357 @@
+#include "engine/core/Engine.h"
+
+#include "engine/core/Component.h"
+#include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <exception>
+
+namespace engine {
+
+namespace {
+
+Engine* g_current = nullptr;
+
+template <typename F> void Guarded(const char* what, F&& call) {
+    try {
+        call();
+    } catch (const std::exception& e) {
+        Log::Error(std::string("[Engine]: ") + what + " threw: " + e.what());
+    } catch (...) {
+        Log::Error(std::string("[Engine]: ") + what + " threw");
+    }
+}
+
+} // namespace
+
+Engine::Engine(std::shared_ptr<Clock> clock) : m_clock(clock ? std::move(clock) : std::make_shared<SystemClock>()) {
+    if (g_current)
+        Log::Error("[Engine]: a second engine was created while one is alive");
+    g_current = this;
+    MainThread::Bind();
+    m_time.startMonotonic = m_clock->MonotonicSeconds();
+    m_activeOwned = std::make_unique<Scene>("", false);
+    m_activeOwned->m_activated = true;
+    m_active = m_activeOwned.get();
+    m_persistentOwned = std::make_unique<Scene>("DontDestroyOnLoad", true);
+    m_persistentOwned->m_activated = true;
+    m_persistent = m_persistentOwned.get();
+}
+
+Engine::~Engine() {
+    // Objects get their OnDisable/OnDestroy as at the end of a run; routines are dropped first.
+    m_coroutines.Clear();
+    m_loads.clear();
+    for (Scene* scene : { m_active, m_persistent }) {
+        while (!scene->m_roots.empty())
+            DestroyTree(scene->m_roots.back().get());
+    }
+    m_invokes.clear();
+    m_coroutines.Clear();
+    m_activeOwned.reset();
+    m_persistentOwned.reset();
+    for (auto it = m_serviceOrder.rbegin(); it != m_serviceOrder.rend(); ++it)
+        it->reset();
+    m_services.clear();
+    if (g_current == this)
+        g_current = nullptr;
+}
+
+Engine& Engine::Current() {
+    if (!g_current) {
+        Log::Error("[Engine]: used before an engine exists");
+        std::terminate();
+    }
+    return *g_current;
+}
+
+bool Engine::HasCurrent() { return g_current != nullptr; }
+
+std::vector<Scene*> Engine::LoadedScenes() { return { m_active, m_persistent }; }
+
+int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
+    int id = m_nextHook++;
+    m_hooks.push_back({ id, phase, std::move(hook) });
+    return id;
+}
+
+void Engine::RemoveFrameHook(int id) {
+    std::erase_if(m_hooks, [id](const Hook& h) { return h.id == id; });
+}
+
+void Engine::RunHooks(FramePhase phase) {
+    std::vector<std::function<void()>> due;
+    for (auto& h : m_hooks)
+        if (h.phase == phase)
+            due.push_back(h.fn);
+    for (auto& fn : due)
+        Guarded("frame hook", fn);
+}
+
+void Engine::Frame(double dt) {
+    if (dt < 0)
+        dt = 0;
+    m_inFrame = true;
+    m_pastEndOfFrame = false;
+
+    auto& t = m_time;
+    ++t.frameCount;
+    t.unscaledDeltaTime = dt;
+    t.unscaledTime += dt;
+    t.deltaTime = std::min(dt, t.maximumDeltaTime) * t.timeScale;
+    t.time += t.deltaTime;
+
+    MainThread::Drain();
+    ProcessSceneLoads(false);
+    RunStarts();
+
+    t.fixedAccumulator += t.deltaTime;
+    int fixedSteps = 0;
+    while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && fixedSteps < 50) {
+        t.fixedAccumulator -= t.fixedDeltaTime;
+        ++fixedSteps;
+        ForRunning([](Component& c) { c.FixedUpdate(); });
+    }
+    if (fixedSteps == 50)
+        t.fixedAccumulator = 0;
+
+    RunHooks(FramePhase::Input);
+    ForRunning([](Component& c) { c.Update(); });
+    m_coroutines.Step(CoroutineScheduler::Phase::Update);
+    RunInvokes();
+    RunHooks(FramePhase::Tweens);
+    ForRunning([](Component& c) { c.LateUpdate(); });
+    RunHooks(FramePhase::Render);
+    m_coroutines.Step(CoroutineScheduler::Phase::EndOfFrame);
+    m_pastEndOfFrame = true;
+    RunHooks(FramePhase::EndOfFrame);
+    RunDestroys(false);
+    ProcessSceneLoads(true);
+    CompactRunning();
+    m_inFrame = false;
+}
+
+void Engine::ComponentEnabled(Component* c) {
+    if (!c->m_started) {
+        if (!c->m_startQueued) {
+            c->m_startQueued = true;
+            m_pendingStart.push_back(c);
+        }
+        return;
+    }
+    if (c->m_runSlot < 0) {
+        c->m_runSlot = static_cast<int>(m_running.size());
+        m_running.push_back(c);
+    }
+}
+
+void Engine::ComponentDisabled(Component* c) {
+    if (c->m_runSlot >= 0) {
+        m_running[static_cast<size_t>(c->m_runSlot)] = nullptr;
+        c->m_runSlot = -1;
+        m_runningHasHoles = true;
+    }
+    m_coroutines.StopAll(c);
+}
+
+void Engine::RunStarts() {
+    auto pending = std::move(m_pendingStart);
+    m_pendingStart.clear();
+    for (auto& ref : pending) {
+        Component* c = ref.get();
+        if (!c)
+            continue;
+        c->m_startQueued = false;
+        if (c->m_started || !c->m_enableDelivered || c->m_destroying)
+            continue;
+        c->m_started = true;
+        Guarded("Start", [c] { c->Start(); });
+        if (c->m_enableDelivered && !c->m_destroying)
+            ComponentEnabled(c);
+    }
+}
+
+template <typename F> void Engine::ForRunning(F&& call) {
+    size_t n = m_running.size();
+    for (size_t i = 0; i < n; ++i) {
+        Component* c = m_running[i];
+        if (!c)
+            continue;
+        try {
+            call(*c);
+        } catch (const std::exception& e) {
+            Log::Error(std::string("[Engine]: ") + c->TypeName() + " threw: " + e.what());
+        } catch (...) {
+            Log::Error("[Engine]: " + c->TypeName() + " threw");
+        }
+    }
+}
+
+void Engine::CompactRunning() {
+    if (!m_runningHasHoles)
+        return;
+    size_t w = 0;
+    for (size_t r = 0; r < m_running.size(); ++r) {
+        if (Component* c = m_running[r]) {
+            c->m_runSlot = static_cast<int>(w);
+            m_running[w++] = c;
+        }
+    }
+    m_running.resize(w);
+    m_runningHasHoles = false;
+}
+
+void Engine::RunInvokes() {
+    for (size_t i = 0; i < m_invokes.size(); ++i) {
+        if (m_invokes[i].cancelled)
+            continue;
+        if (!m_invokes[i].owner) {
+            m_invokes[i].cancelled = true;
+            continue;
+        }
+        if (m_time.time + 1e-9 < m_invokes[i].due)
+            continue;
+        auto fn = m_invokes[i].fn;
+        if (m_invokes[i].rate < 0)
+            m_invokes[i].cancelled = true;
+        else
+            m_invokes[i].due += m_invokes[i].rate;
+        Guarded("invoked call", fn);
+    }
+    std::erase_if(m_invokes, [](const InvokeEntry& e) { return e.cancelled; });
+}
+
+void Engine::ScheduleDestroy(Object* target, double delay) {
+    if (!target)
+        return;
+    m_destroys.push_back({ Ref<Object>(target), delay > 0 ? m_time.time + delay : -1 });
+}
+
+void Engine::RunDestroys(bool all) {
+    for (size_t i = 0; i < m_destroys.size(); ++i) {
+        auto& d = m_destroys[i];
+        if (!all && d.due >= 0 && m_time.time + 1e-9 < d.due)
+            continue;
+        Object* target = d.target.get();
+        d.target.reset();
+        if (target)
+            DestroyNow(target);
+    }
+    std::erase_if(m_destroys, [](const PendingDestroy& d) { return !d.target; });
+}
+
+namespace {
+void CollectPostOrder(SceneObject* o, std::vector<SceneObject*>& out) {
+    for (auto& child : o->children())
+        CollectPostOrder(child.get(), out);
+    out.push_back(o);
+}
+} // namespace
+
+void Engine::DestroyTree(SceneObject* root) {
+    if (root->m_destroying)
+        return; // already on its way out (a destroy from inside OnDestroy)
+    std::vector<SceneObject*> order;
+    CollectPostOrder(root, order);
+    std::vector<Ref<Object>> alive;
+    for (auto* o : order) {
+        o->m_destroying = true;
+        alive.emplace_back(o);
+    }
+    // Disable everything, children first, then destroy, children first.
+    for (auto* o : order) {
+        for (auto& c : o->m_components) {
+            c->m_destroying = true;
+            if (c->m_enableDelivered) {
+                c->m_enableDelivered = false;
+                ComponentDisabled(c.get());
+                Component* raw = c.get();
+                Guarded("OnDisable", [raw] { raw->OnDisable(); });
+            }
+        }
+        o->m_activeInHierarchy = false;
+    }
+    for (auto* o : order) {
+        for (size_t i = 0; i < o->m_components.size(); ++i) {
+            Component* c = o->m_components[i].get();
+            if (c->m_awoken)
+                Guarded("OnDestroy", [c] { c->OnDestroy(); });
+            m_coroutines.StopAll(c);
+        }
+    }
+    // The root may have been moved meanwhile; free it from wherever it is now.
+    if (!alive.back())
+        return;
+    std::unique_ptr<SceneObject> owned;
+    if (SceneObject* p = root->m_parent) {
+        auto& kids = p->m_children;
+        auto it = std::find_if(kids.begin(), kids.end(), [root](auto& k) { return k.get() == root; });
+        if (it != kids.end()) {
+            owned = std::move(*it);
+            kids.erase(it);
+        }
+    } else if (Scene* s = root->m_scene) {
+        auto& roots = s->m_roots;
+        auto it = std::find_if(roots.begin(), roots.end(), [root](auto& k) { return k.get() == root; });
+        if (it != roots.end()) {
+            owned = std::move(*it);
+            roots.erase(it);
+        }
+    }
+    // A detached root is owned by its unique_ptr holder; nothing to free here.
+}
+
+void Engine::DestroyNow(Object* target) {
+    if (auto* o = dynamic_cast<SceneObject*>(target)) {
+        DestroyTree(o);
+        return;
+    }
+    auto* c = dynamic_cast<Component*>(target);
+    if (!c)
+        return;
+    SceneObject* owner = c->m_object;
+    c->m_destroying = true;
+    if (c->m_enableDelivered) {
+        c->m_enableDelivered = false;
+        ComponentDisabled(c);
+        Guarded("OnDisable", [c] { c->OnDisable(); });
+    }
+    if (c->m_awoken)
+        Guarded("OnDestroy", [c] { c->OnDestroy(); });
+    m_coroutines.StopAll(c);
+    auto& list = owner->m_components;
+    auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
+    if (it != list.end())
+        list.erase(it);
+}
+
+void Engine::ForEachLiveComponent(const std::function<void(Component&)>& fn) {
+    std::vector<Ref<Component>> live;
+    for (Scene* s : LoadedScenes())
+        for (auto& root : s->m_roots)
+            for (auto* c : root->GetComponentsInChildren<Component>(false))
+                if (c->isActiveAndEnabled())
+                    live.emplace_back(c);
+    for (auto& r : live)
+        if (Component* c = r.get())
+            Guarded("application callback", [&] { fn(*c); });
+}
+
+void Engine::SetApplicationPaused(bool paused) {
+    ForEachLiveComponent([paused](Component& c) { c.OnApplicationPause(paused); });
+}
+
+void Engine::SetApplicationFocus(bool focused) {
+    ForEachLiveComponent([focused](Component& c) { c.OnApplicationFocus(focused); });
+}
+
+void Engine::Quit() {
+    if (m_quitRequested)
+        return;
+    m_quitRequested = true;
+    ForEachLiveComponent([](Component& c) { c.OnApplicationQuit(); });
+}
+
+} // namespace engine

@@ -1,0 +1,66 @@
+// Placement of a scene object and its place in the hierarchy (parent, children, sibling order).
+#pragma once
+
+#include "engine/core/Math.h"
+
+#include <cstddef>
+#include <string_view>
+
+namespace engine {
+
+class SceneObject;
+
+class Transform final {
+public:
+    explicit Transform(SceneObject& owner) : m_owner(owner) {}
+    Transform(const Transform&) = delete;
+    Transform& operator=(const Transform&) = delete;
+
+    SceneObject& sceneObject() const { return m_owner; }
+
+    Vec3 localPosition() const { return m_localPosition; }
+    void SetLocalPosition(Vec3 p) { m_localPosition = p; }
+    Quat localRotation() const { return m_localRotation; }
+    void SetLocalRotation(Quat q) { m_localRotation = q; }
+    Vec3 localEulerAngles() const { return m_localRotation.EulerAngles(); }
+    void SetLocalEulerAngles(Vec3 e) { m_localRotation = Quat::Euler(e); }
+    Vec3 localScale() const { return m_localScale; }
+    void SetLocalScale(Vec3 s) { m_localScale = s; }
+
+    Vec3 position() const;
+    void SetPosition(Vec3 world);
+    Quat rotation() const;
+    void SetRotation(Quat world);
+    Vec3 eulerAngles() const { return rotation().EulerAngles(); }
+    void SetEulerAngles(Vec3 e) { SetRotation(Quat::Euler(e)); }
+    Vec3 lossyScale() const;
+    Vec3 forward() const { return rotation() * Vec3 { 0, 0, 1 }; }
+    Vec3 right() const { return rotation() * Vec3 { 1, 0, 0 }; }
+    Vec3 up() const { return rotation() * Vec3 { 0, 1, 0 }; }
+    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 InverseTransformPoint(Vec3 world) const;
+
+    Transform* parent() const;
+    // Moves the object under another parent (null: to the root of its scene), keeping its world
+    // placement unless told otherwise.
+    void SetParent(Transform* parent, bool worldPositionStays = true);
+    Transform* root() const;
+    size_t childCount() const;
+    Transform* GetChild(size_t index) const;
+    // A child by name or by a "a/b" path; null when absent (inactive children included).
+    Transform* Find(std::string_view path) const;
+    bool IsChildOf(const Transform& other) const;
+
+    int GetSiblingIndex() const;
+    void SetSiblingIndex(int index);
+    void SetAsFirstSibling() { SetSiblingIndex(0); }
+    void SetAsLastSibling();
+
+private:
+    SceneObject& m_owner;
+    Vec3 m_localPosition {};
+    Quat m_localRotation {};
+    Vec3 m_localScale { 1, 1, 1 };
+};
+
+} // namespace engine
