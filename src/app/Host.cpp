@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/resources/Resources.h"
 
 #include <atomic>
 #include <chrono>
@@ -139,6 +140,7 @@ int RunHost(int argc, char** argv) {
     cfg.profile = engine::PlatformProfile::AndroidPhone;
     engine::Application::Configure(cfg);
     engine::Settings::Open((home / "config" / "settings.db").string());
+    engine::Resources::SetRoot(VIDRO_RESOURCES);
 
     engine::SceneManager::Register("Start", [](engine::Scene&) {});
     engine::SceneManager::LoadScene("Start");

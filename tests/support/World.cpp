@@ -3,6 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/core/MainThread.h"
+#include "engine/resources/Resources.h"
 
 #include <cmath>
 #include <random>
@@ -32,6 +33,7 @@ void World::Boot() {
     cfg.streamingAssetsPath = std::filesystem::path(VIDRO_RESOURCES) / "StreamingAssets";
     Application::Configure(cfg);
     Settings::Open((m_root / "config" / "settings.db").string());
+    Resources::SetRoot(VIDRO_RESOURCES);
 }
 
 World::~World() {
