@@ -4,6 +4,7 @@
 #include "engine/core/Coroutine.h"
 #include "engine/core/Ref.h"
 
+#include <cstdint>
 #include <functional>
 #include <string>
 
@@ -11,6 +12,8 @@ namespace engine {
 
 class SceneObject;
 class Transform;
+
+enum ComponentHook : uint8_t { kHookUpdate = 1, kHookLateUpdate = 2, kHookFixedUpdate = 4 };
 
 class Component : public Object {
 public:
@@ -70,7 +73,9 @@ private:
     bool m_enableDelivered { false };
     bool m_destroying { false };
     bool m_startQueued { false };
-    int m_runSlot { -1 };
+    // Which per-frame hooks the type overrides, so the loop calls only those.
+    uint8_t m_hooks { 0 };
+    int m_runSlot[3] { -1, -1, -1 };
 };
 
 } // namespace engine

@@ -112,17 +112,17 @@ void Engine::Frame(double dt) {
     while (t.fixedAccumulator + 1e-9 >= t.fixedDeltaTime && fixedSteps < 50) {
         t.fixedAccumulator -= t.fixedDeltaTime;
         ++fixedSteps;
-        ForRunning([](Component& c) { c.FixedUpdate(); });
+        ForRunning(2, [](Component& c) { c.FixedUpdate(); });
     }
     if (fixedSteps == 50)
         t.fixedAccumulator = 0;
 
     RunHooks(FramePhase::Input);
-    ForRunning([](Component& c) { c.Update(); });
+    ForRunning(0, [](Component& c) { c.Update(); });
     m_coroutines.Step(CoroutineScheduler::Phase::Update);
     RunInvokes();
     RunHooks(FramePhase::Tweens);
-    ForRunning([](Component& c) { c.LateUpdate(); });
+    ForRunning(1, [](Component& c) { c.LateUpdate(); });
     RunHooks(FramePhase::Render);
     m_coroutines.Step(CoroutineScheduler::Phase::EndOfFrame);
     m_pastEndOfFrame = true;
@@ -141,26 +141,43 @@ void Engine::ComponentEnabled(Component* c) {
         }
         return;
     }
-    if (c->m_runSlot < 0) {
-        c->m_runSlot = static_cast<int>(m_running.size());
-        m_running.push_back(c);
+    for (int list = 0; list < 3; ++list) {
+        if (!(c->m_hooks & (1 << list)) || c->m_runSlot[list] >= 0)
+            continue;
+        c->m_runSlot[list] = static_cast<int>(m_running[list].size());
+        m_running[list].push_back(c);
     }
 }
 
+void Engine::ForgetPendingStart(Component* c) {
+    if (!c->m_startQueued)
+        return;
+    c->m_startQueued = false;
+    for (auto& p : m_pendingStart)
+        if (p == c)
+            p = nullptr;
+    for (auto& p : m_startingNow)
+        if (p == c)
+            p = nullptr;
+}
+
 void Engine::ComponentDisabled(Component* c) {
-    if (c->m_runSlot >= 0) {
-        m_running[static_cast<size_t>(c->m_runSlot)] = nullptr;
-        c->m_runSlot = -1;
-        m_runningHasHoles = true;
+    for (int list = 0; list < 3; ++list) {
+        if (c->m_runSlot[list] >= 0) {
+            m_running[list][static_cast<size_t>(c->m_runSlot[list])] = nullptr;
+            c->m_runSlot[list] = -1;
+            m_runningHasHoles = true;
+        }
     }
     m_coroutines.StopAll(c);
 }
 
 void Engine::RunStarts() {
-    auto pending = std::move(m_pendingStart);
+    m_startingNow = std::move(m_pendingStart);
     m_pendingStart.clear();
-    for (auto& ref : pending) {
-        Component* c = ref.get();
+    auto& pending = m_startingNow;
+    for (size_t i = 0; i < pending.size(); ++i) {
+        Component* c = pending[i];
         if (!c)
             continue;
         c->m_startQueued = false;
@@ -171,12 +188,14 @@ void Engine::RunStarts() {
         if (c->m_enableDelivered && !c->m_destroying)
             ComponentEnabled(c);
     }
+    m_startingNow.clear();
 }
 
-template <typename F> void Engine::ForRunning(F&& call) {
-    size_t n = m_running.size();
+template <typename F> void Engine::ForRunning(int list, F&& call) {
+    auto& running = m_running[list];
+    size_t n = running.size();
     for (size_t i = 0; i < n; ++i) {
-        Component* c = m_running[i];
+        Component* c = running[i];
         if (!c)
             continue;
         try {
@@ -192,14 +211,17 @@ template <typename F> void Engine::ForRunning(F&& call) {
 void Engine::CompactRunning() {
     if (!m_runningHasHoles)
         return;
-    size_t w = 0;
-    for (size_t r = 0; r < m_running.size(); ++r) {
-        if (Component* c = m_running[r]) {
-            c->m_runSlot = static_cast<int>(w);
-            m_running[w++] = c;
+    for (int list = 0; list < 3; ++list) {
+        auto& running = m_running[list];
+        size_t w = 0;
+        for (size_t r = 0; r < running.size(); ++r) {
+            if (Component* c = running[r]) {
+                c->m_runSlot[list] = static_cast<int>(w);
+                running[w++] = c;
+            }
         }
+        running.resize(w);
     }
-    m_running.resize(w);
     m_runningHasHoles = false;
 }
 
@@ -279,6 +301,7 @@ void Engine::DestroyTree(SceneObject* root) {
             if (c->m_awoken)
                 Guarded("OnDestroy", [c] { c->OnDestroy(); });
             m_coroutines.StopAll(c);
+            ForgetPendingStart(c);
         }
     }
     // The root may have been moved meanwhile; free it from wherever it is now.
@@ -321,6 +344,7 @@ void Engine::DestroyNow(Object* target) {
     if (c->m_awoken)
         Guarded("OnDestroy", [c] { c->OnDestroy(); });
     m_coroutines.StopAll(c);
+    ForgetPendingStart(c);
     auto& list = owner->m_components;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end())

@@ -106,7 +106,7 @@ public:
 
 private:
     void RunStarts();
-    template <typename F> void ForRunning(F&& call);
+    template <typename F> void ForRunning(int list, F&& call);
     void CompactRunning();
     void RunInvokes();
     void RunHooks(FramePhase phase);
@@ -116,6 +116,7 @@ private:
     void Activate(AsyncOperation& op);
     void DestroyTree(SceneObject* root);
     void ForEachLiveComponent(const std::function<void(Component&)>& fn);
+    void ForgetPendingStart(Component* c);
 
     std::shared_ptr<Clock> m_clock;
     EngineTime m_time;
@@ -130,8 +131,11 @@ private:
     Scene* m_persistent { nullptr };
     Scene* m_building { nullptr };
 
-    std::vector<Ref<Component>> m_pendingStart;
-    std::vector<Component*> m_running;
+    // Raw: a component leaves this list when it is destroyed (see DestroyNow).
+    std::vector<Component*> m_pendingStart;
+    std::vector<Component*> m_startingNow;
+    // One list per hook: Update, LateUpdate, FixedUpdate.
+    std::vector<Component*> m_running[3];
     bool m_runningHasHoles { false };
     std::vector<InvokeEntry> m_invokes;
 

@@ -14,17 +14,16 @@ public:
     Object& operator=(const Object&) = delete;
     virtual ~Object() = default;
 
-    const std::string& name() const { return m_name; }
-    virtual void SetName(std::string name) { m_name = std::move(name); }
-
-    // Shared with every Ref to this object; expires when the object is freed.
-    std::weak_ptr<void> LifeToken() const { return m_life; }
-
-protected:
-    std::string m_name;
+    // Shared with every Ref to this object; expires when the object is freed. Made on first use, since
+    // most components are never referred to and the frame loop walks them all.
+    std::weak_ptr<void> LifeToken() const {
+        if (!m_life)
+            m_life = std::make_shared<int>(0);
+        return m_life;
+    }
 
 private:
-    std::shared_ptr<int> m_life { std::make_shared<int>(0) };
+    mutable std::shared_ptr<int> m_life;
 };
 
 template <typename T> class Ref final {

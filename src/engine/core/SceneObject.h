@@ -29,6 +29,9 @@ public:
 
     ~SceneObject() override;
 
+    const std::string& name() const { return m_name; }
+    void SetName(std::string name) { m_name = std::move(name); }
+
     Transform& transform() { return m_transform; }
     const Transform& transform() const { return m_transform; }
     Scene* scene() const { return m_scene; }
@@ -86,6 +89,7 @@ private:
     static void ForEachLoaded(const std::function<bool(SceneObject&)>& visit, bool includeInactive);
     template <typename T> void CollectInChildren(std::vector<T*>& out, bool includeInactive, bool firstOnly) const;
 
+    std::string m_name;
     Transform m_transform { *this };
     Scene* m_scene { nullptr };
     SceneObject* m_parent { nullptr };
@@ -115,7 +119,17 @@ namespace engine {
 
 template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... args) {
     static_assert(std::is_base_of_v<Component, T>, "components derive from engine::Component");
-    return static_cast<T*>(AddComponentInternal(std::make_unique<T>(std::forward<Args>(args)...)));
+    auto c = std::make_unique<T>(std::forward<Args>(args)...);
+    using Base = void (Component::*)();
+    uint8_t hooks = 0;
+    if constexpr (!std::is_same_v<decltype(&T::Update), Base>)
+        hooks |= kHookUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::LateUpdate), Base>)
+        hooks |= kHookLateUpdate;
+    if constexpr (!std::is_same_v<decltype(&T::FixedUpdate), Base>)
+        hooks |= kHookFixedUpdate;
+    c->m_hooks = hooks;
+    return static_cast<T*>(AddComponentInternal(std::move(c)));
 }
 
 template <typename T> T* SceneObject::GetComponent() const {

@@ -1,0 +1,113 @@
+#include "engine/app/Application.h"
+#include "engine/app/Screen.h"
+#include "engine/app/Settings.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "support/World.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+
+using engine::Settings;
+using engine::testing::World;
+
+namespace {
+
+TEST(SettingsTest, ValuesPersistAcrossAReopenWithTheirTypes) {
+    World world;
+    Settings::SetInt("IS_FIRST_START", 1);
+    Settings::SetFloat("RATIO", 2.5f);
+    Settings::SetString("Language", "en_US");
+    Settings::SetString("gone", "x");
+    Settings::DeleteKey("gone");
+    world.Restart();
+    EXPECT_EQ(Settings::GetInt("IS_FIRST_START", -1), 1);
+    EXPECT_FLOAT_EQ(Settings::GetFloat("RATIO", -1), 2.5f);
+    EXPECT_EQ(Settings::GetString("Language"), "en_US");
+    EXPECT_FALSE(Settings::HasKey("gone"));
+    // a key read as another type gives the default, as it was stored as a text
+    EXPECT_EQ(Settings::GetInt("Language", 7), 7);
+    Settings::SetInt("Language", 3);
+    EXPECT_EQ(Settings::GetString("Language", "none"), "none");
+    Settings::DeleteAll();
+    world.Restart();
+    EXPECT_FALSE(Settings::HasKey("IS_FIRST_START"));
+}
+
+TEST(SettingsTest, TheStoreLivesOutsideTheDataFolder) {
+    World world;
+    auto data = std::filesystem::path(engine::Application::persistentDataPath());
+    auto file = std::filesystem::path(Settings::file());
+    EXPECT_EQ(std::mismatch(data.begin(), data.end(), file.begin()).first == data.end(), false);
+}
+
+TEST(SettingsTest, ACorruptFileIsReportedOnceAndReplacedByAnEmptyStore) {
+    World world;
+    Settings::SetInt("A", 1);
+    std::string file = Settings::file();
+    Settings::Close();
+    for (const char* suffix : { "-wal", "-shm" })
+        std::filesystem::remove(file + suffix);
+    {
+        std::ofstream out(file, std::ios::binary | std::ios::trunc);
+        out << "this is not a database, just garbage bytes to be refused...................................";
+    }
+    world.log().Clear();
+    Settings::Open(file);
+    EXPECT_EQ(world.log().Matching("[Settings]").size(), 1u);
+    EXPECT_FALSE(Settings::HasKey("A"));
+    Settings::SetInt("B", 2);
+    EXPECT_EQ(Settings::GetInt("B"), 2);
+    EXPECT_TRUE(std::filesystem::exists(file + ".corrupt"));
+}
+
+TEST(LogTest, SwitchCaptureAndRedaction) {
+    World world;
+    std::vector<std::string> written;
+    int sink = engine::Log::AddSink([&](const engine::LogLine& l) { written.push_back(l.text); });
+    engine::Log::SetEnabled(false);
+    engine::Log::Info("quiet");
+    engine::Log::SetEnabled(true);
+    engine::Log::AddSecret("s3cr3t-token-value");
+    engine::Log::AddRedactedKey("accessToken");
+    engine::Log::Info("url: https://h/vr/x?accessToken=abc123&b=1 body {\"accessToken\":\"zzz\"} and s3cr3t-token-value");
+    engine::Log::RemoveSink(sink);
+    EXPECT_EQ(written.size(), 1u);
+    EXPECT_TRUE(world.log().Contains("quiet")); // produced while off, captured
+    auto line = world.log().Matching("url:").at(0);
+    EXPECT_EQ(line, "url: https://h/vr/x?accessToken=***&b=1 body {\"accessToken\":\"***\"} and ***");
+}
+
+TEST(ApplicationTest, OpensOnlyWebLinksAndAppliesOrientationAtTheEndOfTheFrame) {
+    World world;
+    EXPECT_TRUE(engine::Application::OpenURL("https://example.org/a"));
+    EXPECT_FALSE(engine::Application::OpenURL("javascript:alert(1)"));
+    EXPECT_FALSE(engine::Application::OpenURL("file:///etc/passwd"));
+    EXPECT_EQ(engine::Application::openedUrls().size(), 1u);
+
+    EXPECT_EQ(engine::Screen::width(), 1920);
+    engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::LandscapeLeft);
+    world.RunFrames(1);
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+    EXPECT_EQ(engine::Screen::width(), 1080);
+}
+
+TEST(ApplicationTest, PauseReachesComponentsAndListeners) {
+    World world;
+    struct P : engine::Component {
+        std::vector<bool> seen;
+        void OnApplicationPause(bool p) override { seen.push_back(p); }
+    };
+    auto* p = engine::SceneObject::Create("P")->AddComponent<P>();
+    std::vector<bool> heard;
+    engine::Application::paused().Add([&](bool v) { heard.push_back(v); });
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(true);
+    engine::Application::SetPaused(false);
+    EXPECT_EQ(p->seen, (std::vector<bool> { true, false }));
+    EXPECT_EQ(heard, (std::vector<bool> { true, false }));
+}
+
+} // namespace

@@ -1,0 +1,183 @@
+#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "support/World.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+using engine::SceneObject;
+using engine::testing::World;
+
+namespace {
+
+std::vector<std::string> g_events;
+
+class Recorder : public engine::Component {
+public:
+    std::string id;
+    int updates { 0 };
+    void Awake() override { g_events.push_back(Tag() + "Awake"); }
+    void OnEnable() override { g_events.push_back(Tag() + "OnEnable"); }
+    void Start() override { g_events.push_back(Tag() + "Start"); }
+    void Update() override {
+        if (updates++ == 0)
+            g_events.push_back(Tag() + "Update");
+    }
+    void OnDisable() override { g_events.push_back(Tag() + "OnDisable"); }
+    void OnDestroy() override { g_events.push_back(Tag() + "OnDestroy"); }
+    void OnPing(const std::string& text) { g_events.push_back(Tag() + "Ping " + text); }
+    static void Describe(engine::TypeBuilder<Recorder>& b) { b.Field("id", &Recorder::id).Message("OnPing", &Recorder::OnPing); }
+
+private:
+    std::string Tag() const { return (id.empty() ? sceneObject()->name() : id) + "."; }
+};
+ENGINE_COMPONENT(Recorder)
+
+class LifecycleTest : public ::testing::Test {
+protected:
+    void SetUp() override { g_events.clear(); }
+    World world;
+};
+
+using Events = std::vector<std::string>;
+
+TEST_F(LifecycleTest, AwakeAndEnableRunAtOnceOnActiveObjectsStartWaitsForTheNextFrame) {
+    auto* o = SceneObject::Create("A");
+    o->AddComponent<Recorder>();
+    EXPECT_EQ(g_events, (Events { "A.Awake", "A.OnEnable" }));
+    world.RunFrames(1);
+    EXPECT_EQ(g_events, (Events { "A.Awake", "A.OnEnable", "A.Start", "A.Update" }));
+}
+
+TEST_F(LifecycleTest, InactiveObjectsWaitForTheirFirstActivation) {
+    auto* parent = SceneObject::Create("P");
+    parent->SetActive(false);
+    auto* child = SceneObject::Create("C", parent);
+    parent->AddComponent<Recorder>();
+    child->AddComponent<Recorder>();
+    world.RunFrames(2);
+    EXPECT_TRUE(g_events.empty());
+    EXPECT_FALSE(child->activeInHierarchy());
+
+    parent->SetActive(true);
+    EXPECT_EQ(g_events, (Events { "P.Awake", "P.OnEnable", "C.Awake", "C.OnEnable" }));
+    g_events.clear();
+    parent->SetActive(false);
+    EXPECT_EQ(g_events, (Events { "C.OnDisable", "P.OnDisable" }));
+    g_events.clear();
+    parent->SetActive(true);
+    world.RunFrames(1);
+    // Awake runs once; Start only once, in the frame after the first enable
+    EXPECT_EQ(g_events, (Events { "P.OnEnable", "C.OnEnable", "P.Start", "C.Start", "P.Update", "C.Update" }));
+}
+
+TEST_F(LifecycleTest, DisabledComponentGetsNoUpdateAndStartWaitsUntilEnabled) {
+    auto* o = SceneObject::Create("A");
+    auto* r = o->AddComponent<Recorder>();
+    r->SetEnabled(false);
+    world.RunFrames(3);
+    EXPECT_EQ(g_events, (Events { "A.Awake", "A.OnEnable", "A.OnDisable" }));
+    EXPECT_EQ(r->updates, 0);
+    r->SetEnabled(true);
+    world.RunFrames(2);
+    EXPECT_EQ(r->updates, 2);
+}
+
+TEST_F(LifecycleTest, DestroyIsDeferredToTheEndOfTheFrameChildrenFirst) {
+    auto* parent = SceneObject::Create("P");
+    auto* child = SceneObject::Create("C", parent);
+    parent->AddComponent<Recorder>();
+    child->AddComponent<Recorder>();
+    engine::Ref<SceneObject> refParent(parent);
+    engine::Ref<Recorder> refChild(child->GetComponent<Recorder>());
+    world.RunFrames(1);
+    g_events.clear();
+
+    engine::Destroy(parent);
+    EXPECT_TRUE(refParent);
+    EXPECT_TRUE(g_events.empty());
+    world.RunFrames(1);
+    EXPECT_EQ(g_events, (Events { "C.OnDisable", "P.OnDisable", "C.OnDestroy", "P.OnDestroy" }));
+    EXPECT_FALSE(refParent);
+    EXPECT_FALSE(refChild);
+    EXPECT_EQ(SceneObject::Find("P"), nullptr);
+}
+
+TEST_F(LifecycleTest, DestroyingAComponentLeavesItsObject) {
+    auto* o = SceneObject::Create("A");
+    auto* r = o->AddComponent<Recorder>();
+    engine::Ref<Recorder> ref(r);
+    engine::Destroy(r);
+    world.RunFrames(1);
+    EXPECT_FALSE(ref);
+    EXPECT_EQ(o->GetComponent<Recorder>(), nullptr);
+    EXPECT_EQ(SceneObject::Find("A"), o);
+}
+
+TEST_F(LifecycleTest, FindsByNamePathTagAndTypeSkipInactiveObjects) {
+    auto* root = SceneObject::Create("Root");
+    auto* a = SceneObject::Create("A", root);
+    auto* b = SceneObject::Create("B", a);
+    b->SetTag("Player");
+    b->AddComponent<Recorder>();
+    EXPECT_EQ(SceneObject::Find("B"), b);
+    EXPECT_EQ(SceneObject::Find("Root/A/B"), b);
+    EXPECT_EQ(root->transform().Find("A/B"), &b->transform());
+    EXPECT_EQ(root->FindDescendant("B"), b);
+    EXPECT_EQ(SceneObject::FindWithTag("Player"), b);
+    EXPECT_EQ(SceneObject::FindObjectOfType<Recorder>(), b->GetComponent<Recorder>());
+    a->SetActive(false);
+    EXPECT_EQ(SceneObject::Find("B"), nullptr);
+    EXPECT_EQ(SceneObject::FindWithTag("Player"), nullptr);
+    EXPECT_EQ(SceneObject::FindObjectOfType<Recorder>(), nullptr);
+    EXPECT_NE(SceneObject::FindObjectOfType<Recorder>(true), nullptr);
+    EXPECT_EQ(root->transform().Find("A/B"), &b->transform()); // a child lookup sees inactive ones
+}
+
+TEST_F(LifecycleTest, SiblingOrderAndReparentingKeepWorldPlacement) {
+    auto* root = SceneObject::Create("Root");
+    auto* a = SceneObject::Create("A", root);
+    auto* b = SceneObject::Create("B", root);
+    auto* c = SceneObject::Create("C", root);
+    c->transform().SetAsFirstSibling();
+    EXPECT_EQ(root->transform().GetChild(0), &c->transform());
+    EXPECT_EQ(a->transform().GetSiblingIndex(), 1);
+    a->transform().SetAsLastSibling();
+    EXPECT_EQ(root->transform().GetChild(2), &a->transform());
+    EXPECT_EQ(b->transform().GetSiblingIndex(), 1);
+
+    root->transform().SetLocalPosition({ 10, 0, 0 });
+    b->transform().SetLocalPosition({ 1, 2, 3 });
+    auto* other = SceneObject::Create("Other");
+    other->transform().SetLocalPosition({ 0, 5, 0 });
+    b->transform().SetParent(&other->transform());
+    EXPECT_TRUE(engine::Approximately(b->transform().position(), { 11, 2, 3 }));
+    EXPECT_TRUE(engine::Approximately(b->transform().localPosition(), { 11, -3, 3 }));
+    EXPECT_EQ(root->transform().childCount(), 2u);
+}
+
+TEST_F(LifecycleTest, SendMessageReachesRegisteredMethodsByName) {
+    auto* o = SceneObject::Create("UMengLike");
+    o->AddComponent<Recorder>();
+    g_events.clear();
+    EXPECT_TRUE(engine::SendMessage("UMengLike", "OnPing", "hello"));
+    EXPECT_EQ(g_events, (Events { "UMengLike.Ping hello" }));
+    EXPECT_FALSE(engine::SendMessage("UMengLike", "NoSuchMethod", ""));
+    EXPECT_FALSE(engine::SendMessage("Nobody", "OnPing", ""));
+}
+
+TEST_F(LifecycleTest, AComponentThatThrowsIsLoggedAndTheFrameGoesOn) {
+    struct Thrower : engine::Component {
+        void Update() override { throw std::runtime_error("boom"); }
+    };
+    SceneObject::Create("T")->AddComponent<Thrower>();
+    auto* r = SceneObject::Create("A")->AddComponent<Recorder>();
+    world.RunFrames(2);
+    EXPECT_EQ(r->updates, 2);
+    EXPECT_TRUE(world.log().Contains("boom"));
+}
+
+} // namespace
