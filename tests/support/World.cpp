@@ -2,6 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
+#include "engine/binding/ApplicationContext.h"
 #include "engine/core/MainThread.h"
 #include "engine/resources/Resources.h"
 
@@ -25,6 +26,7 @@ World::World() : m_root(MakeRoot()) { Boot(); }
 
 void World::Boot() {
     Log::Reset();
+    ApplicationContext::Reset();
     m_clock = std::make_shared<VirtualClock>();
     m_engine = std::make_unique<Engine>(m_clock);
     ApplicationConfig cfg;
