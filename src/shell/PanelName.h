@@ -98,7 +98,8 @@ struct PanelName final {
     static constexpr const char* ZAV_LOCAL_ALBUM = "LocalAlbum/LocalAlbumPanel";
     static constexpr const char* MEDIA_CAHCHE_PANEL = "Media/MediaCachePanel";
     static constexpr const char* VESK_LOGIN_PANEL = "VESK/VESKCommon/VESKLogin/VESKLoginPanel";
-    static constexpr const char* VESK_DELETE_ACCOUNT = "VESK/VESKRecordScene/VESKDeleteAccount/VESKDeleteAccountPanel";
+    static constexpr const char* VESK_DELETE_ACCOUNT =
+        "VESK/VESKRecordScene/VESKDeleteAccount/VESKDeleteAccountPanel";
 };
 
 } // namespace vr

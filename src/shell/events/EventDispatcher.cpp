@@ -36,26 +36,31 @@ std::vector<std::string> EventArgs::Texts(const std::any& arg) {
 }
 
 // One bus per engine: the app runs one engine for its whole life, and each test gets a clean bus.
-EventDispatcher& EventDispatcher::Instance() { return engine::Engine::Current().Service<EventDispatcher>(); }
+EventDispatcher& EventDispatcher::Instance() {
+    return engine::Engine::Current().Service<EventDispatcher>();
+}
 
 int EventDispatcher::addEventListener(const std::string& key, Listener listener) {
     int id = m_nextId++;
-    Add(key, Entry { std::move(listener), Identity {}, id });
+    Add(key, Entry{std::move(listener), Identity{}, id});
     return id;
 }
 
 void EventDispatcher::removeEventListener(const std::string& key, int id) {
     if (id > 0)
-        RemoveWhere(key, Identity {}, id);
+        RemoveWhere(key, Identity{}, id);
 }
 
-void EventDispatcher::Add(const std::string& key, Entry entry) { m_nodes[key].push_back(std::move(entry)); }
+void EventDispatcher::Add(const std::string& key, Entry entry) {
+    m_nodes[key].push_back(std::move(entry));
+}
 
 void EventDispatcher::RemoveWhere(const std::string& key, const Identity& identity, int id) {
     auto it = m_nodes.find(key);
     if (it == m_nodes.end())
         return;
-    std::erase_if(it->second, [&](const Entry& e) { return id ? e.id == id : e.id == 0 && e.identity == identity; });
+    std::erase_if(it->second,
+                  [&](const Entry& e) { return id ? e.id == id : e.id == 0 && e.identity == identity; });
 }
 
 void EventDispatcher::dispatchEvent(const std::string& key, const std::any& argument) {

@@ -30,8 +30,9 @@ public:
     static EventDispatcher& eventDispatcher() { return Instance(); }
 
     // A listener bound to an engine object (a scene component) is skipped once that object is gone.
-    template <typename C> void addEventListener(const std::string& key, C* target, void (C::*method)(const std::any&)) {
-        Add(key, Entry { MakeDelegate(target, method), Identity::Of(target, method), 0 });
+    template <typename C>
+    void addEventListener(const std::string& key, C* target, void (C::*method)(const std::any&)) {
+        Add(key, Entry{MakeDelegate(target, method), Identity::Of(target, method), 0});
     }
     // A free-standing listener; the returned id removes it.
     int addEventListener(const std::string& key, Listener listener);
@@ -52,21 +53,21 @@ public:
 
 private:
     struct Identity {
-        const void* target { nullptr };
-        std::type_index type { typeid(void) };
+        const void* target{nullptr};
+        std::type_index type{typeid(void)};
         std::string method;
         bool operator==(const Identity&) const = default;
 
         template <typename C> static Identity Of(C* target, void (C::*method)(const std::any&)) {
             std::string bytes(sizeof(method), '\0');
             std::memcpy(bytes.data(), &method, sizeof(method));
-            return Identity { target, typeid(C), std::move(bytes) };
+            return Identity{target, typeid(C), std::move(bytes)};
         }
     };
     struct Entry {
         Listener listener;
         Identity identity;
-        int id { 0 };
+        int id{0};
     };
     using EventNode = std::vector<Entry>;
 
@@ -82,7 +83,7 @@ private:
     void RemoveWhere(const std::string& key, const Identity& identity, int id);
 
     std::map<std::string, EventNode> m_nodes;
-    int m_nextId { 1 };
+    int m_nextId{1};
 };
 
 } // namespace vr

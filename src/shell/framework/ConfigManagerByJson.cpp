@@ -19,12 +19,12 @@ std::optional<KeyValuesInfo> ConfigManagerByJson::Parse(const std::string& text,
     }
     KeyValuesInfo info;
     for (auto& node : j["ConfigInfo"]) {
-        if (!node.is_object() || !node.contains("Key") || !node["Key"].is_string() || !node.contains("Value") ||
-            !node["Value"].is_string()) {
+        if (!node.is_object() || !node.contains("Key") || !node["Key"].is_string() ||
+            !node.contains("Value") || !node["Value"].is_string()) {
             reason = "an entry without text \"Key\" and \"Value\"";
             return std::nullopt;
         }
-        info.ConfigInfo.push_back({ node["Key"].get<std::string>(), node["Value"].get<std::string>() });
+        info.ConfigInfo.push_back({node["Key"].get<std::string>(), node["Value"].get<std::string>()});
     }
     return info;
 }
@@ -45,8 +45,9 @@ ConfigManagerByJson::ConfigManagerByJson(const std::string& path) {
         }
     }
     if (!reason.empty()) {
-        m_error = "vr::ConfigManagerByJson/InitAndAnalysisJson()/Json Analysis Exception ! Parameter jsonPath=" +
-                  path + " (" + reason + ")";
+        m_error =
+            "vr::ConfigManagerByJson/InitAndAnalysisJson()/Json Analysis Exception ! Parameter jsonPath=" +
+            path + " (" + reason + ")";
         return;
     }
     m_appSetting = std::move(table);

@@ -18,7 +18,7 @@ namespace {
 // CDATA and the five predefined entities plus numeric ones.
 struct XmlNode {
     enum class Type { Declaration, Comment, Element, Text };
-    Type type { Type::Element };
+    Type type{Type::Element};
     std::string name;
     std::map<std::string, std::string> attributes;
     std::vector<std::unique_ptr<XmlNode>> children;
@@ -203,7 +203,7 @@ private:
             SkipSpace();
             if (m_i >= m_s.size() || (m_s[m_i] != '"' && m_s[m_i] != '\''))
                 return Fail("unquoted attribute value"), nullptr;
-            char quote[2] = { m_s[m_i++], 0 };
+            char quote[2] = {m_s[m_i++], 0};
             std::string raw, value;
             if (!Until(quote, raw) || !Decode(raw, value))
                 return nullptr;
@@ -238,7 +238,7 @@ private:
     }
 
     const std::string& m_s;
-    size_t m_i { 0 };
+    size_t m_i{0};
     std::string m_reason;
 };
 

@@ -16,11 +16,12 @@ public:
     bool ok() const { return m_ok; }
 
     // The table of an XML text; false and a reason when the text is not well-formed.
-    static bool Parse(const std::string& text, std::map<std::string, std::string>& table, std::string& reason);
+    static bool Parse(const std::string& text, std::map<std::string, std::string>& table,
+                      std::string& reason);
 
 private:
     std::map<std::string, std::string> m_appSetting;
-    bool m_ok { false };
+    bool m_ok{false};
 };
 
 } // namespace vr

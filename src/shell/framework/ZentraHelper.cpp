@@ -41,9 +41,9 @@ void ZentraHelper::AddChildNodeToParentNode(engine::Transform* parent, engine::T
     if (!parent || !child)
         return;
     child->SetParent(parent, false);
-    child->SetLocalPosition({ 0, 0, 0 });
-    child->SetLocalScale({ 1, 1, 1 });
-    child->SetLocalEulerAngles({ 0, 0, 0 });
+    child->SetLocalPosition({0, 0, 0});
+    child->SetLocalScale({1, 1, 1});
+    child->SetLocalEulerAngles({0, 0, 0});
 }
 
 } // namespace vr

@@ -25,7 +25,8 @@ public:
     }
 
     // Replaces the named child's components of type T with a fresh one; null when there is no such child.
-    template <typename T> static T* AddChildNodeCompnent(engine::SceneObject* parent, const std::string& name) {
+    template <typename T>
+    static T* AddChildNodeCompnent(engine::SceneObject* parent, const std::string& name) {
         engine::Transform* child = FindTheChildNode(parent, name);
         if (!child)
             return nullptr;

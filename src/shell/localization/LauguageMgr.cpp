@@ -16,9 +16,9 @@ namespace {
 std::string SystemLanguageName() {
     const char* lang = std::getenv("LANG");
     std::string code = lang ? std::string(lang).substr(0, 2) : std::string();
-    static const std::map<std::string, std::string> names {
-        { "zh", "Chinese" }, { "en", "English" }, { "de", "German" },
-        { "es", "Spanish" }, { "ja", "Japanese" }, { "ko", "Korean" },
+    static const std::map<std::string, std::string> names{
+        {"zh", "Chinese"}, {"en", "English"},  {"de", "German"},
+        {"es", "Spanish"}, {"ja", "Japanese"}, {"ko", "Korean"},
     };
     auto it = names.find(code);
     return it == names.end() ? "Unknown" : it->second;
@@ -33,7 +33,9 @@ LauguageMgr::LauguageMgr() {
     currentType = Load(code);
 }
 
-LauguageMgr& LauguageMgr::GetInstance() { return engine::Engine::Current().Service<LauguageMgr>(); }
+LauguageMgr& LauguageMgr::GetInstance() {
+    return engine::Engine::Current().Service<LauguageMgr>();
+}
 
 std::string LauguageMgr::Load(const std::string& code) {
     ConfigManagerByJson table("Localization/" + code);
@@ -81,9 +83,9 @@ std::string LauguageMgr::GetCurrentType() {
 }
 
 LanguageType LauguageMgr::CurrentType() {
-    static const std::map<std::string, LanguageType> types {
-        { "zh_CN", LanguageType::zh_CN }, { "en_US", LanguageType::en_US }, { "de_DE", LanguageType::de_DE },
-        { "es_ES", LanguageType::es_ES }, { "ja_JP", LanguageType::ja_JP }, { "ko_KR", LanguageType::ko_KR },
+    static const std::map<std::string, LanguageType> types{
+        {"zh_CN", LanguageType::zh_CN}, {"en_US", LanguageType::en_US}, {"de_DE", LanguageType::de_DE},
+        {"es_ES", LanguageType::es_ES}, {"ja_JP", LanguageType::ja_JP}, {"ko_KR", LanguageType::ko_KR},
     };
     auto it = types.find(GetCurrentType());
     return it == types.end() ? LanguageType::zh_CN : it->second;

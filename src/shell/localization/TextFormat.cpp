@@ -14,9 +14,9 @@ namespace {
 // A finite number as decimal digits: value = 0.digits x 10^point, sign aside. Fifteen significant digits,
 // as the shown texts have always been rounded, so 1.005 rounds to 1.01 and 0.125 to 0.13.
 struct Decimal {
-    bool negative { false };
+    bool negative{false};
     std::string digits;
-    int point { 0 };
+    int point{0};
 
     static Decimal Of(double v) {
         Decimal d;
@@ -102,7 +102,9 @@ std::string Group(const std::string& integer) {
     return out;
 }
 
-std::string Signed(bool negative, std::string text) { return negative ? "-" + text : text; }
+std::string Signed(bool negative, std::string text) {
+    return negative ? "-" + text : text;
+}
 
 std::string Fixed(double v, int decimals, bool grouped) {
     Decimal d = Decimal::Of(v);
@@ -296,7 +298,8 @@ std::string TextFormat::Format(const std::string& pattern, const std::vector<Tex
         size_t width = static_cast<size_t>(std::abs(alignment));
         size_t len = CodePoints(text);
         if (len < width)
-            text = alignment > 0 ? std::string(width - len, ' ') + text : text + std::string(width - len, ' ');
+            text =
+                alignment > 0 ? std::string(width - len, ' ') + text : text + std::string(width - len, ' ');
         out += text;
         i = close + 1;
     }

@@ -33,7 +33,9 @@ ZAVLanguageCTL::ZAVLanguageCTL() {
     ReadExecelData(CurrentLanguageType);
 }
 
-ZAVLanguageCTL& ZAVLanguageCTL::Instance() { return engine::Engine::Current().Service<ZAVLanguageCTL>(); }
+ZAVLanguageCTL& ZAVLanguageCTL::Instance() {
+    return engine::Engine::Current().Service<ZAVLanguageCTL>();
+}
 
 std::string ZAVLanguageCTL::getLocalizationText(const std::string& key) const {
     auto lang = LanguageLib.find(CurrentLanguageType);
@@ -43,9 +45,13 @@ std::string ZAVLanguageCTL::getLocalizationText(const std::string& key) const {
     return key;
 }
 
-std::string ZAVLanguageCTL::GetLocalizedString(const std::string& key) { return Instance().getLocalizationText(key); }
+std::string ZAVLanguageCTL::GetLocalizedString(const std::string& key) {
+    return Instance().getLocalizationText(key);
+}
 
-std::string ZAVLanguageCTL::GetCurrentLanguage() { return Instance().CurrentLanguageType; }
+std::string ZAVLanguageCTL::GetCurrentLanguage() {
+    return Instance().CurrentLanguageType;
+}
 
 void ZAVLanguageCTL::SetToChange(const std::string& displayName) {
     auto code = ToStroageStyle(displayName);
@@ -82,7 +88,7 @@ std::vector<std::string> ZAVLanguageCTL::SupportedLanguages() {
 
 void ZAVLanguageCTL::ReadExecelData(const std::string& code) {
     LanguageLib.clear();
-    ZAVLocalLanguage language { code, {} };
+    ZAVLocalLanguage language{code, {}};
     auto text = engine::Resources::LoadText(std::string(kTables) + "/" + code);
     if (!text)
         engine::Log::Error("[ZAVLanguageCTL]: no text table for " + code + "; keys are shown as they are");
@@ -101,7 +107,8 @@ void ZAVLanguageCTL::ReadExecelData(const std::string& code) {
             continue;
         std::string key = row.substr(0, comma);
         auto next = row.find(',', comma + 1);
-        std::string value = row.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
+        std::string value =
+            row.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
         language.Lib.emplace(key.empty() ? "test" : key, value);
     }
     LanguageLib[code] = std::move(language);

@@ -42,7 +42,7 @@ public:
     engine::Event<> OnLanguageChangeCall;
     // Holds only the language last read.
     std::map<std::string, ZAVLocalLanguage> LanguageLib;
-    std::string CurrentLanguageType { "zh_CN" };
+    std::string CurrentLanguageType{"zh_CN"};
 };
 
 } // namespace vr

@@ -9,7 +9,11 @@ DeviceInfoController& DeviceInfoController::Instance() {
 }
 
 // The plug-in bridge is not reachable from this build yet; an empty answer selects the callers' fallback.
-std::string DeviceInfoController::GetDeviceId() { return {}; }
-std::string DeviceInfoController::GetLanguage() { return {}; }
+std::string DeviceInfoController::GetDeviceId() {
+    return {};
+}
+std::string DeviceInfoController::GetLanguage() {
+    return {};
+}
 
 } // namespace vr

@@ -31,12 +31,15 @@ namespace {
 bool Checked(const std::string& key, PrefstoreType type) {
     if (!key.empty())
         return true;
-    engine::Log::Warning("[PrefstoreManager]: unknown setting type " + std::to_string(static_cast<int>(type)));
+    engine::Log::Warning("[PrefstoreManager]: unknown setting type " +
+                         std::to_string(static_cast<int>(type)));
     return false;
 }
 } // namespace
 
-PrefstoreManager& PrefstoreManager::Instance() { return engine::Engine::Current().Service<PrefstoreManager>(); }
+PrefstoreManager& PrefstoreManager::Instance() {
+    return engine::Engine::Current().Service<PrefstoreManager>();
+}
 
 void PrefstoreManager::SetStringWithType(PrefstoreType type, const std::string& value) {
     auto key = PrefstoreKey(type);
@@ -77,6 +80,8 @@ void PrefstoreManager::ClearWithType(PrefstoreType type) {
         engine::Settings::DeleteKey(key);
 }
 
-void PrefstoreManager::ClearAll() { engine::Settings::DeleteAll(); }
+void PrefstoreManager::ClearAll() {
+    engine::Settings::DeleteAll();
+}
 
 } // namespace vr

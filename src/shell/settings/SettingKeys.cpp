@@ -18,6 +18,8 @@ int SettingKeys::GetInt(std::string_view name) {
     return engine::Settings::GetInt(std::string(name), k ? k->intDefault : 0);
 }
 
-bool SettingKeys::IsSwitchOn(std::string_view name) { return engine::Settings::GetInt(std::string(name), 1) > 0; }
+bool SettingKeys::IsSwitchOn(std::string_view name) {
+    return engine::Settings::GetInt(std::string(name), 1) > 0;
+}
 
 } // namespace vr

@@ -43,32 +43,20 @@ struct SettingKeys final {
     static constexpr std::string_view settingProxy = "settingProxy";
     static constexpr std::string_view PrefsLanguage = "PrefsLanguage";
 
-    static constexpr std::array<Key, 24> All { {
-        { Language, Kind::Text, 0, "" },
-        { IS_FIRST_START, Kind::Int, -1, "" },
-        { VIDEO_CACHE, Kind::Text, 0, "" },
-        { RATIO, Kind::Int, 1, "" },
-        { Live_RATIO, Kind::Int, 1, "" },
-        { IS_OPEN_CALENDAR, Kind::Int, 0, "" },
-        { CALENDAR_EVENT_ID, Kind::Text, 0, "" },
-        { ServerType, Kind::Int, 0, "" },
-        { Switch3D, Kind::Int, 1, "" },
-        { DanMuSwitch, Kind::Int, 1, "" },
-        { NotLook360Switch, Kind::Int, 1, "" },
-        { HeadMoveSwitch, Kind::Int, 1, "" },
-        { ScreenLockedSwitch, Kind::Int, 1, "" },
-        { CommuSwitch, Kind::Int, 1, "" },
-        { LiveGiftEffect, Kind::Int, 1, "" },
-        { GlassSelectIndex, Kind::Int, 0, "" },
-        { customviewvalue, Kind::Text, 0, "" },
-        { isFirstOpen, Kind::Int, 0, "" },
-        { CACHE_MEDIA_PATHS, Kind::Text, 0, "" },
-        { local_album_save, Kind::Text, 0, "" },
-        { CloudLastShareTime, Kind::Int, 0, "" },
-        { userUsedShootSameVideo, Kind::Int, 0, "" },
-        { settingProxy, Kind::Text, 0, "" },
-        { PrefsLanguage, Kind::Text, 0, "zh_CN" },
-    } };
+    static constexpr std::array<Key, 24> All{{
+        {Language, Kind::Text, 0, ""},          {IS_FIRST_START, Kind::Int, -1, ""},
+        {VIDEO_CACHE, Kind::Text, 0, ""},       {RATIO, Kind::Int, 1, ""},
+        {Live_RATIO, Kind::Int, 1, ""},         {IS_OPEN_CALENDAR, Kind::Int, 0, ""},
+        {CALENDAR_EVENT_ID, Kind::Text, 0, ""}, {ServerType, Kind::Int, 0, ""},
+        {Switch3D, Kind::Int, 1, ""},           {DanMuSwitch, Kind::Int, 1, ""},
+        {NotLook360Switch, Kind::Int, 1, ""},   {HeadMoveSwitch, Kind::Int, 1, ""},
+        {ScreenLockedSwitch, Kind::Int, 1, ""}, {CommuSwitch, Kind::Int, 1, ""},
+        {LiveGiftEffect, Kind::Int, 1, ""},     {GlassSelectIndex, Kind::Int, 0, ""},
+        {customviewvalue, Kind::Text, 0, ""},   {isFirstOpen, Kind::Int, 0, ""},
+        {CACHE_MEDIA_PATHS, Kind::Text, 0, ""}, {local_album_save, Kind::Text, 0, ""},
+        {CloudLastShareTime, Kind::Int, 0, ""}, {userUsedShootSameVideo, Kind::Int, 0, ""},
+        {settingProxy, Kind::Text, 0, ""},      {PrefsLanguage, Kind::Text, 0, "zh_CN"},
+    }};
 
     // The entry of a key, or null for a key outside the table.
     static const Key* Find(std::string_view name);

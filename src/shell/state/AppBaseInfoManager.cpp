@@ -8,7 +8,9 @@
 
 namespace vr {
 
-AppBaseInfoManager& AppBaseInfoManager::Instance() { return engine::Engine::Current().Service<AppBaseInfoManager>(); }
+AppBaseInfoManager& AppBaseInfoManager::Instance() {
+    return engine::Engine::Current().Service<AppBaseInfoManager>();
+}
 
 std::string AppBaseInfoManager::GetDeviceId() {
     if (!DeviceId.empty())

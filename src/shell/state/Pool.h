@@ -16,7 +16,8 @@ class Pool final : public PoolSingleton<Pool> {
 public:
     using Maker = std::function<engine::SceneObject*(const std::string& path, engine::Transform* parent)>;
 
-    // A pooled object of the path, activated, or a new one built under the parent; null when none can be made.
+    // A pooled object of the path, activated, or a new one built under the parent; null when none can be
+    // made.
     engine::SceneObject* GetObject(const std::string& path, engine::Transform* parent);
     // Deactivates the object and keeps it for the next GetObject of the path.
     void SetObject(const std::string& path, engine::SceneObject* object);

@@ -29,7 +29,7 @@ public:
     void Awake() override;
     void OnDestroy() override;
 
-    States m_CurrentState { States::None };
+    States m_CurrentState{States::None};
 };
 
 } // namespace vr

@@ -4,6 +4,8 @@
 
 namespace vr {
 
-ZAVStatusManager& ZAVStatusManager::Instance() { return engine::Engine::Current().Service<ZAVStatusManager>(); }
+ZAVStatusManager& ZAVStatusManager::Instance() {
+    return engine::Engine::Current().Service<ZAVStatusManager>();
+}
 
 } // namespace vr

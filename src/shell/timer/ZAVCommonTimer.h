@@ -28,9 +28,9 @@ public:
     TimerStop TimerStopHandler;
     // The counts are 32-bit floats on purpose: a total of 2^31 stays at 2^31 when a step of a few seconds
     // is subtracted, which is how the endless timers of the player run.
-    float timerCount { 0 };
-    float intervalSeconds { 1 };
-    float tempTimerCount { 0 };
+    float timerCount{0};
+    float intervalSeconds{1};
+    float tempTimerCount{0};
 
     static void Describe(engine::TypeBuilder<ZAVCommonTimer>& b);
 
@@ -38,7 +38,7 @@ private:
     engine::Coroutine Tick(unsigned generation);
 
     engine::CoroutineHandle m_ticking;
-    unsigned m_generation { 0 };
+    unsigned m_generation{0};
 };
 
 } // namespace vr
