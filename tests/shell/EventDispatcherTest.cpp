@@ -19,19 +19,24 @@ struct Recorder final : engine::Component {
     void OnOther(const std::any&) { out->push_back(tag + ":other"); }
 };
 
-Recorder* MakeRecorder(const std::string& tag, std::vector<std::string>& out) {
-    auto* r = engine::SceneObject::Create(tag)->AddComponent<Recorder>();
-    r->tag = tag;
-    r->out = &out;
-    return r;
-}
-
-TEST(EventDispatcher, CallsListenersInOrderOnceForEveryRegistration) {
+// Two recording components and the bus.
+class EventDispatcherTest : public ::testing::Test {
+protected:
     engine::testing::World world;
     std::vector<std::string> calls;
-    auto* a = MakeRecorder("a", calls);
-    auto* b = MakeRecorder("b", calls);
-    auto& bus = EventDispatcher::Instance();
+    EventDispatcher& bus{EventDispatcher::Instance()};
+    Recorder* a{MakeRecorder("a")};
+    Recorder* b{MakeRecorder("b")};
+
+    Recorder* MakeRecorder(const std::string& tag) {
+        auto* r = engine::SceneObject::Create(tag)->AddComponent<Recorder>();
+        r->tag = tag;
+        r->out = &calls;
+        return r;
+    }
+};
+
+TEST_F(EventDispatcherTest, CallsListenersInOrderOnceForEveryRegistration) {
     bus.addEventListener("K", a, &Recorder::OnEvent);
     bus.addEventListener("K", b, &Recorder::OnEvent);
     bus.addEventListener("K", a, &Recorder::OnEvent);
@@ -42,12 +47,9 @@ TEST(EventDispatcher, CallsListenersInOrderOnceForEveryRegistration) {
     EXPECT_EQ(&bus, &EventDispatcher::eventDispatcher());
 }
 
-TEST(EventDispatcher, SkipsListenersOfDestroyedComponentsButNotFreeOnes) {
-    engine::testing::World world;
-    std::vector<std::string> calls;
-    auto* gone = MakeRecorder("gone", calls);
-    auto* kept = MakeRecorder("kept", calls);
-    auto& bus = EventDispatcher::Instance();
+TEST_F(EventDispatcherTest, SkipsListenersOfDestroyedComponentsButNotFreeOnes) {
+    Recorder* gone = a;
+    Recorder* kept = b;
     bus.addEventListener(vr::EventName::ZAV_LOG_OUT, gone, &Recorder::OnEvent);
     bus.addEventListener(vr::EventName::ZAV_LOG_OUT, kept, &Recorder::OnEvent);
     bus.addEventListener(vr::EventName::ZAV_LOG_OUT, [&](const std::any&) { calls.push_back("free"); });
@@ -55,14 +57,11 @@ TEST(EventDispatcher, SkipsListenersOfDestroyedComponentsButNotFreeOnes) {
     engine::Destroy(gone->sceneObject());
     world.RunFrames(1);
     bus.dispatchEvent(vr::EventName::ZAV_LOG_OUT);
-    EXPECT_EQ(calls, (std::vector<std::string>{"kept:", "free"}));
+    EXPECT_EQ(calls, (std::vector<std::string>{"b:", "free"}));
     EXPECT_EQ(bus.ListenerCount(vr::EventName::ZAV_LOG_OUT), 2u);
 }
 
-TEST(EventDispatcher, ListenersMayAddAndPostWhileADispatchRuns) {
-    engine::testing::World world;
-    std::vector<std::string> calls;
-    auto& bus = EventDispatcher::Instance();
+TEST_F(EventDispatcherTest, ListenersMayAddAndPostWhileADispatchRuns) {
     bool added = false;
     bus.addEventListener("K", [&](const std::any&) {
         calls.push_back("first");
@@ -82,12 +81,7 @@ TEST(EventDispatcher, ListenersMayAddAndPostWhileADispatchRuns) {
     EXPECT_EQ(calls, (std::vector<std::string>{"first", "second", "late"}));
 }
 
-TEST(EventDispatcher, RemoveDropsEveryRegistrationOfThatTargetAndMethodOnly) {
-    engine::testing::World world;
-    std::vector<std::string> calls;
-    auto* a = MakeRecorder("a", calls);
-    auto* b = MakeRecorder("b", calls);
-    auto& bus = EventDispatcher::Instance();
+TEST_F(EventDispatcherTest, RemoveDropsEveryRegistrationOfThatTargetAndMethodOnly) {
     bus.addEventListener("K", a, &Recorder::OnEvent);
     bus.addEventListener("K", a, &Recorder::OnOther);
     bus.addEventListener("K", b, &Recorder::OnEvent);
@@ -101,10 +95,7 @@ TEST(EventDispatcher, RemoveDropsEveryRegistrationOfThatTargetAndMethodOnly) {
     EXPECT_EQ(calls, (std::vector<std::string>{"a:other", "b:"}));
 }
 
-TEST(EventDispatcher, AThrowingListenerIsLoggedAndTheOthersStillRun) {
-    engine::testing::World world;
-    std::vector<std::string> calls;
-    auto& bus = EventDispatcher::Instance();
+TEST_F(EventDispatcherTest, AThrowingListenerIsLoggedAndTheOthersStillRun) {
     bus.addEventListener("K", [](const std::any&) { throw std::runtime_error("boom"); });
     bus.addEventListener("K", [&](const std::any&) { calls.push_back("after"); });
 
@@ -113,10 +104,8 @@ TEST(EventDispatcher, AThrowingListenerIsLoggedAndTheOthersStillRun) {
     EXPECT_EQ(world.log().Matching("boom").size(), 1u);
 }
 
-TEST(EventDispatcher, TheRenamedToolbarKeyIsHeardOnlyUnderItsValue) {
-    engine::testing::World world;
+TEST_F(EventDispatcherTest, TheRenamedToolbarKeyIsHeardOnlyUnderItsValue) {
     int heard = 0;
-    auto& bus = EventDispatcher::Instance();
     bus.addEventListener("HIDE_MAIN_PAGE_INFO_TOOLBAR", [&](const std::any&) { heard += 100; });
     bus.addEventListener("HIDE_MAIN_SCENE_TOOLBAR", [&](const std::any&) { heard += 1; });
     bus.dispatchEvent(vr::EventName::HIDE_MAIN_PAGE_INFO_TOOLBAR);

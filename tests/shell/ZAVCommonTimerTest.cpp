@@ -17,6 +17,21 @@ struct Trace {
     }
 };
 
+// A started timer whose ticks and stops go to the trace.
+ZAVCommonTimer* StartTraced(Trace& trace, float interval, float total, const std::string& name = "t") {
+    auto* timer = ZAVCommonTimer::GetTimer(name, interval, total);
+    trace.Attach(timer);
+    timer->StartTimer();
+    return timer;
+}
+
+class ZAVCommonTimerTest : public ::testing::Test {
+protected:
+    engine::testing::World world;
+    Trace trace;
+    ZAVCommonTimer* Started(float interval, float total) { return StartTraced(trace, interval, total); }
+};
+
 struct Sequence {
     float interval;
     float total;
@@ -32,9 +47,7 @@ TEST(ZAVCommonTimer, CountsDownAndStopsOnceAtOrBelowZero) {
     for (const auto& c : cases) {
         engine::testing::World world;
         Trace trace;
-        auto* timer = ZAVCommonTimer::GetTimer("t", c.interval, c.total);
-        trace.Attach(timer);
-        timer->StartTimer();
+        auto* timer = StartTraced(trace, c.interval, c.total);
         ASSERT_EQ(trace.ticks.size(), 1u) << "the full count is reported at once";
         world.Advance(c.total + c.interval * 3 + 0.5);
         ASSERT_EQ(trace.ticks.size(), c.ticks.size()) << "interval " << c.interval;
@@ -45,12 +58,8 @@ TEST(ZAVCommonTimer, CountsDownAndStopsOnceAtOrBelowZero) {
     }
 }
 
-TEST(ZAVCommonTimer, StopsAfterTheTotalHasPassedNotBefore) {
-    engine::testing::World world;
-    Trace trace;
-    auto* timer = ZAVCommonTimer::GetTimer("t", 1.0f, 5.0f);
-    trace.Attach(timer);
-    timer->StartTimer();
+TEST_F(ZAVCommonTimerTest, StopsAfterTheTotalHasPassedNotBefore) {
+    Started(1.0f, 5.0f);
     world.Advance(4.9);
     EXPECT_EQ(trace.stops, 0);
     EXPECT_FLOAT_EQ(trace.ticks.back(), 1.0f);
@@ -58,12 +67,8 @@ TEST(ZAVCommonTimer, StopsAfterTheTotalHasPassedNotBefore) {
     EXPECT_EQ(trace.stops, 1);
 }
 
-TEST(ZAVCommonTimer, RestartCountsFromTheFullTotalWithOneStepPending) {
-    engine::testing::World world;
-    Trace trace;
-    auto* timer = ZAVCommonTimer::GetTimer("t", 1.0f, 3.0f);
-    trace.Attach(timer);
-    timer->StartTimer();
+TEST_F(ZAVCommonTimerTest, RestartCountsFromTheFullTotalWithOneStepPending) {
+    auto* timer = Started(1.0f, 3.0f);
     world.Advance(1.5); // 3, 2
     timer->StartTimer();
     timer->StartTimer();
@@ -72,12 +77,8 @@ TEST(ZAVCommonTimer, RestartCountsFromTheFullTotalWithOneStepPending) {
     EXPECT_EQ(trace.stops, 1);
 }
 
-TEST(ZAVCommonTimer, StopTimerEndsTickingWithoutTheStopHandler) {
-    engine::testing::World world;
-    Trace trace;
-    auto* timer = ZAVCommonTimer::GetTimer("t", 1.0f, 5.0f);
-    trace.Attach(timer);
-    timer->StartTimer();
+TEST_F(ZAVCommonTimerTest, StopTimerEndsTickingWithoutTheStopHandler) {
+    auto* timer = Started(1.0f, 5.0f);
     world.Advance(2.5);
     timer->StopTimer();
     world.Advance(5);
@@ -101,9 +102,7 @@ TEST(ZAVCommonTimer, ATotalOfTwoToThe31NeverRunsDown) {
     for (float interval : {1.0f, 2.0f, 5.0f}) {
         engine::testing::World world;
         Trace trace;
-        auto* timer = ZAVCommonTimer::GetTimer("endless", interval, 2147483648.0f);
-        trace.Attach(timer);
-        timer->StartTimer();
+        auto* timer = StartTraced(trace, interval, 2147483648.0f, "endless");
         world.Advance(interval * 4 + 0.5);
         ASSERT_EQ(trace.ticks.size(), 5u) << interval;
         for (float t : trace.ticks)
