@@ -269,25 +269,25 @@ std::string TextFormat::Format(const std::string& pattern, const std::vector<Tex
             break;
         }
         std::string inner = pattern.substr(i + 1, close - i - 1);
-        std::string spec = inner;
+        std::string field = inner;
         std::string format;
         if (auto colon = inner.find(':'); colon != std::string::npos) {
-            spec = inner.substr(0, colon);
+            field = inner.substr(0, colon);
             format = inner.substr(colon + 1);
         }
         int alignment = 0;
-        if (auto comma = spec.find(','); comma != std::string::npos) {
+        if (auto comma = field.find(','); comma != std::string::npos) {
             try {
-                alignment = std::stoi(spec.substr(comma + 1));
+                alignment = std::stoi(field.substr(comma + 1));
             } catch (...) {
                 bad = true;
             }
-            spec = spec.substr(0, comma);
+            field = field.substr(0, comma);
         }
-        bool isIndex = !spec.empty() && spec.size() < 4;
-        for (char d : spec)
+        bool isIndex = !field.empty() && field.size() < 4;
+        for (char d : field)
             isIndex = isIndex && std::isdigit(static_cast<unsigned char>(d));
-        size_t index = isIndex ? std::stoul(spec) : 0;
+        size_t index = isIndex ? std::stoul(field) : 0;
         if (!isIndex || index >= args.size()) {
             bad = true;
             out += pattern.substr(i, close - i + 1);
