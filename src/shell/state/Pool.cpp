@@ -1,0 +1,35 @@
+#include "shell/state/Pool.h"
+
+#include "engine/core/Log.h"
+
+namespace vr {
+
+engine::SceneObject* Pool::GetObject(const std::string& path, engine::Transform* parent) {
+    auto& list = dic[path];
+    while (!list.empty()) {
+        engine::SceneObject* pooled = list.front().get();
+        list.erase(list.begin());
+        if (!pooled || pooled->isDestroying())
+            continue;
+        pooled->SetName(path);
+        pooled->SetActive(true);
+        return pooled;
+    }
+    engine::SceneObject* made = make ? make(path, parent) : nullptr;
+    if (!made) {
+        engine::Log::Error("[Pool]: cannot build an object of \"" + path + "\"");
+        return nullptr;
+    }
+    made->SetName(path);
+    made->SetActive(true);
+    return made;
+}
+
+void Pool::SetObject(const std::string& path, engine::SceneObject* object) {
+    if (!object)
+        return;
+    object->SetActive(false);
+    dic[path].push_back(object);
+}
+
+} // namespace vr
