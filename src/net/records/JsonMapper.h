@@ -232,11 +232,14 @@ template <typename T, std::size_t I> constexpr Entry<T> MakeEntry() {
             }};
 }
 
+template <typename T, std::size_t... I>
+std::array<Entry<T>, sizeof...(I)> MakeEntries(std::index_sequence<I...>) {
+    return {MakeEntry<T, I>()...};
+}
+
 template <typename T> const auto& EntriesOf() {
-    static const auto entries = []<std::size_t... I>(std::index_sequence<I...>) {
-        return std::array<Entry<T>, sizeof...(I)>{MakeEntry<T, I>()...};
-    }
-    (std::make_index_sequence<std::tuple_size_v<decltype(FieldsOf<T>())>>{});
+    static const auto entries =
+        MakeEntries<T>(std::make_index_sequence<std::tuple_size_v<decltype(FieldsOf<T>())>>{});
     return entries;
 }
 
