@@ -1,11 +1,9 @@
 #include "net/records/CurrentLanguage.h"
 
-#include "engine/app/Settings.h"
+#include "shell/localization/LauguageMgr.h"
 
 namespace vr {
 
-std::string CurrentLanguageCode() {
-    return engine::Settings::GetString("Language", "zh_CN");
-}
+std::string CurrentLanguageCode() { return LauguageMgr::GetInstance().GetCurrentType(); }
 
 } // namespace vr
