@@ -4,6 +4,8 @@
 #include "net/records/WorkRecords.h"
 #include "support/World.h"
 
+#include "shell/localization/LauguageMgr.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -63,7 +65,7 @@ TEST(CountTextTest, RecordsShowTheirCountsInTheCurrentLanguage) {
     EXPECT_EQ(work.GetViewNum(), "2.0w");
     EXPECT_EQ(work.GetLikeNum(), "5");
 
-    engine::Settings::SetString("Language", "en_US");
+    LauguageMgr::GetInstance().SwitchLauguageWithFileName("en_US");
     EXPECT_EQ(user.GetLikeNum(), "12.3k");
     EXPECT_EQ(user.GetFansNum(), "1.0M");
     EXPECT_EQ(work.GetViewNum(), "20.0k");
