@@ -19,6 +19,7 @@ public:
     Color tint;
     Ref<SceneObject> target;
     std::vector<Vec2> points;
+    std::shared_ptr<Sprite> icon;
     std::string labelInAwake;
     SceneObject* targetInAwake { nullptr };
     int awakes { 0 };
@@ -34,6 +35,7 @@ public:
         b.Field("tint", &TemplateProbe::tint);
         b.Field("target", &TemplateProbe::target);
         b.Field("points", &TemplateProbe::points);
+        b.Field("icon", &TemplateProbe::icon);
     }
 };
 ENGINE_COMPONENT(TemplateProbe)
@@ -245,6 +247,17 @@ TEST(Resources, LoadsPicturesSpritesAndAtlases) {
     EXPECT_EQ(world.log().Lines().size(), 3u) << world.log().Text();
     EXPECT_TRUE(world.log().Contains("has no sprite \"middle\""));
     EXPECT_TRUE(world.log().Contains("\"Icons/Bad\" is not usable"));
+
+    // template fields name pictures by resource path
+    folder.Write("Forms/Icon.json", R"({"name": "I", "components": [{"type": "TemplateProbe", "icon": "Icons/Sheet#right"}]})");
+    folder.Write("Forms/NoIcon.json", R"({"name": "I", "components": [{"type": "TemplateProbe", "icon": "Icons/Nope"}]})");
+    SceneObject* shown = Instantiate(Resources::LoadTemplate("Forms/Icon"));
+    ASSERT_TRUE(shown);
+    EXPECT_EQ(shown->GetComponent<TemplateProbe>()->icon, right);
+    world.log().Clear();
+    EXPECT_FALSE(Resources::LoadTemplate("Forms/NoIcon"));
+    EXPECT_EQ(world.log().Lines().size(), 1u);
+    EXPECT_TRUE(world.log().Contains("TemplateProbe.icon: no picture at \"Icons/Nope\""));
 }
 
 // Every resource the app ships must load: templates and scenes build, other JSON parses.

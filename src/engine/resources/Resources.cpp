@@ -245,6 +245,15 @@ std::string ReadResourceField(std::shared_ptr<T>& v, const nlohmann::json& j,
     return {};
 }
 
+template <typename T>
+std::shared_ptr<T> Logged(std::shared_ptr<T> (*load)(const std::string&, std::string&), const std::string& path) {
+    std::string error;
+    auto loaded = load(path, error);
+    if (!loaded)
+        Log::Error("[Resources]: " + error);
+    return loaded;
+}
+
 } // namespace
 
 void Resources::SetRoot(std::string folder) {
@@ -276,29 +285,11 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(const std::string& pat
     return j;
 }
 
-std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& path) {
-    std::string error;
-    auto t = TextureAt(path, error);
-    if (!t)
-        Log::Error("[Resources]: " + error);
-    return t;
-}
+std::shared_ptr<Texture2D> Resources::LoadTexture(const std::string& path) { return Logged(&TextureAt, path); }
 
-std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) {
-    std::string error;
-    auto s = SpriteAt(path, error);
-    if (!s)
-        Log::Error("[Resources]: " + error);
-    return s;
-}
+std::shared_ptr<Sprite> Resources::LoadSprite(const std::string& path) { return Logged(&SpriteAt, path); }
 
-std::shared_ptr<SpriteAtlas> Resources::LoadAtlas(const std::string& path) {
-    std::string error;
-    auto a = AtlasAt(path, error);
-    if (!a)
-        Log::Error("[Resources]: " + error);
-    return a;
-}
+std::shared_ptr<SpriteAtlas> Resources::LoadAtlas(const std::string& path) { return Logged(&AtlasAt, path); }
 
 std::shared_ptr<const Template> Resources::LoadTemplate(const std::string& path) {
     return TreeAt(path, "template", &Template::FromJson, S().templates);
