@@ -181,6 +181,25 @@ TEST(AudioSource, PlaysForTheClipsLengthAndLoops) {
     EXPECT_EQ(source->playCount(), 2);
 }
 
+TEST(Camera, TemplatesSetCameraAndAudioFields) {
+    testing::World world;
+    std::string error;
+    auto tmpl = Template::FromJson(nlohmann::json::parse(R"({"name": "Rig", "tag": "MainCamera", "components": [
+        {"type": "Camera", "fieldOfView": 75, "stereoEnabled": true, "backgroundColor": "#000000"},
+        {"type": "AudioSource", "volume": 0.5, "loop": true, "playOnAwake": false}]})"),
+                                   &error);
+    ASSERT_TRUE(tmpl) << error;
+    SceneObject* rig = Instantiate(tmpl);
+    auto* cam = rig->GetComponent<Camera>();
+    EXPECT_EQ(Camera::main(), cam);
+    EXPECT_EQ(cam->fieldOfView, 75);
+    EXPECT_TRUE(cam->stereoEnabled);
+    EXPECT_EQ(cam->backgroundColor, Color::Black());
+    auto* source = rig->GetComponent<AudioSource>();
+    EXPECT_EQ(source->volume, 0.5f);
+    EXPECT_TRUE(source->loop);
+}
+
 TEST(AudioClip, WrapsRoundItsEnd) {
     auto clip = AudioClip::Create("mic", 4, 1, 16000);
     ASSERT_TRUE(clip->SetData({ 1, 2, 3 }, 3));

@@ -157,12 +157,16 @@ TEST(Template, RefusesBadTemplatesWithOneLineNamingPathAndReason) {
           "has no component of the referenced type" },
         { "UnknownNodeKey", R"({"name": "A", "childs": []})", "\"childs\": unknown key" },
         { "NoName", R"({"components": []})", "expected a \"name\" text" },
+        { "TooDeep", nullptr, "nested more than 64 deep" },
     };
+    std::string deep = R"({"name": "n"})";
+    for (int i = 0; i < 70; ++i)
+        deep = R"({"name": "n", "children": [)" + deep + "]}";
     testing::World world;
     ResourceFolder folder(world);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.Write(std::string("Forms/") + c.name + ".json", c.text);
+        folder.Write(std::string("Forms/") + c.name + ".json", c.text ? c.text : deep);
         world.log().Clear();
         EXPECT_FALSE(Resources::LoadTemplate(std::string("Forms/") + c.name));
         auto lines = world.log().Lines();

@@ -98,6 +98,16 @@ TEST_F(TweenTest, KillWithAndWithoutCompleting) {
     EXPECT_NEAR(t.localPosition().x, 5, 1e-3f);
     EXPECT_EQ(completes, 1);
 
+    // a tween may kill itself from its own callback
+    std::string big(100, 'x');
+    Tween self;
+    self = Tweens::LocalMoveZ(t, 1, 1).OnUpdate([&self, big] {
+        self.Kill();
+        EXPECT_EQ(big.size(), 100u);
+    });
+    world.RunFrames(2);
+    EXPECT_FALSE(self.IsActive());
+
     // killing by target
     Tweens::Scale(t, 3.0f, 1);
     Tweens::LocalMoveY(t, 3, 1);

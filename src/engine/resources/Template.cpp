@@ -26,6 +26,9 @@ std::string NormalisePath(const std::string& path) {
 
 std::string Quote(const std::string& s) { return "\"" + s + "\""; }
 
+// Deeper trees than any screen needs are taken for broken (or hostile) files.
+constexpr int kMaxDepth = 64;
+
 } // namespace
 
 class Template::Context final : public FieldContext {
@@ -191,6 +194,13 @@ bool Template::ParseNode(const nlohmann::json& j, int parent, const std::string&
                 return false;
             }
             std::string name = child["name"].get<std::string>();
+            int depth = 1;
+            for (int p = index; p >= 0; p = m_nodes[static_cast<size_t>(p)].parent)
+                ++depth;
+            if (depth > kMaxDepth) {
+                *error = where + ": nodes nested more than " + std::to_string(kMaxDepth) + " deep";
+                return false;
+            }
             if (!ParseNode(child, index, path.empty() ? name : path + "/" + name, error))
                 return false;
         }
@@ -249,7 +259,12 @@ std::vector<std::unique_ptr<SceneObject>> Template::Build(std::string* error) co
         for (size_t k = 0; k < n.components.size(); ++k) {
             const ComponentEntry& c = n.components[k];
             for (const auto& f : c.fields) {
-                std::string err = (*f.setter)(*components[i][k], f.value, ctx);
+                std::string err;
+                try {
+                    err = (*f.setter)(*components[i][k], f.value, ctx);
+                } catch (const std::exception& e) {
+                    err = std::string("could not be set: ") + e.what();
+                }
                 if (!err.empty()) {
                     std::string where = n.parent < 0 && !m_scene ? "the root node" : "node " + Quote(n.path);
                     *error = where + ": " + c.type->name() + "." + f.name + ": " + err;

@@ -1,4 +1,7 @@
 // An object tree read from JSON and checked once: the form of templates and of scene files.
+// A node is {"name", "active", "tag", "layer", "position", "rotation" (Euler degrees), "scale",
+// "components": [{"type": "Image", "enabled": true, <field>: <value>...}], "children": [...]};
+// a field naming another node of the tree holds {"ref": "Child/Grandchild"}.
 // Every build makes a fresh detached tree with all fields set, so attaching it runs Awake with
 // the template's values already in place.
 #pragma once

@@ -72,16 +72,21 @@ void TweenCore::GoTo(double to) {
     Advance(fromLoop, fromLocal, toLoop, toLocal);
     if (m_killed)
         return;
-    if (onUpdate)
-        onUpdate();
+    // Callbacks run from copies: one may kill this tween, which lets go of them.
+    if (onUpdate) {
+        auto update = onUpdate;
+        update();
+    }
     if (m_killed)
         return;
     if (to < full) {
         m_completed = false;
     } else if (!m_completed) {
         m_completed = true;
-        if (onComplete)
-            onComplete();
+        if (onComplete) {
+            auto complete = onComplete;
+            complete();
+        }
     }
 }
 
