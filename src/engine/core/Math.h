@@ -136,6 +136,13 @@ struct Color {
     static constexpr Color Clear() { return { 0, 0, 0, 0 }; }
 };
 
+// A half-line from an origin along a unit direction (pointer and gaze rays).
+struct Ray {
+    Vec3 origin;
+    Vec3 direction { 0, 0, 1 };
+    Vec3 GetPoint(float distance) const { return origin + direction * distance; }
+};
+
 struct Rect {
     float x { 0 }, y { 0 }, width { 0 }, height { 0 };
     constexpr bool operator==(const Rect&) const = default;

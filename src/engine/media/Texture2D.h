@@ -30,9 +30,14 @@ public:
     void SetPixel(int x, int y, Color c);
     void Resize(int width, int height);
 
-    // Replaces size and pixels with a decoded PNG or JPEG; false (and unchanged) when the data is not
-    // a picture or is larger than the decode cap.
-    bool LoadImage(const std::vector<uint8_t>& encoded);
+    // Pictures larger than this are refused before any pixel is decoded (outside input may claim any size).
+    static constexpr int kMaxDecodeSide = 8192;
+    static constexpr int64_t kMaxDecodePixels = int64_t { 8192 } * 4096;
+
+    // Replaces size and pixels with a decoded PNG or JPEG; false (and unchanged, with the reason in
+    // *error) when the data is not a picture or is larger than the decode cap.
+    bool LoadImage(const std::vector<uint8_t>& encoded, std::string* error = nullptr);
+    // Empty for a texture without pixels.
     std::vector<uint8_t> EncodeToPNG() const;
 
 private:

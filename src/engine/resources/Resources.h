@@ -4,7 +4,9 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/media/Sprite.h"
+#include "engine/media/SpriteAtlas.h"
 #include "engine/media/Texture2D.h"
+#include "engine/resources/Template.h"
 
 #include <nlohmann/json.hpp>
 
@@ -14,9 +16,6 @@
 #include <vector>
 
 namespace engine {
-
-class Template;
-struct SpriteAtlas;
 
 class Resources final {
 public:
@@ -33,13 +32,18 @@ public:
     static std::shared_ptr<SpriteAtlas> LoadAtlas(const std::string& path);
     // A template (an object tree in JSON), parsed and checked once and cached.
     static std::shared_ptr<const Template> LoadTemplate(const std::string& path);
+    // A scene file (a list of root nodes), checked and cached like a template.
+    static std::shared_ptr<const Template> LoadSceneTemplate(const std::string& path);
     static bool Exists(const std::string& path);
     // Drops cached resources (tests that write resources use it).
     static void ClearCache();
 };
 
-// Builds a fresh tree from a template each time; null (and one log line) when it cannot be built.
+// Builds a fresh tree from a template each time, under the parent (or at the root of the scene being
+// built, else the active scene), keeping the template's local placement; Awake and OnEnable run with
+// every field set. Null (and one log line) when it cannot be built.
 SceneObject* Instantiate(const std::shared_ptr<const Template>& tmpl, SceneObject* parent = nullptr);
+// The same, placed at a world position and rotation.
 SceneObject* Instantiate(const std::shared_ptr<const Template>& tmpl, Vec3 position, Quat rotation,
                          SceneObject* parent = nullptr);
 

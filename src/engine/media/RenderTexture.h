@@ -1,0 +1,35 @@
+// A picture a camera draws into, kept as recorded state (size, depth, whether it was created)
+// until a renderer fills it.
+#pragma once
+
+#include <memory>
+#include <string>
+
+namespace engine {
+
+class RenderTexture final {
+public:
+    RenderTexture(int width, int height, int depth = 24);
+    static std::shared_ptr<RenderTexture> Make(int width, int height, int depth = 24) {
+        return std::make_shared<RenderTexture>(width, height, depth);
+    }
+
+    std::string name;
+    int width() const { return m_width; }
+    int height() const { return m_height; }
+    int depth() const { return m_depth; }
+    // Changing the size of a created texture releases it, as the GPU copy would have to be remade.
+    void SetSize(int width, int height);
+
+    bool Create();
+    void Release() { m_created = false; }
+    bool IsCreated() const { return m_created; }
+
+private:
+    int m_width;
+    int m_height;
+    int m_depth;
+    bool m_created { false };
+};
+
+} // namespace engine
