@@ -2,6 +2,7 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
 #include "engine/resources/Resources.h"
+#include "support/ResourceFolder.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
@@ -48,6 +49,7 @@ public:
 ENGINE_COMPONENT(TemplateLink)
 
 namespace {
+using engine::testing::ResourceFolder;
 
 const char* kLogo = R"({
   "name": "Logo", "tag": "Brand", "layer": 5,
@@ -63,21 +65,6 @@ std::shared_ptr<const Template> Parse(const std::string& text, std::string* erro
     return Template::FromJson(nlohmann::json::parse(text), error);
 }
 
-// Writes resource files into a folder of the test's own and reads resources from there.
-class ResourceFolder {
-public:
-    explicit ResourceFolder(const testing::World& world) : m_dir(world.root() / "res") {
-        Resources::SetRoot(m_dir.string());
-    }
-    ~ResourceFolder() { Resources::SetRoot(VIDRO_RESOURCES); }
-    void Write(const std::string& path, const std::string& text) {
-        std::filesystem::create_directories((m_dir / path).parent_path());
-        std::ofstream(m_dir / path, std::ios::binary) << text;
-    }
-
-private:
-    std::filesystem::path m_dir;
-};
 
 } // namespace
 

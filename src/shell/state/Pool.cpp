@@ -1,6 +1,7 @@
 #include "shell/state/Pool.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 
 namespace vr {
 
@@ -23,6 +24,11 @@ engine::SceneObject* Pool::GetObject(const std::string& path, engine::Transform*
     made->SetName(path);
     made->SetActive(true);
     return made;
+}
+
+engine::SceneObject* Pool::DefaultMaker(const std::string& path, engine::Transform* parent) {
+    auto tmpl = engine::Resources::LoadTemplate(path);
+    return tmpl ? engine::Instantiate(tmpl, parent ? &parent->sceneObject() : nullptr) : nullptr;
 }
 
 void Pool::SetObject(const std::string& path, engine::SceneObject* object) {

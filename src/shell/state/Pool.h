@@ -22,8 +22,10 @@ public:
     // Deactivates the object and keeps it for the next GetObject of the path.
     void SetObject(const std::string& path, engine::SceneObject* object);
 
-    // Builds a new object of a path from its template.
-    Maker make;
+    // Builds a new object of a path; by default from the template at that path.
+    Maker make { DefaultMaker };
+
+    static engine::SceneObject* DefaultMaker(const std::string& path, engine::Transform* parent);
 
     // Objects destroyed while pooled read as null and are skipped.
     std::map<std::string, std::vector<engine::Ref<engine::SceneObject>>> dic;
