@@ -1,11 +1,14 @@
 #include "app/Host.h"
 
+#include "app/HostCommands.h"
+
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 
 #include <atomic>
@@ -161,6 +164,14 @@ int RunHost(int argc, char** argv) {
         readsInput = true;
     }
 
+    HostCommands commands;
+    commands.print = [](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    };
+    // Keys reach the input layer once it is wired here; until then every key is refused.
+    commands.onKey = nullptr;
+
     using clk = std::chrono::steady_clock;
     const auto frame = std::chrono::microseconds(16667);
     auto start = clk::now();
@@ -170,15 +181,19 @@ int RunHost(int argc, char** argv) {
         auto now = clk::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        for (auto& line : reader.Take()) {
-            if (line == "quit")
-                engine::Application::Quit();
-        }
+        bool ended = readsInput && reader.ended();
+        for (auto& line : reader.Take())
+            commands.Add(std::move(line));
+        commands.Pump(engine::Time::unscaledTime());
+        if (commands.quitRequested())
+            engine::Application::Quit();
         engine.Frame(dt);
+        commands.PrintIfChanged();
         double elapsed = std::chrono::duration<double>(clk::now() - start).count();
         if (opt.seconds && elapsed >= *opt.seconds)
             break;
-        if (readsInput && reader.ended() && reader.Take().empty() && !opt.seconds)
+        // input read to its end (taken before the last lines were) and every line run
+        if (ended && !opt.seconds && commands.idle(engine::Time::unscaledTime()))
             break;
         nextFrame += frame;
         if (nextFrame < clk::now())
