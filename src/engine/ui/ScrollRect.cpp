@@ -115,8 +115,9 @@ void ScrollRect::MoveContentTo(Vec2 anchored) {
 void ScrollRect::OnBeginDrag(const PointerEvent& e) {
     if (e.button != PointerButton::Left || !isActiveAndEnabled() || !content)
         return;
+    // from the press, so the content stays under the finger once the drag threshold is passed
     auto* v = View();
-    m_pointerStart = v ? v->ScreenToLocal(e.position) : e.position;
+    m_pointerStart = v ? v->ScreenToLocal(e.pressPosition) : e.pressPosition;
     m_contentStart = content->anchoredPosition();
     m_dragging = true;
     velocity = {};

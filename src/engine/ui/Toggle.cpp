@@ -74,8 +74,12 @@ void Toggle::OnEnable() {
 }
 
 void Toggle::OnDisable() {
-    if (m_group)
-        m_group->UnregisterToggle(*this);
+    if (auto* g = m_group.get()) {
+        g->UnregisterToggle(*this);
+        // the choice moves on when the one that was on leaves
+        if (m_isOn && g->started() && g->isActiveAndEnabled() && !isDestroying() && !sceneObject()->isDestroying())
+            g->EnsureValidState();
+    }
     Selectable::OnDisable();
 }
 
