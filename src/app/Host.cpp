@@ -30,15 +30,16 @@ namespace {
 
 struct Options {
     std::optional<double> seconds;
-    bool log { false };
-    bool interactive { false };
+    bool log{false};
+    bool interactive{false};
     std::string script;
     std::string home;
     std::string server;
 };
 
 void Usage() {
-    std::fprintf(stderr, "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL]\n");
+    std::fprintf(stderr,
+                 "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -112,7 +113,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_lines;
-    std::atomic<bool> m_ended { false };
+    std::atomic<bool> m_ended{false};
 };
 
 } // namespace
@@ -128,7 +129,9 @@ int RunHost(int argc, char** argv) {
     if (opt.log) {
         engine::Log::AddSink(
             [](const engine::LogLine& l) {
-                const char* tag = l.level == engine::LogLevel::Error ? "E" : l.level == engine::LogLevel::Warning ? "W" : "I";
+                const char* tag = l.level == engine::LogLevel::Error     ? "E"
+                                  : l.level == engine::LogLevel::Warning ? "W"
+                                                                         : "I";
                 std::fprintf(stderr, "[log %s] %s\n", tag, l.text.c_str());
             },
             true);

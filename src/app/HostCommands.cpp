@@ -19,8 +19,8 @@ std::string Trim(const std::string& s) {
 std::pair<std::string, std::string> Split(const std::string& s) {
     auto sp = s.find(' ');
     if (sp == std::string::npos)
-        return { s, {} };
-    return { s.substr(0, sp), Trim(s.substr(sp + 1)) };
+        return {s, {}};
+    return {s.substr(0, sp), Trim(s.substr(sp + 1))};
 }
 } // namespace
 
@@ -69,7 +69,8 @@ void HostCommands::Run(const std::string& raw, double now) {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + rest + "\n");
     } else {
-        Say("! unknown command: " + line + " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, quit)\n");
+        Say("! unknown command: " + line +
+            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, quit)\n");
     }
 }
 

@@ -30,8 +30,8 @@ private:
     void Say(const std::string& text) const;
 
     std::deque<std::string> m_lines;
-    double m_resumeAt { 0 };
-    bool m_quit { false };
+    double m_resumeAt{0};
+    bool m_quit{false};
     ScreenText m_screen;
 };
 

@@ -41,7 +41,9 @@ std::string Quote(const std::string& s) {
     return out + "\"";
 }
 
-std::string Number(float v) { return fmt::format("{:g}", v); }
+std::string Number(float v) {
+    return fmt::format("{:g}", v);
+}
 
 // The first visible text at or below a control: its label.
 std::string Label(const SceneObject& o) {
@@ -72,7 +74,8 @@ void Items(const SceneObject& o, const std::string& indent, std::string& out) {
     }
     if (auto* b = o.GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
         if (Shown(o))
-            out += fmt::format("{}button {}{} [{}]\n", indent, Quote(Label(o)), b->IsInteractable() ? "" : " (disabled)", path);
+            out += fmt::format("{}button {}{} [{}]\n", indent, Quote(Label(o)),
+                               b->IsInteractable() ? "" : " (disabled)", path);
         return;
     }
     if (auto* t = o.GetComponent<engine::Toggle>(); t && t->isActiveAndEnabled()) {
@@ -83,11 +86,12 @@ void Items(const SceneObject& o, const std::string& indent, std::string& out) {
     }
     if (auto* s = o.GetComponent<engine::Slider>(); s && s->isActiveAndEnabled()) {
         if (Shown(o))
-            out += fmt::format("{}slider {} of {}..{} [{}]\n", indent, Number(s->value()), Number(s->minValue()),
-                               Number(s->maxValue()), path);
+            out += fmt::format("{}slider {} of {}..{} [{}]\n", indent, Number(s->value()),
+                               Number(s->minValue()), Number(s->maxValue()), path);
         return;
     }
-    if (auto* t = o.GetComponent<engine::Text>(); t && t->isActiveAndEnabled() && t->color.a > 0 && Shown(o)) {
+    if (auto* t = o.GetComponent<engine::Text>();
+        t && t->isActiveAndEnabled() && t->color.a > 0 && Shown(o)) {
         std::string v = t->visibleText();
         if (!v.empty())
             out += fmt::format("{}text {}\n", indent, Quote(v));
@@ -103,7 +107,8 @@ std::string ScreenText::Render() const {
     std::string out = fmt::format("scene: {}\n", engine.activeScene().name());
     std::vector<engine::Canvas*> canvases;
     for (auto* c : SceneObject::FindObjectsOfType<engine::Canvas>())
-        if (c->isActiveAndEnabled() && c->isRootCanvas() && engine::CanvasGroup::EffectiveAlpha(*c->sceneObject()) > 0)
+        if (c->isActiveAndEnabled() && c->isRootCanvas() &&
+            engine::CanvasGroup::EffectiveAlpha(*c->sceneObject()) > 0)
             canvases.push_back(c);
     // later canvases of one order are drawn over earlier ones
     std::reverse(canvases.begin(), canvases.end());

@@ -18,7 +18,7 @@ public:
 
 private:
     std::string m_last;
-    bool m_any { false };
+    bool m_any{false};
 };
 
 } // namespace vr::app

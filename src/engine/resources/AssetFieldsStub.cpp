@@ -9,7 +9,8 @@ std::string FieldValue<std::shared_ptr<Texture2D>>::Read(std::shared_ptr<Texture
     return "picture fields are not readable yet";
 }
 
-std::string FieldValue<std::shared_ptr<Sprite>>::Read(std::shared_ptr<Sprite>&, const nlohmann::json&, FieldContext&) {
+std::string FieldValue<std::shared_ptr<Sprite>>::Read(std::shared_ptr<Sprite>&, const nlohmann::json&,
+                                                      FieldContext&) {
     return "picture fields are not readable yet";
 }
 

@@ -17,6 +17,8 @@ void Button::OnPointerClick(const PointerEvent& e) {
         Press();
 }
 
-void Button::OnSubmit(const UiEvent&) { Press(); }
+void Button::OnSubmit(const UiEvent&) {
+    Press();
+}
 
 } // namespace engine

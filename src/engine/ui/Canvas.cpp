@@ -35,12 +35,12 @@ void Canvas::FitToScreen() {
         rt = sceneObject()->AddComponent<RectTransform>();
     float s = scaleFactor > 0 ? scaleFactor : 1;
     float w = static_cast<float>(Screen::width()), h = static_cast<float>(Screen::height());
-    transform().SetLocalScale({ s, s, s });
+    transform().SetLocalScale({s, s, s});
     transform().SetLocalRotation({});
-    rt->SetAnchors({ 0.5f, 0.5f }, { 0.5f, 0.5f });
-    rt->SetPivot({ 0.5f, 0.5f });
-    rt->SetSizeDelta({ w / s, h / s });
-    transform().SetPosition({ w / 2, h / 2, 0 });
+    rt->SetAnchors({0.5f, 0.5f}, {0.5f, 0.5f});
+    rt->SetPivot({0.5f, 0.5f});
+    rt->SetSizeDelta({w / s, h / s});
+    transform().SetPosition({w / 2, h / 2, 0});
 }
 
 void Canvas::Awake() {
@@ -48,7 +48,9 @@ void Canvas::Awake() {
         sceneObject()->AddComponent<RectTransform>();
 }
 
-void Canvas::OnEnable() { FitToScreen(); }
+void Canvas::OnEnable() {
+    FitToScreen();
+}
 
 // The screen turns at the end of a frame; the next frame's late update follows it.
 void Canvas::LateUpdate() {

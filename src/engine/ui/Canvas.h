@@ -13,13 +13,13 @@ enum class CanvasMode { Overlay = 0, Camera = 1, World = 2 };
 
 class Canvas final : public Component {
 public:
-    CanvasMode renderMode { CanvasMode::Overlay };
+    CanvasMode renderMode{CanvasMode::Overlay};
     // The camera object a Camera-mode canvas is shown through (recorded; the runtime draws nothing).
     Ref<SceneObject> worldCamera;
-    float scaleFactor { 1 };
-    int sortingOrder { 0 };
+    float scaleFactor{1};
+    int sortingOrder{0};
     // A nested canvas sorts by its own order only when this is set; otherwise by its root's.
-    bool overrideSorting { false };
+    bool overrideSorting{false};
 
     bool isRootCanvas() const;
     Canvas* rootCanvas();

@@ -7,11 +7,11 @@ namespace engine {
 
 class CanvasGroup final : public Component {
 public:
-    float alpha { 1 };
-    bool interactable { true };
-    bool blocksRaycasts { true };
+    float alpha{1};
+    bool interactable{true};
+    bool blocksRaycasts{true};
     // Groups above this one stop counting for its subtree.
-    bool ignoreParentGroups { false };
+    bool ignoreParentGroups{false};
 
     // The combined effect of the enabled groups at and above an object.
     static float EffectiveAlpha(const SceneObject& object);

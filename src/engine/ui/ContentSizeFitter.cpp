@@ -18,7 +18,8 @@ void ContentSizeFitter::Fit(int axis) {
     if (!rt || mode == FitMode::Unconstrained)
         return;
     Axis a = axis == 0 ? Axis::Horizontal : Axis::Vertical;
-    float size = mode == FitMode::MinSize ? LayoutSystem::MinSize(*rt, a) : LayoutSystem::PreferredSize(*rt, a);
+    float size =
+        mode == FitMode::MinSize ? LayoutSystem::MinSize(*rt, a) : LayoutSystem::PreferredSize(*rt, a);
     rt->SetSizeWithCurrentAnchors(a, size);
 }
 

@@ -10,8 +10,8 @@ enum class FitMode { Unconstrained = 0, MinSize = 1, PreferredSize = 2 };
 
 class ContentSizeFitter final : public Component, public LayoutController {
 public:
-    FitMode horizontalFit { FitMode::Unconstrained };
-    FitMode verticalFit { FitMode::Unconstrained };
+    FitMode horizontalFit{FitMode::Unconstrained};
+    FitMode verticalFit{FitMode::Unconstrained};
 
     void SetDirty();
     void SetLayoutHorizontal() override { Fit(0); }
@@ -19,7 +19,8 @@ public:
     void OnEnable() override { SetDirty(); }
 
     template <typename B> static void Describe(B& b) {
-        b.Field("horizontalFit", &ContentSizeFitter::horizontalFit).Field("verticalFit", &ContentSizeFitter::verticalFit);
+        b.Field("horizontalFit", &ContentSizeFitter::horizontalFit)
+            .Field("verticalFit", &ContentSizeFitter::verticalFit);
     }
 
 private:

@@ -31,7 +31,7 @@ void CollectHits(SceneObject& o, int order, int& depth, Vec2 p, std::vector<Rayc
             continue;
         if (!CanvasGroup::AllowsRaycasts(o) || !Mask::PassesMasks(o, p) || !g->HitsScreenPoint(p))
             continue;
-        out.push_back({ &o, g, order, d, p });
+        out.push_back({&o, g, order, d, p});
     }
     for (auto& child : o.children())
         CollectHits(*child, order, depth, p, out);
@@ -108,14 +108,14 @@ SceneObject* EventSystem::TopmostAt(Vec2 screen) const {
 RaycastHit EventSystem::HitAt(Vec2 screen) const {
     auto hits = RaycastAll(screen);
     if (hits.empty())
-        return { nullptr, nullptr, 0, 0, screen };
+        return {nullptr, nullptr, 0, 0, screen};
     return hits.front();
 }
 
 RaycastHit EventSystem::ForcedHit(SceneObject& object) const {
     auto* rt = RectTransform::Of(&object);
-    Vec2 at = rt ? rt->screenCenter() : Vec2 {};
-    return { &object, object.GetComponent<Graphic>(), 0, 0, at };
+    Vec2 at = rt ? rt->screenCenter() : Vec2{};
+    return {&object, object.GetComponent<Graphic>(), 0, 0, at};
 }
 
 EventSystem::Pointer& EventSystem::PointerState(int id) {
@@ -180,7 +180,8 @@ void EventSystem::Press(Pointer& p, Vec2 screen, const RaycastHit& hit, PointerB
     SceneObject* target = hit.object.get();
     if (FindHandler<SelectHandler>(target) != m_selected.get())
         SetSelected(nullptr);
-    SceneObject* pressed = ExecuteHierarchy<PointerDownHandler>(target, [&](PointerDownHandler& h) { h.OnPointerDown(d); });
+    SceneObject* pressed =
+        ExecuteHierarchy<PointerDownHandler>(target, [&](PointerDownHandler& h) { h.OnPointerDown(d); });
     if (!pressed)
         pressed = FindHandler<PointerClickHandler>(target);
     double now = Time::unscaledTime();
@@ -215,7 +216,9 @@ void EventSystem::Release(Pointer& p, Vec2 screen, const RaycastHit& hit, Pointe
     p.pressed = false;
 }
 
-void EventSystem::PointerMove(Vec2 screen, int pointerId) { Move(PointerState(pointerId), screen, HitAt(screen)); }
+void EventSystem::PointerMove(Vec2 screen, int pointerId) {
+    Move(PointerState(pointerId), screen, HitAt(screen));
+}
 
 void EventSystem::PointerDown(Vec2 screen, PointerButton button, int pointerId) {
     Press(PointerState(pointerId), screen, HitAt(screen), button);

@@ -20,9 +20,9 @@ public:
 
     Ref<SceneObject> firstSelected;
     // Pixels a pressed pointer moves before a drag begins.
-    float dragThreshold { 10 };
+    float dragThreshold{10};
     // A second press on the same object within this many unscaled seconds counts as a double click.
-    double multiClickTime { 0.3 };
+    double multiClickTime{0.3};
 
     SceneObject* currentSelected() const { return m_selected.get(); }
     void SetSelected(SceneObject* object);
@@ -76,9 +76,9 @@ private:
     struct Pointer {
         PointerEvent data;
         std::vector<Ref<SceneObject>> hovered;
-        bool pressed { false };
+        bool pressed{false};
         Ref<SceneObject> lastPress;
-        double lastPressTime { -1e9 };
+        double lastPressTime{-1e9};
     };
     Pointer& PointerState(int id);
     RaycastHit HitAt(Vec2 screen) const;
@@ -89,7 +89,7 @@ private:
     RaycastHit ForcedHit(SceneObject& object) const;
 
     Ref<SceneObject> m_selected;
-    bool m_selecting { false };
+    bool m_selecting{false};
     std::map<int, Pointer> m_pointers;
 };
 

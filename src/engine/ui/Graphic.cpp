@@ -13,7 +13,9 @@ RectTransform& Graphic::rectTransform() const {
     return *rt;
 }
 
-Canvas* Graphic::canvas() const { return GetComponentInParent<Canvas>(); }
+Canvas* Graphic::canvas() const {
+    return GetComponentInParent<Canvas>();
+}
 
 bool Graphic::HitsScreenPoint(Vec2 screen) const {
     if (!rectTransform().ContainsScreenPoint(screen))

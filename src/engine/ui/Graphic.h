@@ -15,8 +15,8 @@ class RectTransform;
 
 class Graphic : public Component {
 public:
-    Color color { Color::White() };
-    bool raycastTarget { true };
+    Color color{Color::White()};
+    bool raycastTarget{true};
     // Asked after the rectangle test with the screen point; false lets the ray pass through.
     std::function<bool(Vec2 screenPoint)> hitFilter;
 

@@ -20,7 +20,9 @@ void GridLayoutGroup::Describe(TypeBuilder<GridLayoutGroup>& b) {
 }
 
 namespace {
-int CeilDiv(int a, int b) { return b > 0 ? (a + b - 1) / b : 0; }
+int CeilDiv(int a, int b) {
+    return b > 0 ? (a + b - 1) / b : 0;
+}
 } // namespace
 
 void GridLayoutGroup::CalculateLayoutInputHorizontal() {
@@ -52,8 +54,9 @@ void GridLayoutGroup::CalculateLayoutInputVertical() {
         rows = count;
     } else {
         float width = rectTransform().size().x;
-        int cols = std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
-                                                           (cellSize.x + spacing.x))));
+        int cols =
+            std::max(1, static_cast<int>(std::floor((width - padding.horizontal() + spacing.x + 0.001f) /
+                                                    (cellSize.x + spacing.x))));
         rows = CeilDiv(n, cols);
     }
     float h = padding.vertical() + (cellSize.y + spacing.y) * rows - (rows > 0 ? spacing.y : 0);
@@ -76,7 +79,9 @@ void GridLayoutGroup::Place(int axis) {
         cellsX = CeilDiv(n, count);
     } else {
         auto fit = [](float room, float cell, float gap) {
-            return cell + gap <= 0 ? 1 : std::max(1, static_cast<int>(std::floor((room + gap + 0.001f) / (cell + gap))));
+            return cell + gap <= 0
+                       ? 1
+                       : std::max(1, static_cast<int>(std::floor((room + gap + 0.001f) / (cell + gap))));
         };
         cellsX = fit(size.x - padding.horizontal(), cellSize.x, spacing.x);
         cellsY = fit(size.y - padding.vertical(), cellSize.y, spacing.y);
@@ -93,7 +98,8 @@ void GridLayoutGroup::Place(int axis) {
         actualY = std::clamp(cellsY, 1, n);
         actualX = std::clamp(cellsX, 1, CeilDiv(n, perMain));
     }
-    Vec2 required { actualX * cellSize.x + (actualX - 1) * spacing.x, actualY * cellSize.y + (actualY - 1) * spacing.y };
+    Vec2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
+                  actualY * cellSize.y + (actualY - 1) * spacing.y};
     float start = StartOffset(axis, axis == 0 ? required.x : required.y);
     for (int i = 0; i < n; ++i) {
         int px = startAxis == GridAxis::Horizontal ? i % perMain : i / perMain;

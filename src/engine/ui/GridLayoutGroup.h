@@ -11,12 +11,12 @@ enum class GridConstraint { Flexible = 0, FixedColumnCount = 1, FixedRowCount = 
 
 class GridLayoutGroup final : public LayoutGroup {
 public:
-    Vec2 cellSize { 100, 100 };
-    Vec2 spacing {};
-    GridCorner startCorner { GridCorner::UpperLeft };
-    GridAxis startAxis { GridAxis::Horizontal };
-    GridConstraint constraint { GridConstraint::Flexible };
-    int constraintCount { 2 };
+    Vec2 cellSize{100, 100};
+    Vec2 spacing{};
+    GridCorner startCorner{GridCorner::UpperLeft};
+    GridAxis startAxis{GridAxis::Horizontal};
+    GridConstraint constraint{GridConstraint::Flexible};
+    int constraintCount{2};
 
     void CalculateLayoutInputHorizontal() override;
     void CalculateLayoutInputVertical() override;

@@ -21,14 +21,16 @@ void Image::Describe(TypeBuilder<Image>& b) {
         .Field("preserveAspect", &Image::preserveAspect);
 }
 
-void Image::SetFillAmount(float amount) { m_fillAmount = std::clamp(amount, 0.0f, 1.0f); }
+void Image::SetFillAmount(float amount) {
+    m_fillAmount = std::clamp(amount, 0.0f, 1.0f);
+}
 
 void Image::SetNativeSize() {
     if (!sprite)
         return;
     auto& rt = rectTransform();
     rt.SetAnchorMax(rt.anchorMin());
-    rt.SetSizeDelta({ sprite->rect.width, sprite->rect.height });
+    rt.SetSizeDelta({sprite->rect.width, sprite->rect.height});
 }
 
 } // namespace engine

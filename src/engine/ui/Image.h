@@ -15,14 +15,14 @@ enum class FillMethod { Horizontal = 0, Vertical = 1, Radial90 = 2, Radial180 = 
 class Image final : public Graphic, public LayoutSource {
 public:
     std::shared_ptr<Sprite> sprite;
-    ImageType type { ImageType::Simple };
-    FillMethod fillMethod { FillMethod::Horizontal };
+    ImageType type{ImageType::Simple};
+    FillMethod fillMethod{FillMethod::Horizontal};
     float fillAmount() const { return m_fillAmount; }
     // Kept within 0..1.
     void SetFillAmount(float amount);
-    int fillOrigin { 0 };
-    bool fillClockwise { true };
-    bool preserveAspect { false };
+    int fillOrigin{0};
+    bool fillClockwise{true};
+    bool preserveAspect{false};
 
     // Sizes the rectangle to the sprite's pixels.
     void SetNativeSize();
@@ -33,7 +33,7 @@ public:
     static void Describe(TypeBuilder<Image>& b);
 
 private:
-    float m_fillAmount { 1 };
+    float m_fillAmount{1};
 };
 
 } // namespace engine

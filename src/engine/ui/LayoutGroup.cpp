@@ -10,7 +10,7 @@ std::string LayoutGroup::ReadPadding(Padding& p, const nlohmann::json& j) {
     if (j.is_array()) {
         if (j.size() != 4)
             return "expected [left, right, top, bottom]";
-        int* parts[] = { &p.left, &p.right, &p.top, &p.bottom };
+        int* parts[] = {&p.left, &p.right, &p.top, &p.bottom};
         for (size_t i = 0; i < 4; ++i) {
             if (!j[i].is_number_integer())
                 return "expected whole numbers";
@@ -50,7 +50,9 @@ void LayoutGroup::SetDirty() {
         LayoutSystem::MarkForRebuild(rectTransform());
 }
 
-void LayoutGroup::OnEnable() { SetDirty(); }
+void LayoutGroup::OnEnable() {
+    SetDirty();
+}
 
 void LayoutGroup::OnDisable() {
     // the chain above may have depended on this group's sizes

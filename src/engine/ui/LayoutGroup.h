@@ -19,7 +19,7 @@ class FieldContext;
 class LayoutGroup : public Component, public LayoutSource, public LayoutController {
 public:
     Padding padding;
-    Alignment childAlignment { Alignment::UpperLeft };
+    Alignment childAlignment{Alignment::UpperLeft};
 
     // After changing a field from code.
     void SetDirty();
@@ -38,8 +38,9 @@ public:
 
     static std::string ReadPadding(Padding& p, const nlohmann::json& j);
     template <typename B> static void DescribeLayoutGroup(B& b) {
-        b.Custom("padding", [](auto& g, const nlohmann::json& j, FieldContext&) { return ReadPadding(g.padding, j); })
-            .Field("childAlignment", &LayoutGroup::childAlignment);
+        b.Custom("padding", [](auto& g, const nlohmann::json& j, FieldContext&) {
+             return ReadPadding(g.padding, j);
+         }).Field("childAlignment", &LayoutGroup::childAlignment);
     }
 
 protected:
@@ -59,9 +60,9 @@ protected:
 
 private:
     std::vector<RectTransform*> m_children;
-    float m_min[2] {};
-    float m_preferred[2] {};
-    float m_flexible[2] {};
+    float m_min[2]{};
+    float m_preferred[2]{};
+    float m_flexible[2]{};
 };
 
 } // namespace engine

@@ -8,9 +8,15 @@ namespace engine {
 
 // Where content sits inside a rectangle: rows top to bottom, columns left to right.
 enum class Alignment {
-    UpperLeft, UpperCenter, UpperRight,
-    MiddleLeft, MiddleCenter, MiddleRight,
-    LowerLeft, LowerCenter, LowerRight
+    UpperLeft,
+    UpperCenter,
+    UpperRight,
+    MiddleLeft,
+    MiddleCenter,
+    MiddleRight,
+    LowerLeft,
+    LowerCenter,
+    LowerRight
 };
 // 0, 0.5 or 1 along the horizontal axis (left to right) or the vertical one (top to bottom).
 inline float AlignmentFraction(Alignment a, int axis) {
@@ -19,7 +25,7 @@ inline float AlignmentFraction(Alignment a, int axis) {
 }
 
 struct Padding {
-    int left { 0 }, right { 0 }, top { 0 }, bottom { 0 };
+    int left{0}, right{0}, top{0}, bottom{0};
     int horizontal() const { return left + right; }
     int vertical() const { return top + bottom; }
 };

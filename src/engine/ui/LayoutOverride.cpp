@@ -12,6 +12,8 @@ void LayoutOverride::OnEnable() {
         LayoutSystem::MarkForRebuild(*rt);
 }
 
-void LayoutOverride::OnDisable() { OnEnable(); }
+void LayoutOverride::OnDisable() {
+    OnEnable();
+}
 
 } // namespace engine

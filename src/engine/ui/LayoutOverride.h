@@ -9,13 +9,13 @@ namespace engine {
 
 class LayoutOverride final : public Component, public LayoutSource {
 public:
-    bool ignoreLayout { false };
-    float minWidthValue { -1 };
-    float minHeightValue { -1 };
-    float preferredWidthValue { -1 };
-    float preferredHeightValue { -1 };
-    float flexibleWidthValue { -1 };
-    float flexibleHeightValue { -1 };
+    bool ignoreLayout{false};
+    float minWidthValue{-1};
+    float minHeightValue{-1};
+    float preferredWidthValue{-1};
+    float preferredHeightValue{-1};
+    float flexibleWidthValue{-1};
+    float flexibleHeightValue{-1};
 
     float minWidth() const override { return minWidthValue; }
     float preferredWidth() const override { return preferredWidthValue; }

@@ -135,12 +135,14 @@ float LayoutSystem::MinSize(const RectTransform& rect, Axis axis) {
 }
 
 float LayoutSystem::PreferredSize(const RectTransform& rect, Axis axis) {
-    float pref = Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::preferredWidth : &LayoutSource::preferredHeight);
+    float pref = Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::preferredWidth
+                                                        : &LayoutSource::preferredHeight);
     return std::max(MinSize(rect, axis), pref);
 }
 
 float LayoutSystem::FlexibleSize(const RectTransform& rect, Axis axis) {
-    return Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::flexibleWidth : &LayoutSource::flexibleHeight);
+    return Opinion(rect,
+                   axis == Axis::Horizontal ? &LayoutSource::flexibleWidth : &LayoutSource::flexibleHeight);
 }
 
 } // namespace engine

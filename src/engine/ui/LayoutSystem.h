@@ -31,7 +31,7 @@ private:
     void Rebuild(RectTransform& root);
 
     std::vector<Ref<RectTransform>> m_dirty;
-    bool m_rebuilding { false };
+    bool m_rebuilding{false};
 };
 
 } // namespace engine

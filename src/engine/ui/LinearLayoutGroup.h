@@ -8,11 +8,11 @@ namespace engine {
 
 class LinearLayoutGroup : public LayoutGroup {
 public:
-    float spacing { 0 };
-    bool childForceExpandWidth { true };
-    bool childForceExpandHeight { true };
-    bool childControlWidth { true };
-    bool childControlHeight { true };
+    float spacing{0};
+    bool childForceExpandWidth{true};
+    bool childForceExpandHeight{true};
+    bool childControlWidth{true};
+    bool childControlHeight{true};
 
     template <typename B> static void DescribeLinear(B& b) {
         DescribeLayoutGroup(b);

@@ -33,7 +33,7 @@ Rect Mask::VisibleScreenRect(const SceneObject& object) {
         Rect m = rt.screenRect();
         float x0 = std::max(r.x, m.x), y0 = std::max(r.y, m.y);
         float x1 = std::min(r.xMax(), m.xMax()), y1 = std::min(r.yMax(), m.yMax());
-        r = { x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0) };
+        r = {x0, y0, std::max(0.0f, x1 - x0), std::max(0.0f, y1 - y0)};
     });
     return r;
 }

@@ -9,7 +9,7 @@ namespace engine {
 class Mask final : public Component {
 public:
     // Whether the mask's own graphic is drawn (it clips either way).
-    bool showMaskGraphic { true };
+    bool showMaskGraphic{true};
 
     // False when an enabled mask above the object leaves the screen point outside.
     static bool PassesMasks(const SceneObject& object, Vec2 screen);

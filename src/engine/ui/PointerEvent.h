@@ -17,30 +17,30 @@ enum class PointerButton { Left = 0, Right = 1, Middle = 2 };
 struct RaycastHit {
     Ref<SceneObject> object;
     Ref<Graphic> graphic;
-    int sortingOrder { 0 };
+    int sortingOrder{0};
     // Drawing order within the canvases (higher is drawn later, on top).
-    int depth { 0 };
+    int depth{0};
     Vec2 screenPosition;
 };
 
 struct UiEvent {
-    EventSystem* eventSystem { nullptr };
+    EventSystem* eventSystem{nullptr};
     // A handler may mark the event as dealt with; senders do not look further when it is used.
-    mutable bool used { false };
+    mutable bool used{false};
     void Use() const { used = true; }
 };
 
 struct PointerEvent : UiEvent {
-    int pointerId { 0 };
-    PointerButton button { PointerButton::Left };
+    int pointerId{0};
+    PointerButton button{PointerButton::Left};
     Vec2 position;
     Vec2 delta;
     Vec2 pressPosition;
     Vec2 scrollDelta;
-    int clickCount { 0 };
-    double clickTime { 0 };
-    bool dragging { false };
-    bool eligibleForClick { false };
+    int clickCount{0};
+    double clickTime{0};
+    bool dragging{false};
+    bool eligibleForClick{false};
     Ref<SceneObject> pointerEnter;
     Ref<SceneObject> pointerPress;
     Ref<SceneObject> rawPointerPress;

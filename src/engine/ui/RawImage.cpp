@@ -18,7 +18,7 @@ void RawImage::SetNativeSize() {
         return;
     auto& rt = rectTransform();
     rt.SetAnchorMax(rt.anchorMin());
-    rt.SetSizeDelta({ texture->width() * uvRect.width, texture->height() * uvRect.height });
+    rt.SetSizeDelta({texture->width() * uvRect.width, texture->height() * uvRect.height});
 }
 
 } // namespace engine

@@ -11,7 +11,7 @@ namespace engine {
 class RawImage final : public Graphic {
 public:
     std::shared_ptr<Texture2D> texture;
-    Rect uvRect { 0, 0, 1, 1 };
+    Rect uvRect{0, 0, 1, 1};
 
     void SetNativeSize();
 

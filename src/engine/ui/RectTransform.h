@@ -37,6 +37,8 @@ public:
     // Bounds of the world corners on the screen plane (the runtime views every canvas head-on, so screen
     // pixels are world x and y).
     Rect screenRect() const;
+    // The axis-aligned bounds of corners, on their x and y.
+    static Rect Bounds(const std::array<Vec3, 4>& corners);
     bool ContainsScreenPoint(Vec2 screen) const;
     // A screen point in this rectangle's local space (the pivot at 0,0).
     Vec2 ScreenToLocal(Vec2 screen) const;
@@ -67,13 +69,17 @@ private:
     template <typename F> void Reshape(F&& change);
     void Changed();
 
-    Vec2 m_anchorMin { 0.5f, 0.5f };
-    Vec2 m_anchorMax { 0.5f, 0.5f };
-    Vec2 m_pivot { 0.5f, 0.5f };
-    Vec2 m_sizeDelta { 100, 100 };
+    Vec2 m_anchorMin{0.5f, 0.5f};
+    Vec2 m_anchorMax{0.5f, 0.5f};
+    Vec2 m_pivot{0.5f, 0.5f};
+    Vec2 m_sizeDelta{100, 100};
 };
 
-inline float Get(Vec2 v, Axis a) { return a == Axis::Horizontal ? v.x : v.y; }
-inline void Set(Vec2& v, Axis a, float f) { (a == Axis::Horizontal ? v.x : v.y) = f; }
+inline float Get(Vec2 v, Axis a) {
+    return a == Axis::Horizontal ? v.x : v.y;
+}
+inline void Set(Vec2& v, Axis a, float f) {
+    (a == Axis::Horizontal ? v.x : v.y) = f;
+}
 
 } // namespace engine

@@ -18,7 +18,7 @@ RectTransform* ScrollRect::View() const {
 
 Rect ScrollRect::ViewBounds() const {
     auto* v = View();
-    return v ? v->rect() : Rect {};
+    return v ? v->rect() : Rect{};
 }
 
 Rect ScrollRect::ContentBounds() const {
@@ -27,15 +27,9 @@ Rect ScrollRect::ContentBounds() const {
     if (!c || !v)
         return {};
     auto corners = c->worldCorners();
-    float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
-    for (auto& w : corners) {
-        Vec3 p = v->transform().InverseTransformPoint(w);
-        x0 = std::min(x0, p.x);
-        y0 = std::min(y0, p.y);
-        x1 = std::max(x1, p.x);
-        y1 = std::max(y1, p.y);
-    }
-    return { x0, y0, x1 - x0, y1 - y0 };
+    for (auto& w : corners)
+        w = v->transform().InverseTransformPoint(w);
+    return RectTransform::Bounds(corners);
 }
 
 Vec2 ScrollRect::Offset(Vec2 delta) const {
@@ -75,8 +69,12 @@ float ScrollRect::Normalized(Axis axis) const {
     return (vMin - cMin) / hidden;
 }
 
-float ScrollRect::horizontalNormalizedPosition() const { return Normalized(Axis::Horizontal); }
-float ScrollRect::verticalNormalizedPosition() const { return Normalized(Axis::Vertical); }
+float ScrollRect::horizontalNormalizedPosition() const {
+    return Normalized(Axis::Horizontal);
+}
+float ScrollRect::verticalNormalizedPosition() const {
+    return Normalized(Axis::Vertical);
+}
 
 void ScrollRect::SetNormalizedPosition(Vec2 p) {
     SetNormalized(Axis::Horizontal, p.x);
@@ -136,7 +134,8 @@ void ScrollRect::OnDrag(const PointerEvent& e) {
         // past the edge the content follows the pointer less and less
         Rect view = ViewBounds();
         auto rubber = [](float overStretch, float size) {
-            return (1 - 1 / (std::fabs(overStretch) * 0.55f / size + 1)) * size * (overStretch < 0 ? -1.0f : 1.0f);
+            return (1 - 1 / (std::fabs(overStretch) * 0.55f / size + 1)) * size *
+                   (overStretch < 0 ? -1.0f : 1.0f);
         };
         if (off.x != 0 && view.width > 0)
             pos.x = pos.x + off.x - rubber(off.x, view.width);
@@ -176,8 +175,8 @@ void ScrollRect::LateUpdate() {
         return;
     Vec2 pos = c->anchoredPosition();
     Vec2 off = Offset({});
-    if (!m_dragging && (off != Vec2 {} || velocity != Vec2 {})) {
-        for (Axis axis : { Axis::Horizontal, Axis::Vertical }) {
+    if (!m_dragging && (off != Vec2{} || velocity != Vec2{})) {
+        for (Axis axis : {Axis::Horizontal, Axis::Vertical}) {
             float o = Get(off, axis);
             float p = Get(pos, axis), v = Get(velocity, axis);
             if (movementType == MovementType::Elastic && o != 0) {

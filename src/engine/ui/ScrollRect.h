@@ -11,23 +11,27 @@ namespace engine {
 
 enum class MovementType { Unrestricted = 0, Elastic = 1, Clamped = 2 };
 
-class ScrollRect : public Component, public BeginDragHandler, public DragHandler, public EndDragHandler, public ScrollHandler {
+class ScrollRect : public Component,
+                   public BeginDragHandler,
+                   public DragHandler,
+                   public EndDragHandler,
+                   public ScrollHandler {
 public:
     Ref<RectTransform> content;
     // Null: the scroll view's own rectangle.
     Ref<RectTransform> viewport;
-    bool horizontal { true };
-    bool vertical { true };
-    MovementType movementType { MovementType::Elastic };
-    float elasticity { 0.1f };
-    bool inertia { true };
+    bool horizontal{true};
+    bool vertical{true};
+    MovementType movementType{MovementType::Elastic};
+    float elasticity{0.1f};
+    bool inertia{true};
     // Share of the velocity left after one second.
-    float decelerationRate { 0.135f };
-    float scrollSensitivity { 1 };
+    float decelerationRate{0.135f};
+    float scrollSensitivity{1};
     Vec2 velocity;
     Event<Vec2> onValueChanged;
 
-    Vec2 normalizedPosition() const { return { horizontalNormalizedPosition(), verticalNormalizedPosition() }; }
+    Vec2 normalizedPosition() const { return {horizontalNormalizedPosition(), verticalNormalizedPosition()}; }
     void SetNormalizedPosition(Vec2 p);
     float horizontalNormalizedPosition() const;
     void SetHorizontalNormalizedPosition(float v) { SetNormalized(Axis::Horizontal, v); }
@@ -66,11 +70,11 @@ private:
     void SetNormalized(Axis axis, float v);
     void MoveContentTo(Vec2 anchored);
 
-    bool m_dragging { false };
+    bool m_dragging{false};
     Vec2 m_pointerStart;
     Vec2 m_contentStart;
     Vec2 m_prevPosition;
-    bool m_hasPrev { false };
+    bool m_hasPrev{false};
 };
 
 } // namespace engine

@@ -34,11 +34,16 @@ SelectionState Selectable::currentState() const {
 
 Color Selectable::tint() const {
     switch (currentState()) {
-    case SelectionState::Highlighted: return colors.highlighted;
-    case SelectionState::Pressed: return colors.pressed;
-    case SelectionState::Selected: return colors.selected;
-    case SelectionState::Disabled: return colors.disabled;
-    default: return colors.normal;
+    case SelectionState::Highlighted:
+        return colors.highlighted;
+    case SelectionState::Pressed:
+        return colors.pressed;
+    case SelectionState::Selected:
+        return colors.selected;
+    case SelectionState::Disabled:
+        return colors.disabled;
+    default:
+        return colors.normal;
     }
 }
 
@@ -92,7 +97,9 @@ void Selectable::OnDeselect(const UiEvent&) {
     UpdateState();
 }
 
-void Selectable::OnEnable() { UpdateState(); }
+void Selectable::OnEnable() {
+    UpdateState();
+}
 
 void Selectable::OnDisable() {
     m_pointerInside = false;
@@ -102,6 +109,8 @@ void Selectable::OnDisable() {
 }
 
 // Canvas groups change without telling their controls.
-void Selectable::LateUpdate() { UpdateState(); }
+void Selectable::LateUpdate() {
+    UpdateState();
+}
 
 } // namespace engine

@@ -13,11 +13,11 @@ enum class SelectionState { Normal, Highlighted, Pressed, Selected, Disabled };
 enum class TransitionKind { None = 0, ColorTint = 1, SpriteSwap = 2, Animation = 3 };
 
 struct StateColors {
-    Color normal { 1, 1, 1 };
-    Color highlighted { 0.96f, 0.96f, 0.96f };
-    Color pressed { 0.78f, 0.78f, 0.78f };
-    Color selected { 0.96f, 0.96f, 0.96f };
-    Color disabled { 0.78f, 0.78f, 0.78f, 0.5f };
+    Color normal{1, 1, 1};
+    Color highlighted{0.96f, 0.96f, 0.96f};
+    Color pressed{0.78f, 0.78f, 0.78f};
+    Color selected{0.96f, 0.96f, 0.96f};
+    Color disabled{0.78f, 0.78f, 0.78f, 0.5f};
 };
 
 class Selectable : public Component,
@@ -30,7 +30,7 @@ class Selectable : public Component,
 public:
     bool interactable() const { return m_interactable; }
     void SetInteractable(bool value);
-    TransitionKind transition { TransitionKind::ColorTint };
+    TransitionKind transition{TransitionKind::ColorTint};
     Ref<Graphic> targetGraphic;
     StateColors colors;
 
@@ -70,12 +70,12 @@ protected:
     void UpdateState();
 
 private:
-    bool m_interactable { true };
-    bool m_pointerInside { false };
-    bool m_pointerDown { false };
-    bool m_hasSelection { false };
-    SelectionState m_lastState { SelectionState::Normal };
-    int m_transitions { 0 };
+    bool m_interactable{true};
+    bool m_pointerInside{false};
+    bool m_pointerDown{false};
+    bool m_hasSelection{false};
+    SelectionState m_lastState{SelectionState::Normal};
+    int m_transitions{0};
 };
 
 } // namespace engine

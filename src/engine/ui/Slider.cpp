@@ -51,7 +51,9 @@ float Slider::normalizedValue() const {
     return std::clamp((m_value - m_min) / (m_max - m_min), 0.0f, 1.0f);
 }
 
-void Slider::SetNormalizedValue(float t) { SetValue(m_min + (m_max - m_min) * std::clamp(t, 0.0f, 1.0f)); }
+void Slider::SetNormalizedValue(float t) {
+    SetValue(m_min + (m_max - m_min) * std::clamp(t, 0.0f, 1.0f));
+}
 
 void Slider::SetFromPointer(Vec2 screen) {
     // The handle moves within its parent's rectangle when there is a handle, else within the slider's.
@@ -65,7 +67,8 @@ void Slider::SetFromPointer(Vec2 screen) {
     Rect r = area->rect();
     Vec2 local = area->ScreenToLocal(screen);
     bool vertical = direction == SliderDirection::BottomToTop || direction == SliderDirection::TopToBottom;
-    float t = vertical ? (r.height > 0 ? (local.y - r.y) / r.height : 0) : (r.width > 0 ? (local.x - r.x) / r.width : 0);
+    float t = vertical ? (r.height > 0 ? (local.y - r.y) / r.height : 0)
+                       : (r.width > 0 ? (local.x - r.x) / r.width : 0);
     if (direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom)
         t = 1 - t;
     SetNormalizedValue(t);
@@ -93,7 +96,7 @@ void Slider::UpdateVisuals() {
     bool reversed = direction == SliderDirection::RightToLeft || direction == SliderDirection::TopToBottom;
     Axis axis = vertical ? Axis::Vertical : Axis::Horizontal;
     if (auto* f = fillRect.get()) {
-        Vec2 mn { 0, 0 }, mx { 1, 1 };
+        Vec2 mn{0, 0}, mx{1, 1};
         if (reversed)
             engine::Set(mn, axis, 1 - t);
         else

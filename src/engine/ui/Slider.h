@@ -13,7 +13,7 @@ class Slider : public Selectable, public DragHandler {
 public:
     Ref<RectTransform> fillRect;
     Ref<RectTransform> handleRect;
-    SliderDirection direction { SliderDirection::LeftToRight };
+    SliderDirection direction{SliderDirection::LeftToRight};
     float minValue() const { return m_min; }
     void SetMinValue(float v);
     float maxValue() const { return m_max; }
@@ -39,10 +39,10 @@ private:
     void SetFromPointer(Vec2 screen);
     void UpdateVisuals();
 
-    float m_min { 0 };
-    float m_max { 1 };
-    bool m_whole { false };
-    float m_value { 0 };
+    float m_min{0};
+    float m_max{1};
+    bool m_whole{false};
+    float m_value{0};
 };
 
 } // namespace engine

@@ -32,7 +32,9 @@ void Text::SetLayoutDirty() {
         LayoutSystem::MarkForRebuild(*rt);
 }
 
-void Text::OnEnable() { SetLayoutDirty(); }
+void Text::OnEnable() {
+    SetLayoutDirty();
+}
 
 TextSettings Text::settings() const {
     TextSettings st;
@@ -62,7 +64,7 @@ std::optional<std::string> Text::LinkAtLocalPoint(Vec2 local) const {
     if (!rt)
         return std::nullopt;
     Rect r = rt->rect();
-    return layout().LinkAt({ local.x - r.x, r.yMax() - local.y });
+    return layout().LinkAt({local.x - r.x, r.yMax() - local.y});
 }
 
 std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
@@ -72,7 +74,11 @@ std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
     return LinkAtLocalPoint(rt->ScreenToLocal(screen));
 }
 
-float Text::preferredWidth() const { return TextGenerator::PreferredWidth(m_text, settings()); }
-float Text::preferredHeight() const { return TextGenerator::PreferredHeight(m_text, settings()); }
+float Text::preferredWidth() const {
+    return TextGenerator::PreferredWidth(m_text, settings());
+}
+float Text::preferredHeight() const {
+    return TextGenerator::PreferredHeight(m_text, settings());
+}
 
 } // namespace engine

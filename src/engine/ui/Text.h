@@ -21,12 +21,12 @@ public:
     const std::string& text() const { return m_text; }
     void SetText(std::string text);
     std::string font;
-    float fontSize { 14 };
-    Alignment alignment { Alignment::UpperLeft };
-    bool supportRichText { true };
-    HorizontalOverflow horizontalOverflow { HorizontalOverflow::Wrap };
-    VerticalOverflow verticalOverflow { VerticalOverflow::Truncate };
-    float lineSpacing { 1 };
+    float fontSize{14};
+    Alignment alignment{Alignment::UpperLeft};
+    bool supportRichText{true};
+    HorizontalOverflow horizontalOverflow{HorizontalOverflow::Wrap};
+    VerticalOverflow verticalOverflow{VerticalOverflow::Truncate};
+    float lineSpacing{1};
 
     TextSettings settings() const;
     // Laid out in the current rectangle.

@@ -79,17 +79,17 @@ std::optional<Color> ParseColor(std::u32string_view v) {
     if (s.size() >= 2 && (s.front() == '"' || s.front() == '\'') && s.back() == s.front())
         s = s.substr(1, s.size() - 2);
     static const std::pair<const char*, Color> named[] = {
-        { "black", Color::Black() }, { "white", Color::White() }, { "red", { 1, 0, 0 } },
-        { "green", { 0, 0.5f, 0 } }, { "lime", { 0, 1, 0 } },   { "blue", { 0, 0, 1 } },
-        { "yellow", { 1, 0.92f, 0.016f } }, { "cyan", { 0, 1, 1 } }, { "magenta", { 1, 0, 1 } },
-        { "grey", { 0.5f, 0.5f, 0.5f } }, { "gray", { 0.5f, 0.5f, 0.5f } }, { "orange", { 1, 0.65f, 0 } },
+        {"black", Color::Black()},      {"white", Color::White()},    {"red", {1, 0, 0}},
+        {"green", {0, 0.5f, 0}},        {"lime", {0, 1, 0}},          {"blue", {0, 0, 1}},
+        {"yellow", {1, 0.92f, 0.016f}}, {"cyan", {0, 1, 1}},          {"magenta", {1, 0, 1}},
+        {"grey", {0.5f, 0.5f, 0.5f}},   {"gray", {0.5f, 0.5f, 0.5f}}, {"orange", {1, 0.65f, 0}},
     };
     for (auto& [n, c] : named)
         if (s == n)
             return c;
     if (s.empty() || s[0] != '#' || (s.size() != 7 && s.size() != 9))
         return std::nullopt;
-    float parts[4] = { 0, 0, 0, 1 };
+    float parts[4] = {0, 0, 0, 1};
     for (size_t i = 0; i < (s.size() - 1) / 2; ++i) {
         std::string pair = s.substr(1 + 2 * i, 2);
         char* end = nullptr;
@@ -98,7 +98,7 @@ std::optional<Color> ParseColor(std::u32string_view v) {
             return std::nullopt;
         parts[i] = static_cast<float>(v2) / 255.0f;
     }
-    return Color { parts[0], parts[1], parts[2], parts[3] };
+    return Color{parts[0], parts[1], parts[2], parts[3]};
 }
 
 std::string Unquote(std::u32string_view v) {
@@ -112,8 +112,8 @@ std::string Unquote(std::u32string_view v) {
 std::vector<Styled> Parse(std::string_view text, const TextSettings& st, std::vector<TextLinkSpan>& links) {
     std::u32string s = DecodeUtf8(text);
     std::vector<Styled> out;
-    std::vector<Color> colors { st.color };
-    std::vector<float> sizes { st.fontSize };
+    std::vector<Color> colors{st.color};
+    std::vector<float> sizes{st.fontSize};
     int bold = 0, italic = 0;
     std::vector<int> linkStack;
     for (size_t i = 0; i < s.size(); ++i) {
@@ -156,7 +156,7 @@ std::vector<Styled> Parse(std::string_view text, const TextSettings& st, std::ve
                         sizes.pop_back();
                 } else if (name == U"link" && !value.empty()) {
                     linkStack.push_back(static_cast<int>(links.size()));
-                    links.push_back({ Unquote(value), {} });
+                    links.push_back({Unquote(value), {}});
                 } else if (tag == U"/link") {
                     if (!linkStack.empty())
                         linkStack.pop_back();
@@ -170,12 +170,14 @@ std::vector<Styled> Parse(std::string_view text, const TextSettings& st, std::ve
             }
         }
         int link = linkStack.empty() ? -1 : linkStack.back();
-        out.push_back({ s[i], sizes.back(), colors.back(), bold > 0, italic > 0, link });
+        out.push_back({s[i], sizes.back(), colors.back(), bold > 0, italic > 0, link});
     }
     return out;
 }
 
-bool IsSpace(char32_t c) { return c == U' ' || c == U'\t' || c == 0x3000; }
+bool IsSpace(char32_t c) {
+    return c == U' ' || c == U'\t' || c == 0x3000;
+}
 
 struct Lines {
     // Each line as [begin, end) into the styled characters; `next` is where the following line starts
@@ -194,7 +196,7 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
     for (size_t i = 0; i < chars.size();) {
         char32_t c = chars[i].c;
         if (c == U'\n') {
-            lines.spans.push_back({ begin, i, i + 1 });
+            lines.spans.push_back({begin, i, i + 1});
             begin = i + 1;
             width = 0;
             lastBreak = 0;
@@ -204,7 +206,7 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
         float adv = TextGenerator::Advance(c, chars[i].size);
         if (maxWidth > 0 && width + adv > maxWidth + 1e-3f && i > begin) {
             if (IsSpace(c)) {
-                lines.spans.push_back({ begin, i, i + 1 });
+                lines.spans.push_back({begin, i, i + 1});
                 begin = i + 1;
             } else if (lastBreak > begin) {
                 size_t end = lastBreak;
@@ -212,10 +214,10 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
                 // a break after a space swallows that space
                 while (end > begin && IsSpace(chars[end - 1].c))
                     --end;
-                lines.spans.push_back({ begin, end, next });
+                lines.spans.push_back({begin, end, next});
                 begin = next;
             } else {
-                lines.spans.push_back({ begin, i, i });
+                lines.spans.push_back({begin, i, i});
                 begin = i;
             }
             width = 0;
@@ -236,7 +238,7 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
         }
         ++i;
     }
-    lines.spans.push_back({ begin, chars.size(), chars.size() });
+    lines.spans.push_back({begin, chars.size(), chars.size()});
     return lines;
 }
 
@@ -259,13 +261,13 @@ TextLayout TextGenerator::Generate(std::string_view text, const TextSettings& st
         float height = size * st.lineSpacing;
         if (st.truncate && top + height > st.extents.y + 1e-3f)
             break;
-        TextLine line { out.glyphs.size(), span.end - span.begin, width, height, top };
+        TextLine line{out.glyphs.size(), span.end - span.begin, width, height, top};
         float x = 0;
         for (size_t k = span.begin; k < span.end; ++k) {
             const Styled& c = chars[k];
             float adv = Advance(c.c, c.size);
-            out.glyphs.push_back({ c.c, x, top, adv, height, c.size, c.color, c.bold, c.italic,
-                                   static_cast<int>(out.lines.size()), c.link });
+            out.glyphs.push_back({c.c, x, top, adv, height, c.size, c.color, c.bold, c.italic,
+                                  static_cast<int>(out.lines.size()), c.link});
             x += adv;
         }
         out.lines.push_back(line);

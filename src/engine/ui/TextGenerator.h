@@ -18,34 +18,34 @@
 namespace engine {
 
 struct TextSettings {
-    float fontSize { 14 };
-    float lineSpacing { 1 };
-    bool richText { true };
-    Alignment alignment { Alignment::UpperLeft };
+    float fontSize{14};
+    float lineSpacing{1};
+    bool richText{true};
+    Alignment alignment{Alignment::UpperLeft};
     // Break lines at the width (otherwise lines run past it).
-    bool wrap { true };
+    bool wrap{true};
     // Drop the lines that do not fit the height (otherwise they run past it).
-    bool truncate { false };
-    Vec2 extents {};
-    Color color { Color::Black() };
+    bool truncate{false};
+    Vec2 extents{};
+    Color color{Color::Black()};
     bool operator==(const TextSettings&) const = default;
 };
 
 struct TextGlyph {
-    char32_t character { 0 };
+    char32_t character{0};
     // Box from the rectangle's top-left corner, x to the right and y downwards.
-    float x { 0 }, y { 0 }, width { 0 }, height { 0 };
-    float size { 0 };
+    float x{0}, y{0}, width{0}, height{0};
+    float size{0};
     Color color;
-    bool bold { false }, italic { false };
-    int line { 0 };
-    int link { -1 };
+    bool bold{false}, italic{false};
+    int line{0};
+    int link{-1};
 };
 
 struct TextLine {
-    size_t firstGlyph { 0 };
-    size_t glyphCount { 0 };
-    float width { 0 }, height { 0 }, top { 0 };
+    size_t firstGlyph{0};
+    size_t glyphCount{0};
+    float width{0}, height{0}, top{0};
 };
 
 struct TextLinkSpan {
@@ -58,9 +58,9 @@ struct TextLayout {
     std::vector<TextLine> lines;
     std::vector<TextLinkSpan> links;
     // Characters of the text without tags, and how many of them are shown (the rest was truncated).
-    size_t characterCount { 0 };
-    size_t visibleCharacterCount { 0 };
-    float width { 0 }, height { 0 };
+    size_t characterCount{0};
+    size_t visibleCharacterCount{0};
+    float width{0}, height{0};
 
     // The visible characters as UTF-8, lines joined by "\n".
     std::string VisibleText() const;

@@ -9,7 +9,9 @@ ENGINE_COMPONENT(Toggle)
 
 void Toggle::Describe(TypeBuilder<Toggle>& b) {
     DescribeSelectable(b);
-    b.Property("isOn", &Toggle::SetIsOnWithoutNotify).Property("group", &Toggle::SetGroup).Field("graphic", &Toggle::graphic);
+    b.Property("isOn", &Toggle::SetIsOnWithoutNotify)
+        .Property("group", &Toggle::SetGroup)
+        .Field("graphic", &Toggle::graphic);
 }
 
 void Toggle::SetGroup(Ref<ToggleGroup> group) {
@@ -59,7 +61,9 @@ void Toggle::OnPointerClick(const PointerEvent& e) {
         Flip();
 }
 
-void Toggle::OnSubmit(const UiEvent&) { Flip(); }
+void Toggle::OnSubmit(const UiEvent&) {
+    Flip();
+}
 
 void Toggle::OnEnable() {
     Selectable::OnEnable();
@@ -77,7 +81,8 @@ void Toggle::OnDisable() {
     if (auto* g = m_group.get()) {
         g->UnregisterToggle(*this);
         // the choice moves on when the one that was on leaves
-        if (m_isOn && g->started() && g->isActiveAndEnabled() && !isDestroying() && !sceneObject()->isDestroying())
+        if (m_isOn && g->started() && g->isActiveAndEnabled() && !isDestroying() &&
+            !sceneObject()->isDestroying())
             g->EnsureValidState();
     }
     Selectable::OnDisable();

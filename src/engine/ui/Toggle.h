@@ -32,7 +32,7 @@ private:
     void Flip();
     void ShowGraphic();
 
-    bool m_isOn { false };
+    bool m_isOn{false};
     Ref<ToggleGroup> m_group;
 };
 

@@ -34,7 +34,9 @@ void ToggleGroup::NotifyToggleOn(Toggle& toggle, bool notify) {
             notify ? t->SetIsOn(false) : t->SetIsOnWithoutNotify(false);
 }
 
-bool ToggleGroup::AnyTogglesOn() const { return FirstActiveToggle() != nullptr; }
+bool ToggleGroup::AnyTogglesOn() const {
+    return FirstActiveToggle() != nullptr;
+}
 
 std::vector<Toggle*> ToggleGroup::ActiveToggles() const {
     std::vector<Toggle*> out;

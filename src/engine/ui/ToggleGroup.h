@@ -13,7 +13,7 @@ class Toggle;
 
 class ToggleGroup final : public Component {
 public:
-    bool allowSwitchOff { false };
+    bool allowSwitchOff{false};
 
     void RegisterToggle(Toggle& toggle);
     void UnregisterToggle(Toggle& toggle);
@@ -32,12 +32,14 @@ public:
     void Start() override;
     void OnEnable() override;
 
-    template <typename B> static void Describe(B& b) { b.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff); }
+    template <typename B> static void Describe(B& b) {
+        b.Field("allowSwitchOff", &ToggleGroup::allowSwitchOff);
+    }
 
 private:
     std::vector<Toggle*> Members() const;
     std::vector<Ref<Toggle>> m_toggles;
-    bool m_started { false };
+    bool m_started{false};
 };
 
 } // namespace engine

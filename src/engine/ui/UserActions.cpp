@@ -22,14 +22,15 @@ SceneObject* UserActions::Find(std::string_view path, std::string& error) {
     auto next = [&rest]() {
         auto slash = rest.find('/');
         std::string_view part = rest.substr(0, slash);
-        rest = slash == std::string_view::npos ? std::string_view {} : rest.substr(slash + 1);
+        rest = slash == std::string_view::npos ? std::string_view{} : rest.substr(slash + 1);
         return part;
     };
     std::string_view head = next();
     SceneObject* at = nullptr;
     for (Scene* s : Engine::Current().LoadedScenes()) {
         for (auto* r : s->GetRootObjects())
-            if (r->name() == head && !r->isDestroying() && (!at || (!at->activeInHierarchy() && r->activeInHierarchy())))
+            if (r->name() == head && !r->isDestroying() &&
+                (!at || (!at->activeInHierarchy() && r->activeInHierarchy())))
                 at = r;
     }
     std::string walked(head);
@@ -43,7 +44,8 @@ SceneObject* UserActions::Find(std::string_view path, std::string& error) {
         std::string_view part = next();
         SceneObject* child = nullptr;
         for (auto& c : at->children())
-            if (c->name() == part && !c->isDestroying() && (!child || (!child->activeInHierarchy() && c->activeInHierarchy())))
+            if (c->name() == part && !c->isDestroying() &&
+                (!child || (!child->activeInHierarchy() && c->activeInHierarchy())))
                 child = c.get();
         walked += "/" + std::string(part);
         at = child;

@@ -29,10 +29,10 @@ inline SceneObject* MakeCanvas(const std::string& name = "Canvas", int order = 0
 inline SceneObject* MakeRect(const std::string& name, SceneObject* parent, Rect r) {
     auto* o = SceneObject::Create(name, parent);
     auto* rt = o->AddComponent<RectTransform>();
-    rt->SetAnchors({ 0, 0 }, { 0, 0 });
-    rt->SetPivot({ 0, 0 });
-    rt->SetSizeDelta({ r.width, r.height });
-    rt->SetAnchoredPosition({ r.x, r.y });
+    rt->SetAnchors({0, 0}, {0, 0});
+    rt->SetPivot({0, 0});
+    rt->SetSizeDelta({r.width, r.height});
+    rt->SetAnchoredPosition({r.x, r.y});
     return o;
 }
 
