@@ -1,11 +1,14 @@
 #include "app/Host.h"
 
+#include "app/HostCommands.h"
+
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 
 #include <atomic>
@@ -27,15 +30,16 @@ namespace {
 
 struct Options {
     std::optional<double> seconds;
-    bool log { false };
-    bool interactive { false };
+    bool log{false};
+    bool interactive{false};
     std::string script;
     std::string home;
     std::string server;
 };
 
 void Usage() {
-    std::fprintf(stderr, "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL]\n");
+    std::fprintf(stderr,
+                 "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -109,7 +113,7 @@ private:
     std::thread m_thread;
     std::mutex m_mutex;
     std::vector<std::string> m_lines;
-    std::atomic<bool> m_ended { false };
+    std::atomic<bool> m_ended{false};
 };
 
 } // namespace
@@ -125,7 +129,9 @@ int RunHost(int argc, char** argv) {
     if (opt.log) {
         engine::Log::AddSink(
             [](const engine::LogLine& l) {
-                const char* tag = l.level == engine::LogLevel::Error ? "E" : l.level == engine::LogLevel::Warning ? "W" : "I";
+                const char* tag = l.level == engine::LogLevel::Error     ? "E"
+                                  : l.level == engine::LogLevel::Warning ? "W"
+                                                                         : "I";
                 std::fprintf(stderr, "[log %s] %s\n", tag, l.text.c_str());
             },
             true);
@@ -161,6 +167,14 @@ int RunHost(int argc, char** argv) {
         readsInput = true;
     }
 
+    HostCommands commands;
+    commands.print = [](const std::string& text) {
+        std::fputs(text.c_str(), stdout);
+        std::fflush(stdout);
+    };
+    // Keys reach the input layer once it is wired here; until then every key is refused.
+    commands.onKey = nullptr;
+
     using clk = std::chrono::steady_clock;
     const auto frame = std::chrono::microseconds(16667);
     auto start = clk::now();
@@ -170,15 +184,19 @@ int RunHost(int argc, char** argv) {
         auto now = clk::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
-        for (auto& line : reader.Take()) {
-            if (line == "quit")
-                engine::Application::Quit();
-        }
+        bool ended = readsInput && reader.ended();
+        for (auto& line : reader.Take())
+            commands.Add(std::move(line));
+        commands.Pump(engine::Time::unscaledTime());
+        if (commands.quitRequested())
+            engine::Application::Quit();
         engine.Frame(dt);
+        commands.PrintIfChanged();
         double elapsed = std::chrono::duration<double>(clk::now() - start).count();
         if (opt.seconds && elapsed >= *opt.seconds)
             break;
-        if (readsInput && reader.ended() && reader.Take().empty() && !opt.seconds)
+        // input read to its end (taken before the last lines were) and every line run
+        if (ended && !opt.seconds && commands.idle(engine::Time::unscaledTime()))
             break;
         nextFrame += frame;
         if (nextFrame < clk::now())

@@ -1,4 +1,6 @@
 // vidro: runs the app's frame loop in real time at 60 Hz.
 #include "app/Host.h"
 
-int main(int argc, char** argv) { return vr::app::RunHost(argc, argv); }
+int main(int argc, char** argv) {
+    return vr::app::RunHost(argc, argv);
+}

@@ -5,6 +5,9 @@
 #include "engine/binding/ApplicationContext.h"
 #include "engine/core/MainThread.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/UserActions.h"
+
+#include <gtest/gtest.h>
 
 #include <cmath>
 #include <random>
@@ -22,7 +25,9 @@ std::filesystem::path MakeRoot() {
 }
 } // namespace
 
-World::World() : m_root(MakeRoot()) { Boot(); }
+World::World() : m_root(MakeRoot()) {
+    Boot();
+}
 
 void World::Boot() {
     Log::Reset();
@@ -62,6 +67,20 @@ void World::RunFrames(int n) {
 void World::Advance(double seconds) {
     int frames = static_cast<int>(std::ceil(seconds / kFrame - 1e-6));
     RunFrames(frames);
+}
+
+bool World::Click(std::string_view path) {
+    std::string error = UserActions::Click(path);
+    if (!error.empty())
+        ADD_FAILURE() << error;
+    return error.empty();
+}
+
+bool World::Type(std::string_view path, std::string text) {
+    std::string error = UserActions::Type(path, std::move(text));
+    if (!error.empty())
+        ADD_FAILURE() << error;
+    return error.empty();
 }
 
 } // namespace engine::testing

@@ -7,6 +7,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <string_view>
 
 namespace engine::testing {
 
@@ -28,6 +30,14 @@ public:
     void RunFrames(int n = 1);
     // Steps whole frames of kFrame until the given time has passed.
     void Advance(double seconds);
+
+    // A user's click on the object at a path of active objects from a root ("Canvas/Panel/OK"): press
+    // and release at its centre through the event system. Fails the test, and returns false, when the
+    // object is missing, inactive or covered by something else.
+    bool Click(std::string_view path);
+    // Clicks a text field and types the text into it, ending the edit; fails the test as Click does,
+    // or when the object is not a text field.
+    bool Type(std::string_view path, std::string text);
 
     // A fresh engine over the same folders, as after a restart of the app.
     void Restart();

@@ -1,0 +1,148 @@
+#include "app/ScreenText.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/CanvasGroup.h"
+#include "engine/ui/Mask.h"
+#include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
+#include "engine/ui/TextEntry.h"
+#include "engine/ui/Toggle.h"
+
+#include <fmt/format.h>
+
+#include <algorithm>
+
+namespace vr::app {
+
+namespace {
+
+using engine::SceneObject;
+
+bool Shown(const SceneObject& o) {
+    if (!o.activeInHierarchy() || engine::CanvasGroup::EffectiveAlpha(o) <= 0)
+        return false;
+    engine::Rect r = engine::Mask::VisibleScreenRect(o);
+    return r.width > 0 && r.height > 0;
+}
+
+std::string Quote(const std::string& s) {
+    std::string out = "\"";
+    for (char c : s) {
+        if (c == '\n')
+            out += "\\n";
+        else if (c == '"')
+            out += "\\\"";
+        else
+            out += c;
+    }
+    return out + "\"";
+}
+
+std::string Number(float v) {
+    return fmt::format("{:g}", v);
+}
+
+// The first visible text at or below a control: its label.
+std::string Label(const SceneObject& o) {
+    for (auto* t : o.GetComponentsInChildren<engine::Text>())
+        if (t->isActiveAndEnabled() && t->color.a > 0 && Shown(*t->sceneObject())) {
+            std::string v = t->visibleText();
+            if (!v.empty())
+                return v;
+        }
+    return {};
+}
+
+engine::TextEntry* Entry(const SceneObject& o) {
+    for (auto& c : o.components())
+        if (auto* e = dynamic_cast<engine::TextEntry*>(c.get()); e && c->isActiveAndEnabled())
+            return e;
+    return nullptr;
+}
+
+void Items(const SceneObject& o, const std::string& indent, std::string& out) {
+    if (!o.activeInHierarchy() || engine::CanvasGroup::EffectiveAlpha(o) <= 0)
+        return;
+    std::string path = o.Path();
+    if (auto* e = Entry(o)) {
+        if (Shown(o))
+            out += fmt::format("{}field {} [{}]\n", indent, Quote(e->text()), path);
+        return;
+    }
+    if (auto* b = o.GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {
+        if (Shown(o))
+            out += fmt::format("{}button {}{} [{}]\n", indent, Quote(Label(o)),
+                               b->IsInteractable() ? "" : " (disabled)", path);
+        return;
+    }
+    if (auto* t = o.GetComponent<engine::Toggle>(); t && t->isActiveAndEnabled()) {
+        if (Shown(o))
+            out += fmt::format("{}toggle {} {}{} [{}]\n", indent, t->isOn() ? "[x]" : "[ ]", Quote(Label(o)),
+                               t->IsInteractable() ? "" : " (disabled)", path);
+        return;
+    }
+    if (auto* s = o.GetComponent<engine::Slider>(); s && s->isActiveAndEnabled()) {
+        if (Shown(o))
+            out += fmt::format("{}slider {} of {}..{} [{}]\n", indent, Number(s->value()),
+                               Number(s->minValue()), Number(s->maxValue()), path);
+        return;
+    }
+    if (auto* t = o.GetComponent<engine::Text>();
+        t && t->isActiveAndEnabled() && t->color.a > 0 && Shown(o)) {
+        std::string v = t->visibleText();
+        if (!v.empty())
+            out += fmt::format("{}text {}\n", indent, Quote(v));
+    }
+    for (auto& c : o.children())
+        Items(*c, indent, out);
+}
+
+} // namespace
+
+std::string ScreenText::Render() const {
+    auto& engine = engine::Engine::Current();
+    std::string out = fmt::format("scene: {}\n", engine.activeScene().name());
+    std::vector<engine::Canvas*> canvases;
+    for (auto* c : SceneObject::FindObjectsOfType<engine::Canvas>())
+        if (c->isActiveAndEnabled() && c->isRootCanvas() &&
+            engine::CanvasGroup::EffectiveAlpha(*c->sceneObject()) > 0)
+            canvases.push_back(c);
+    // later canvases of one order are drawn over earlier ones
+    std::reverse(canvases.begin(), canvases.end());
+    std::stable_sort(canvases.begin(), canvases.end(),
+                     [](engine::Canvas* a, engine::Canvas* b) { return a->sortingOrder > b->sortingOrder; });
+    if (canvases.empty())
+        out += "(nothing on screen)\n";
+    for (auto* c : canvases) {
+        out += fmt::format("canvas {} (order {})\n", c->sceneObject()->Path(), c->sortingOrder);
+        const auto& panels = c->sceneObject()->children();
+        for (auto it = panels.rbegin(); it != panels.rend(); ++it) {
+            const SceneObject& panel = **it;
+            if (!panel.activeInHierarchy() || engine::CanvasGroup::EffectiveAlpha(panel) <= 0)
+                continue;
+            out += fmt::format("  panel {}\n", panel.name());
+            Items(panel, "    ", out);
+        }
+    }
+    return out;
+}
+
+std::string ScreenText::Take() {
+    m_any = true;
+    m_last = Render();
+    return m_last;
+}
+
+std::optional<std::string> ScreenText::TakeIfChanged() {
+    std::string now = Render();
+    if (m_any && now == m_last)
+        return std::nullopt;
+    m_any = true;
+    m_last = now;
+    return now;
+}
+
+} // namespace vr::app

@@ -1,0 +1,148 @@
+#include "engine/ui/LayoutSystem.h"
+
+#include "engine/core/Engine.h"
+#include "engine/core/SceneObject.h"
+
+#include <algorithm>
+#include <climits>
+
+namespace engine {
+
+namespace {
+
+template <typename I> std::vector<I*> Live(const SceneObject& o) {
+    std::vector<I*> out;
+    for (auto& c : o.components())
+        if (c->isActiveAndEnabled() && !c->isDestroying())
+            if (auto* i = dynamic_cast<I*>(c.get()))
+                out.push_back(i);
+    return out;
+}
+
+bool HasChildController(const SceneObject& o) {
+    for (auto* c : Live<LayoutController>(o))
+        if (c->controlsChildren())
+            return true;
+    return false;
+}
+
+template <typename F> void PostOrder(SceneObject& o, F&& f) {
+    if (!o.activeInHierarchy())
+        return;
+    for (auto& c : o.children())
+        PostOrder(*c, f);
+    f(o);
+}
+
+template <typename F> void PreOrder(SceneObject& o, F&& f) {
+    if (!o.activeInHierarchy())
+        return;
+    f(o);
+    for (auto& c : o.children())
+        PreOrder(*c, f);
+}
+
+// Own-size controllers (fitters) before child-placing ones, so a group lays out in its final size.
+void RunControllers(SceneObject& o, bool horizontal) {
+    auto controllers = Live<LayoutController>(o);
+    std::stable_sort(controllers.begin(), controllers.end(), [](LayoutController* a, LayoutController* b) {
+        return !a->controlsChildren() && b->controlsChildren();
+    });
+    for (auto* c : controllers)
+        horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+}
+
+float Opinion(const RectTransform& rect, float (LayoutSource::*get)() const) {
+    int best = INT_MIN;
+    float value = 0;
+    for (auto* s : Live<LayoutSource>(*rect.sceneObject())) {
+        float v = (s->*get)();
+        if (v < 0)
+            continue;
+        int p = s->layoutPriority();
+        if (p > best) {
+            best = p;
+            value = v;
+        } else if (p == best) {
+            value = std::max(value, v);
+        }
+    }
+    return value;
+}
+
+} // namespace
+
+LayoutSystem::LayoutSystem() {
+    Engine::Current().AddFrameHook(FramePhase::Render, [this] { RebuildDirty(); });
+}
+
+RectTransform* LayoutSystem::LayoutRoot(RectTransform& rect) {
+    RectTransform* root = Live<LayoutController>(*rect.sceneObject()).empty() ? nullptr : &rect;
+    for (SceneObject* p = rect.sceneObject()->parent(); p && HasChildController(*p); p = p->parent())
+        if (auto* prt = RectTransform::Of(p))
+            root = prt;
+    return root;
+}
+
+void LayoutSystem::MarkForRebuild(RectTransform& rect) {
+    if (!Engine::HasCurrent() || rect.isDestroying() || rect.sceneObject()->isDestroying())
+        return;
+    auto& self = Engine::Current().Service<LayoutSystem>();
+    if (self.m_rebuilding)
+        return;
+    RectTransform* root = LayoutRoot(rect);
+    if (!root)
+        return;
+    for (auto& d : self.m_dirty)
+        if (d.get() == root)
+            return;
+    self.m_dirty.emplace_back(root);
+}
+
+void LayoutSystem::ForceRebuild(RectTransform& rect) {
+    auto& self = Engine::Current().Service<LayoutSystem>();
+    RectTransform* root = LayoutRoot(rect);
+    self.Rebuild(root ? *root : rect);
+}
+
+void LayoutSystem::RebuildDirty() {
+    auto dirty = std::exchange(m_dirty, {});
+    for (auto& d : dirty)
+        if (d && d->sceneObject()->activeInHierarchy())
+            Rebuild(*d);
+}
+
+void LayoutSystem::Rebuild(RectTransform& root) {
+    bool outer = !m_rebuilding;
+    m_rebuilding = true;
+    SceneObject& top = *root.sceneObject();
+    PostOrder(top, [](SceneObject& o) {
+        for (auto* s : Live<LayoutSource>(o))
+            s->CalculateLayoutInputHorizontal();
+    });
+    PreOrder(top, [](SceneObject& o) { RunControllers(o, true); });
+    PostOrder(top, [](SceneObject& o) {
+        for (auto* s : Live<LayoutSource>(o))
+            s->CalculateLayoutInputVertical();
+    });
+    PreOrder(top, [](SceneObject& o) { RunControllers(o, false); });
+    if (outer)
+        m_rebuilding = false;
+}
+
+float LayoutSystem::MinSize(const RectTransform& rect, Axis axis) {
+    return Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::minWidth : &LayoutSource::minHeight);
+}
+
+float LayoutSystem::PreferredSize(const RectTransform& rect, Axis axis) {
+    float pref = Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::preferredWidth
+                                                        : &LayoutSource::preferredHeight);
+    return std::max(MinSize(rect, axis), pref);
+}
+
+float LayoutSystem::FlexibleSize(const RectTransform& rect, Axis axis) {
+    return Opinion(rect,
+                   axis == Axis::Horizontal ? &LayoutSource::flexibleWidth : &LayoutSource::flexibleHeight);
+}
+
+} // namespace engine

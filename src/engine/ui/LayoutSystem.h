@@ -1,0 +1,37 @@
+// Layout passes: marks rectangles whose layout changed and rebuilds them once per frame (Render
+// phase), or at once on request.
+#pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/RectTransform.h"
+
+#include <vector>
+
+namespace engine {
+
+class LayoutSystem final {
+public:
+    LayoutSystem();
+
+    // The rebuild starts at the highest layout group of the unbroken chain of groups above.
+    static void MarkForRebuild(RectTransform& rect);
+    // Lays out the subtree of this rectangle now (and of the layout chain above it).
+    static void ForceRebuild(RectTransform& rect);
+
+    // What a layout pass reads for one rectangle: the highest-priority opinion of its sources.
+    static float MinSize(const RectTransform& rect, Axis axis);
+    static float PreferredSize(const RectTransform& rect, Axis axis);
+    static float FlexibleSize(const RectTransform& rect, Axis axis);
+
+    void RebuildDirty();
+
+private:
+    static RectTransform* LayoutRoot(RectTransform& rect);
+    void Rebuild(RectTransform& root);
+
+    std::vector<Ref<RectTransform>> m_dirty;
+    bool m_rebuilding{false};
+};
+
+} // namespace engine

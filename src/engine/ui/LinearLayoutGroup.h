@@ -1,0 +1,45 @@
+// Children in one row or one column, with spacing; optionally sized by the group (control) and
+// stretched into spare room (expand).
+#pragma once
+
+#include "engine/ui/LayoutGroup.h"
+
+namespace engine {
+
+class LinearLayoutGroup : public LayoutGroup {
+public:
+    float spacing{0};
+    bool childForceExpandWidth{true};
+    bool childForceExpandHeight{true};
+    bool childControlWidth{true};
+    bool childControlHeight{true};
+
+    template <typename B> static void DescribeLinear(B& b) {
+        DescribeLayoutGroup(b);
+        b.Field("spacing", &LinearLayoutGroup::spacing)
+            .Field("childForceExpandWidth", &LinearLayoutGroup::childForceExpandWidth)
+            .Field("childForceExpandHeight", &LinearLayoutGroup::childForceExpandHeight)
+            .Field("childControlWidth", &LinearLayoutGroup::childControlWidth)
+            .Field("childControlHeight", &LinearLayoutGroup::childControlHeight);
+    }
+
+protected:
+    explicit LinearLayoutGroup(bool vertical) : m_vertical(vertical) {}
+    void CalcAlongAxis(int axis);
+    void SetChildrenAlongAxis(int axis);
+
+public:
+    void CalculateLayoutInputHorizontal() override {
+        LayoutGroup::CalculateLayoutInputHorizontal();
+        CalcAlongAxis(0);
+    }
+    void CalculateLayoutInputVertical() override { CalcAlongAxis(1); }
+    void SetLayoutHorizontal() override { SetChildrenAlongAxis(0); }
+    void SetLayoutVertical() override { SetChildrenAlongAxis(1); }
+
+private:
+    void ChildSizes(RectTransform& child, int axis, float& min, float& preferred, float& flexible) const;
+    bool m_vertical;
+};
+
+} // namespace engine

@@ -1,0 +1,85 @@
+// The rectangle of a UI object, placed by anchors in its parent's rectangle; it drives the object's
+// Transform local position, so anything that moves the Transform moves the rectangle too.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/core/Math.h"
+
+#include <array>
+
+namespace engine {
+
+enum class Axis { Horizontal = 0, Vertical = 1 };
+enum class RectEdge { Left, Right, Top, Bottom };
+
+class RectTransform final : public Component {
+public:
+    Vec2 anchorMin() const { return m_anchorMin; }
+    void SetAnchorMin(Vec2 v);
+    Vec2 anchorMax() const { return m_anchorMax; }
+    void SetAnchorMax(Vec2 v);
+    void SetAnchors(Vec2 min, Vec2 max);
+    Vec2 pivot() const { return m_pivot; }
+    void SetPivot(Vec2 v);
+    // The pivot's offset from the anchor reference point; z is the local depth.
+    Vec2 anchoredPosition() const;
+    void SetAnchoredPosition(Vec2 p);
+    Vec3 anchoredPosition3D() const;
+    void SetAnchoredPosition3D(Vec3 p);
+    Vec2 sizeDelta() const { return m_sizeDelta; }
+    void SetSizeDelta(Vec2 v);
+
+    // In local space, relative to the pivot.
+    Rect rect() const;
+    Vec2 size() const;
+    // Bottom-left, top-left, top-right, bottom-right, in world space.
+    std::array<Vec3, 4> worldCorners() const;
+    // Bounds of the world corners on the screen plane (the runtime views every canvas head-on, so screen
+    // pixels are world x and y).
+    Rect screenRect() const;
+    // The axis-aligned bounds of corners, on their x and y.
+    static Rect Bounds(const std::array<Vec3, 4>& corners);
+    bool ContainsScreenPoint(Vec2 screen) const;
+    // A screen point in this rectangle's local space (the pivot at 0,0).
+    Vec2 ScreenToLocal(Vec2 screen) const;
+    Vec2 screenCenter() const { return screenRect().center(); }
+
+    void SetSizeWithCurrentAnchors(Axis axis, float size);
+    // Anchors to one edge of the parent and sets the inset from it and the size along that axis.
+    void SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, float size);
+
+    // The parent's rectangle, or an empty one at the parent's origin.
+    Rect parentRect() const;
+    static RectTransform* Of(const SceneObject* object);
+
+    void OnEnable() override;
+    void OnDisable() override;
+
+    template <typename B> static void Describe(B& b) {
+        b.Property("anchorMin", &RectTransform::SetAnchorMin)
+            .Property("anchorMax", &RectTransform::SetAnchorMax)
+            .Property("pivot", &RectTransform::SetPivot)
+            .Property("sizeDelta", &RectTransform::SetSizeDelta)
+            .Property("anchoredPosition", &RectTransform::SetAnchoredPosition3D);
+    }
+
+private:
+    Vec2 AnchorReference() const;
+    // Runs a change of this rectangle while every descendant keeps its anchored position.
+    template <typename F> void Reshape(F&& change);
+    void Changed();
+
+    Vec2 m_anchorMin{0.5f, 0.5f};
+    Vec2 m_anchorMax{0.5f, 0.5f};
+    Vec2 m_pivot{0.5f, 0.5f};
+    Vec2 m_sizeDelta{100, 100};
+};
+
+inline float Get(Vec2 v, Axis a) {
+    return a == Axis::Horizontal ? v.x : v.y;
+}
+inline void Set(Vec2& v, Axis a, float f) {
+    (a == Axis::Horizontal ? v.x : v.y) = f;
+}
+
+} // namespace engine

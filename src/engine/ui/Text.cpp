@@ -1,0 +1,84 @@
+#include "engine/ui/Text.h"
+
+#include "engine/core/ComponentRegistry.h"
+#include "engine/ui/LayoutSystem.h"
+#include "engine/ui/RectTransform.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(Text)
+
+void Text::Describe(TypeBuilder<Text>& b) {
+    DescribeGraphic(b);
+    b.Property("text", &Text::SetText)
+        .Field("font", &Text::font)
+        .Field("fontSize", &Text::fontSize)
+        .Field("alignment", &Text::alignment)
+        .Field("supportRichText", &Text::supportRichText)
+        .Field("horizontalOverflow", &Text::horizontalOverflow)
+        .Field("verticalOverflow", &Text::verticalOverflow)
+        .Field("lineSpacing", &Text::lineSpacing);
+}
+
+void Text::SetText(std::string text) {
+    if (text == m_text)
+        return;
+    m_text = std::move(text);
+    SetLayoutDirty();
+}
+
+void Text::SetLayoutDirty() {
+    if (auto* rt = GetComponent<RectTransform>(); rt && sceneObject()->activeInHierarchy())
+        LayoutSystem::MarkForRebuild(*rt);
+}
+
+void Text::OnEnable() {
+    SetLayoutDirty();
+}
+
+TextSettings Text::settings() const {
+    TextSettings st;
+    st.fontSize = fontSize;
+    st.lineSpacing = lineSpacing;
+    st.richText = supportRichText;
+    st.alignment = alignment;
+    st.wrap = horizontalOverflow == HorizontalOverflow::Wrap;
+    st.truncate = verticalOverflow == VerticalOverflow::Truncate;
+    st.color = color;
+    if (auto* rt = GetComponent<RectTransform>())
+        st.extents = rt->size();
+    return st;
+}
+
+const TextLayout& Text::layout() const {
+    TextSettings st = settings();
+    if (!m_cacheKey || m_cacheKey->first != st || m_cacheKey->second != m_text) {
+        m_cache = TextGenerator::Generate(m_text, st);
+        m_cacheKey.emplace(st, m_text);
+    }
+    return m_cache;
+}
+
+std::optional<std::string> Text::LinkAtLocalPoint(Vec2 local) const {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt)
+        return std::nullopt;
+    Rect r = rt->rect();
+    return layout().LinkAt({local.x - r.x, r.yMax() - local.y});
+}
+
+std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
+    auto* rt = GetComponent<RectTransform>();
+    if (!rt)
+        return std::nullopt;
+    return LinkAtLocalPoint(rt->ScreenToLocal(screen));
+}
+
+float Text::preferredWidth() const {
+    return TextGenerator::PreferredWidth(m_text, settings());
+}
+float Text::preferredHeight() const {
+    return TextGenerator::PreferredHeight(m_text, settings());
+}
+
+} // namespace engine

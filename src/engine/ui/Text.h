@@ -1,0 +1,55 @@
+// A text label: the string (rich text optional), its look, and what a layout or a pointer needs to
+// know about it (preferred size, the characters that fit, the link under a point).
+#pragma once
+
+#include "engine/ui/Graphic.h"
+#include "engine/ui/LayoutInterfaces.h"
+#include "engine/ui/TextGenerator.h"
+
+#include <optional>
+#include <string>
+
+namespace engine {
+
+enum class HorizontalOverflow { Wrap = 0, Overflow = 1 };
+enum class VerticalOverflow { Truncate = 0, Overflow = 1 };
+
+class Text final : public Graphic, public LayoutSource {
+public:
+    Text() { color = Color::Black(); }
+
+    const std::string& text() const { return m_text; }
+    void SetText(std::string text);
+    std::string font;
+    float fontSize{14};
+    Alignment alignment{Alignment::UpperLeft};
+    bool supportRichText{true};
+    HorizontalOverflow horizontalOverflow{HorizontalOverflow::Wrap};
+    VerticalOverflow verticalOverflow{VerticalOverflow::Truncate};
+    float lineSpacing{1};
+
+    TextSettings settings() const;
+    // Laid out in the current rectangle.
+    const TextLayout& layout() const;
+    // What a user sees: no tags, only the lines that fit.
+    std::string visibleText() const { return layout().VisibleText(); }
+    std::optional<std::string> LinkAtLocalPoint(Vec2 local) const;
+    std::optional<std::string> LinkAtScreenPoint(Vec2 screen) const;
+
+    // A look or size change that the next layout pass should see.
+    void SetLayoutDirty();
+
+    float preferredWidth() const override;
+    float preferredHeight() const override;
+
+    void OnEnable() override;
+
+    static void Describe(TypeBuilder<Text>& b);
+
+private:
+    std::string m_text;
+    mutable std::optional<std::pair<TextSettings, std::string>> m_cacheKey;
+    mutable TextLayout m_cache;
+};
+
+} // namespace engine

@@ -1,0 +1,88 @@
+// Deterministic text layout: every character advances by a fixed share of its size (half an em for
+// narrow characters, a whole em for wide ones such as CJK), so tests and the text view agree with the
+// layout passes without a font.
+//
+// Rich text, when on, understands <b>, <i>, <color=#RRGGBB[AA] or a name>, <size=N> and links written
+// <link=id>...</link> (the id may be quoted); each has a closing tag. Anything else in angle brackets
+// is shown as it stands.
+#pragma once
+
+#include "engine/core/Math.h"
+#include "engine/ui/LayoutInterfaces.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace engine {
+
+struct TextSettings {
+    float fontSize{14};
+    float lineSpacing{1};
+    bool richText{true};
+    Alignment alignment{Alignment::UpperLeft};
+    // Break lines at the width (otherwise lines run past it).
+    bool wrap{true};
+    // Drop the lines that do not fit the height (otherwise they run past it).
+    bool truncate{false};
+    Vec2 extents{};
+    Color color{Color::Black()};
+    bool operator==(const TextSettings&) const = default;
+};
+
+struct TextGlyph {
+    char32_t character{0};
+    // Box from the rectangle's top-left corner, x to the right and y downwards.
+    float x{0}, y{0}, width{0}, height{0};
+    float size{0};
+    Color color;
+    bool bold{false}, italic{false};
+    int line{0};
+    int link{-1};
+};
+
+struct TextLine {
+    size_t firstGlyph{0};
+    size_t glyphCount{0};
+    float width{0}, height{0}, top{0};
+};
+
+struct TextLinkSpan {
+    std::string id;
+    std::string text;
+};
+
+struct TextLayout {
+    std::vector<TextGlyph> glyphs;
+    std::vector<TextLine> lines;
+    std::vector<TextLinkSpan> links;
+    // Characters of the text without tags, and how many of them are shown (the rest was truncated).
+    size_t characterCount{0};
+    size_t visibleCharacterCount{0};
+    float width{0}, height{0};
+
+    // The visible characters as UTF-8, lines joined by "\n".
+    std::string VisibleText() const;
+    // The id of the link under a point given from the rectangle's top-left corner (y downwards).
+    std::optional<std::string> LinkAt(Vec2 fromTopLeft) const;
+};
+
+class TextGenerator final {
+public:
+    static TextLayout Generate(std::string_view text, const TextSettings& settings);
+    // The widest line when nothing wraps.
+    static float PreferredWidth(std::string_view text, const TextSettings& settings);
+    // All lines, wrapped at the settings' width.
+    static float PreferredHeight(std::string_view text, const TextSettings& settings);
+    // The text as shown, without rich-text tags.
+    static std::string StripTags(std::string_view text);
+
+    static bool IsWide(char32_t c);
+    static float Advance(char32_t c, float size) { return IsWide(c) ? size : size * 0.5f; }
+};
+
+std::u32string DecodeUtf8(std::string_view s);
+std::string EncodeUtf8(std::u32string_view s);
+
+} // namespace engine
