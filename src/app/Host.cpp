@@ -9,6 +9,8 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyCode.h"
 #include "engine/resources/Resources.h"
 
 #include <atomic>
@@ -172,8 +174,15 @@ int RunHost(int argc, char** argv) {
         std::fputs(text.c_str(), stdout);
         std::fflush(stdout);
     };
-    // Keys reach the input layer once it is wired here; until then every key is refused.
-    commands.onKey = nullptr;
+    // A key line is one press and release, seen by the next frame as down and up.
+    commands.onKey = [](const std::string& name) {
+        engine::KeyCode key = engine::KeyFromName(name);
+        if (key == engine::KeyCode::None)
+            return false;
+        engine::InputSystem::Get().PressKey(key);
+        engine::InputSystem::Get().ReleaseKey(key);
+        return true;
+    };
 
     using clk = std::chrono::steady_clock;
     const auto frame = std::chrono::microseconds(16667);
