@@ -8,6 +8,7 @@
 #include <chrono>
 #include <condition_variable>
 #include <mutex>
+#include <optional>
 #include <thread>
 
 namespace platform::testing {
@@ -39,6 +40,7 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
         http::request<http::string_body> upgrade;
         std::vector<std::pair<bool, std::string>> outbox;
         bool writing { false };
+        std::optional<websocket::close_reason> closing;
         explicit Session(tcp::socket s) : ws(std::move(s)) {}
     };
     std::shared_ptr<Session> current;
@@ -141,8 +143,12 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
     }
 
     void WriteNext(std::shared_ptr<Session> s) {
-        if (s->outbox.empty())
+        if (s->outbox.empty()) {
+            // A close waits for the frames pushed before it.
+            if (s->closing)
+                s->ws.async_close(*std::exchange(s->closing, std::nullopt), [s](beast::error_code) {});
             return;
+        }
         s->writing = true;
         s->ws.text(s->outbox.front().first);
         s->ws.async_write(net::buffer(s->outbox.front().second), [s, self = shared_from_this()](beast::error_code ec, size_t) {
@@ -211,9 +217,11 @@ void FakeWsServer::PushRawText(std::string bytes) {
 
 void FakeWsServer::Close(int code, std::string reason) {
     net::post(m_state->ioc, [s = m_state, code, reason = std::move(reason)] {
-        if (s->current)
-            s->current->ws.async_close(websocket::close_reason(static_cast<websocket::close_code>(code), reason),
-                                       [keep = s->current](beast::error_code) {});
+        if (!s->current)
+            return;
+        s->current->closing = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+        if (!s->current->writing)
+            s->WriteNext(s->current);
     });
 }
 

@@ -119,7 +119,11 @@ struct BeastWebSocket::Session {
 
     ~Session() {
         if (thread.joinable()) {
-            net::post(ioc, [this] { Shutdown(); });
+            // Beast's own timers may still be armed after a failure; nobody listens any more, so stop at once.
+            net::post(ioc, [this] {
+                Shutdown();
+                ioc.stop();
+            });
             thread.join();
         }
     }
@@ -192,9 +196,11 @@ struct BeastWebSocket::Session {
                 timeouts.keep_alive_pings = false;
             }
             ws.set_option(timeouts);
-            bool defaultPort = address.port == (address.tls ? "443" : "80");
-            co_await ws.async_handshake(defaultPort ? address.host : address.host + ":" + address.port, address.target,
-                                        net::use_awaitable);
+            // Kept out of the co_await expression: GCC 12 mishandles temporaries there.
+            std::string hostHeader = address.host;
+            if (address.port != (address.tls ? "443" : "80"))
+                hostHeader += ":" + address.port;
+            co_await ws.async_handshake(hostHeader, address.target, net::use_awaitable);
             handshaken = true;
             open = true;
             Emit([](BeastWebSocket& s) {
