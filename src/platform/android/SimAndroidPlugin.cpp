@@ -70,7 +70,7 @@ bool SimAndroidPlugin::WaitIdle(double seconds) {
 }
 
 std::string SimAndroidPlugin::FoundDevicesJson() const {
-    auto list = nlohmann::json::array();
+    auto list = nlohmann::ordered_json::array();
     for (const auto& c : m_found)
         list.push_back({ { "deviceName", c.deviceName }, { "deviceAddress", c.deviceAddress } });
     return list.dump();

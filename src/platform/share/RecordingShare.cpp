@@ -1,6 +1,7 @@
 #include "platform/Share.h"
 
 #include <algorithm>
+#include <cctype>
 
 namespace platform {
 
