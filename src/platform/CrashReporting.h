@@ -32,12 +32,12 @@ public:
     void SetReportUncaughtExceptionsAsFatal(bool fatal) override { m_fatal = fatal; }
     bool reportsUncaughtExceptionsAsFatal() const override { return m_fatal; }
 
-    DependencyStatus status { kAvailable };
+    DependencyStatus status{kAvailable};
     // Waits for every continuation started so far.
     void Join();
 
 private:
-    std::atomic<bool> m_fatal { false };
+    std::atomic<bool> m_fatal{false};
     std::mutex m_mutex;
     std::vector<std::thread> m_threads;
 };

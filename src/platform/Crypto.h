@@ -34,6 +34,7 @@ constexpr size_t kGcmTagSize = 16;
 // An empty result means the key was not 32 bytes or the cipher failed.
 std::string AesGcmSeal(std::string_view key, std::string_view plaintext, std::string_view aad = {});
 // std::nullopt for a wrong key, a truncated input or any change to nonce, ciphertext, tag or aad.
-std::optional<std::string> AesGcmOpen(std::string_view key, std::string_view sealed, std::string_view aad = {});
+std::optional<std::string> AesGcmOpen(std::string_view key, std::string_view sealed,
+                                      std::string_view aad = {});
 
 } // namespace platform::crypto

@@ -59,15 +59,17 @@ std::string_view HttpErrorName(HttpError error);
 
 // What a finished transfer hands back: an answer (status, headers, body) or a transport error.
 struct HttpResult {
-    HttpError error { HttpError::None };
+    HttpError error{HttpError::None};
     std::string errorText;
-    int status { 0 };
+    int status{0};
     HttpHeaders headers;
     // Empty when the request streamed its fragments to onStreamingData.
     std::string body;
 
     bool hasAnswer() const { return error == HttpError::None; }
-    bool isSuccessStatus() const { return hasAnswer() && ((status >= 200 && status <= 299) || status == 304); }
+    bool isSuccessStatus() const {
+        return hasAnswer() && ((status >= 200 && status <= 299) || status == 304);
+    }
 };
 
 // Whether the bytes are well-formed UTF-8 (answers and frames are outside input).
@@ -103,8 +105,8 @@ public:
     const std::vector<MultipartPart>& multipart() const { return m_multipart; }
 
     // Seconds; 0 leaves the client's defaults in force.
-    double connectTimeout { 0 };
-    double timeout { 0 };
+    double connectTimeout{0};
+    double timeout{0};
     // Empty: the client's proxy (none unless configured). Never taken from the environment.
     std::string proxy;
 
@@ -132,14 +134,14 @@ private:
     std::optional<std::string> m_rawBody;
     std::shared_ptr<std::istream> m_streamBody;
     std::vector<MultipartPart> m_multipart;
-    int32_t m_resendCount { 0 };
-    uint64_t m_transfer { 0 };
+    int32_t m_resendCount{0};
+    uint64_t m_transfer{0};
     std::optional<HttpResult> m_lastResult;
 };
 
 struct HttpClientConfig {
-    double connectTimeout { 10 };
-    double timeout { 10 };
+    double connectTimeout{10};
+    double timeout{10};
     // "http://host:port" or with credentials "http://user:password@host:port"; empty: no proxy.
     std::string proxy;
     // Extra trust anchors (PEM file), e.g. for a private test server; the system store stays in use.

@@ -37,12 +37,16 @@ public:
     void Debug(bool on) override { Record("debug", on ? "on" : "off"); }
     void SetLogger(std::function<void(const std::string&)> logger) override;
     void Init(const std::string& accountId, const std::string& secretKey) override;
-    void SetPreResolveAfterNetworkChanged(bool on) override { Record("setPreResolveAfterNetworkChanged", on ? "on" : "off"); }
+    void SetPreResolveAfterNetworkChanged(bool on) override {
+        Record("setPreResolveAfterNetworkChanged", on ? "on" : "off");
+    }
     void SetExpiredIPEnabled(bool on) override { Record("setExpiredIPEnabled", on ? "on" : "off"); }
     void SetCachedIPEnabled(bool on) override { Record("setCachedIPEnabled", on ? "on" : "off"); }
     void SetPreResolveHosts(const std::vector<std::string>& hosts) override;
     void SetHttpsRequestEnabled(bool on) override { Record("setHttpsRequestEnabled", on ? "on" : "off"); }
-    void SetTimeoutInterval(int milliseconds) override { Record("setTimeoutInterval", std::to_string(milliseconds)); }
+    void SetTimeoutInterval(int milliseconds) override {
+        Record("setTimeoutInterval", std::to_string(milliseconds));
+    }
     void SetIPProbeList(const std::vector<HttpDnsProbe>& probes) override;
     std::vector<std::string> GetIpsByHostAsync(const std::string& host) override;
 

@@ -15,7 +15,9 @@ public:
 // Reachability as a test or the demo sets it.
 class SettableNetwork final : public Network {
 public:
-    engine::NetworkReachability reachability() override { return engine::Application::internetReachability(); }
+    engine::NetworkReachability reachability() override {
+        return engine::Application::internetReachability();
+    }
     void Set(engine::NetworkReachability r) { engine::Application::SetInternetReachability(r); }
 };
 
@@ -26,7 +28,7 @@ public:
     static engine::NetworkReachability Probe();
 
 private:
-    double m_lastProbe { -1 };
+    double m_lastProbe{-1};
 };
 
 } // namespace platform

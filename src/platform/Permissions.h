@@ -26,9 +26,10 @@ public:
     virtual ~Permissions() = default;
     virtual bool Has(const std::string& permission) = 0;
     // The answer arrives later on the main thread, one event per permission asked for.
-    virtual void Request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> callbacks) = 0;
+    virtual void Request(const std::vector<std::string>& permissions,
+                         std::shared_ptr<PermissionCallbacks> callbacks) = 0;
     void Request(const std::string& permission, std::shared_ptr<PermissionCallbacks> callbacks) {
-        Request(std::vector<std::string> { permission }, std::move(callbacks));
+        Request(std::vector<std::string>{permission}, std::move(callbacks));
     }
 };
 
@@ -36,14 +37,16 @@ public:
 class DesktopPermissions final : public Permissions {
 public:
     bool Has(const std::string&) override { return true; }
-    void Request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> callbacks) override;
+    void Request(const std::vector<std::string>& permissions,
+                 std::shared_ptr<PermissionCallbacks> callbacks) override;
 };
 
 // Scripted: what is held, and how the user answers each permission (granted unless told otherwise).
 class SimPermissions final : public Permissions {
 public:
     bool Has(const std::string& permission) override { return m_held.count(permission) > 0; }
-    void Request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> callbacks) override;
+    void Request(const std::vector<std::string>& permissions,
+                 std::shared_ptr<PermissionCallbacks> callbacks) override;
 
     void Grant(const std::string& permission) { m_held[permission] = true; }
     void Revoke(const std::string& permission) { m_held.erase(permission); }

@@ -41,7 +41,8 @@ public:
 
     static HttpClient& http();
     static Network& network();
-    static std::unique_ptr<WebSocket> CreateWebSocket(const std::string& url, const WebSocketOptions& options = {});
+    static std::unique_ptr<WebSocket> CreateWebSocket(const std::string& url,
+                                                      const WebSocketOptions& options = {});
     static KeyStore& keyStore();
     static Permissions& permissions();
     static std::unique_ptr<WebView> CreateWebView();

@@ -36,7 +36,7 @@ private:
     std::vector<std::string> m_shared;
     std::vector<std::string> m_opened;
     std::vector<std::string> m_launched;
-    int m_settingsOpened { 0 };
+    int m_settingsOpened{0};
 };
 
 } // namespace platform

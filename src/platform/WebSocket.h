@@ -1,5 +1,6 @@
 // WebSocket client: ws and wss, text and binary frames, keep-alive pings, optional proxy.
-// Every event is delivered on the main thread; a socket ends with exactly one terminal event (close or error).
+// Every event is delivered on the main thread; a socket ends with exactly one terminal event (close or
+// error).
 #pragma once
 
 #include <functional>
@@ -10,9 +11,9 @@ namespace platform {
 
 struct WebSocketOptions {
     // Seconds without traffic before a ping goes out; twice that without an answer ends the socket. 0: off.
-    double pingInterval { 10 };
+    double pingInterval{10};
     // Time allowed for connecting and the opening handshake, in seconds.
-    double connectTimeout { 10 };
+    double connectTimeout{10};
     // "http://host:port" or "http://user:password@host:port", tunnelled with CONNECT; empty: direct.
     std::string proxy;
     // Extra trust anchors (PEM file) for wss; the system store stays in use.
@@ -52,6 +53,7 @@ public:
     }
 };
 
-using WebSocketFactory = std::function<std::unique_ptr<WebSocket>(const std::string& url, const WebSocketOptions&)>;
+using WebSocketFactory =
+    std::function<std::unique_ptr<WebSocket>(const std::string& url, const WebSocketOptions&)>;
 
 } // namespace platform

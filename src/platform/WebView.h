@@ -19,7 +19,8 @@ public:
     virtual void SetUserAgent(std::string userAgent) = 0;
     virtual void LoadUrl(std::string url) = 0;
     // The script's result as text; ok false when the script failed.
-    virtual void EvaluateScript(std::string script, std::function<void(bool ok, const std::string& result)> done) = 0;
+    virtual void EvaluateScript(std::string script,
+                                std::function<void(bool ok, const std::string& result)> done) = 0;
     // Hands a text message to the page.
     virtual void PostMessageToPage(std::string message) = 0;
 
@@ -36,7 +37,7 @@ class SimWebView final : public WebView {
 public:
     struct Page {
         std::string title;
-        bool fails { false };
+        bool fails{false};
         // Messages the page posts once it has loaded.
         std::vector<std::string> messagesOnLoad;
     };
@@ -44,13 +45,16 @@ public:
     bool initialized() const override { return m_initialized; }
     void SetUserAgent(std::string userAgent) override { m_userAgent = std::move(userAgent); }
     void LoadUrl(std::string url) override;
-    void EvaluateScript(std::string script, std::function<void(bool ok, const std::string& result)> done) override;
+    void EvaluateScript(std::string script,
+                        std::function<void(bool ok, const std::string& result)> done) override;
     void PostMessageToPage(std::string message) override { m_postedToPage.push_back(std::move(message)); }
 
     void SetInitialized(bool initialized) { m_initialized = initialized; }
     void AddPage(const std::string& url, Page page) { m_pages[url] = std::move(page); }
     // Answer for a script other than the history ones below; unknown scripts fail.
-    void SetScriptAnswer(const std::string& script, std::string result) { m_scriptAnswers[script] = std::move(result); }
+    void SetScriptAnswer(const std::string& script, std::string result) {
+        m_scriptAnswers[script] = std::move(result);
+    }
     // The page posts a message (as if its own script had done it).
     void PostFromPage(std::string message);
 
@@ -67,14 +71,14 @@ public:
 
 private:
     void Finish(const std::string& url);
-    bool m_initialized { true };
+    bool m_initialized{true};
     std::string m_userAgent;
     std::map<std::string, Page> m_pages;
     std::map<std::string, std::string> m_scriptAnswers;
     std::vector<std::string> m_history;
     std::vector<std::string> m_scripts;
     std::vector<std::string> m_postedToPage;
-    std::shared_ptr<bool> m_alive { std::make_shared<bool>(true) };
+    std::shared_ptr<bool> m_alive{std::make_shared<bool>(true)};
 };
 
 } // namespace platform

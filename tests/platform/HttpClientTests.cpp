@@ -24,12 +24,12 @@ using platform::testing::FakeApiServer;
 
 // What reached the caller, and whether everything arrived on the main thread.
 struct Seen {
-    int finished { 0 };
+    int finished{0};
     HttpResult result;
     std::vector<std::pair<int64_t, int64_t>> upload;
     std::vector<std::pair<int64_t, int64_t>> download;
     std::string fragments;
-    bool offMainThread { false };
+    bool offMainThread{false};
 };
 
 class HttpClientTest : public ::testing::Test {
@@ -84,9 +84,9 @@ std::string AllByteValues(size_t repeat) {
 }
 
 TEST_F(HttpClientTest, HeadersArriveInTheOrderTheyWereAddedAfterRemoveAndReAdd) {
-    server.OnJson("/vr/x", { { "code", "0" } });
+    server.OnJson("/vr/x", {{"code", "0"}});
     auto r = HttpRequest::Create(server.Url("/vr/x?b=2&a=1&sign=%2Bz"));
-    for (const char* name : { "VR_M_UUID", "VR_M_TS", "VR_M_TK", "VR_M_OS" })
+    for (const char* name : {"VR_M_UUID", "VR_M_TS", "VR_M_TK", "VR_M_OS"})
         r->headers().Add(name, std::string("v-") + name);
     r->headers().Remove("vr_m_tk");
     r->headers().Add("VR_M_TK", "new-token");
@@ -98,19 +98,19 @@ TEST_F(HttpClientTest, HeadersArriveInTheOrderTheyWereAddedAfterRemoveAndReAdd) 
     for (const auto& [n, v] : got.headers)
         if (n.starts_with("VR_M_"))
             ours.push_back(n + "=" + v);
-    EXPECT_THAT(ours, ::testing::ElementsAre("VR_M_UUID=v-VR_M_UUID", "VR_M_TS=v-VR_M_TS", "VR_M_OS=v-VR_M_OS",
-                                             "VR_M_TK=new-token"));
-    EXPECT_EQ(got.query, (FakeApiServer::Pairs { { "b", "2" }, { "a", "1" }, { "sign", "+z" } }));
+    EXPECT_THAT(ours, ::testing::ElementsAre("VR_M_UUID=v-VR_M_UUID", "VR_M_TS=v-VR_M_TS",
+                                             "VR_M_OS=v-VR_M_OS", "VR_M_TK=new-token"));
+    EXPECT_EQ(got.query, (FakeApiServer::Pairs{{"b", "2"}, {"a", "1"}, {"sign", "+z"}}));
     EXPECT_EQ(got.method, "GET");
 }
 
 TEST_F(HttpClientTest, JsonBodyKeepsKeyOrderAndTypesAndAnEmptyPostHasNoContentType) {
-    server.OnJson("/post", { { "code", "0" } });
+    server.OnJson("/post", {{"code", "0"}});
     auto r = HttpRequest::Create(server.Url("/post"), HttpMethod::Post);
     nlohmann::ordered_json body;
     body["userId"] = "202";
     body["opType"] = 1;
-    body["nested"] = { { "z", nullptr }, { "a", true } };
+    body["nested"] = {{"z", nullptr}, {"a", true}};
     r->SetJsonBody(body);
     Run(r);
     auto empty = HttpRequest::Create(server.Url("/post"), HttpMethod::Post);
@@ -126,10 +126,10 @@ TEST_F(HttpClientTest, JsonBodyKeepsKeyOrderAndTypesAndAnEmptyPostHasNoContentTy
 }
 
 TEST_F(HttpClientTest, MultipartPartArrivesIntactAndUploadProgressReachesTheTotal) {
-    server.OnJson("/upload", { { "code", "0" } });
+    server.OnJson("/upload", {{"code", "0"}});
     std::string picture = AllByteValues(64);
     auto r = HttpRequest::Create(server.Url("/upload"), HttpMethod::Post);
-    r->AddMultipartPart({ "file", "2026-01-01 10:00:00", "image/*", picture });
+    r->AddMultipartPart({"file", "2026-01-01 10:00:00", "image/*", picture});
     auto seen = Run(r, true);
 
     auto got = server.RequestsTo("/upload").at(0);
@@ -144,7 +144,7 @@ TEST_F(HttpClientTest, MultipartPartArrivesIntactAndUploadProgressReachesTheTota
 }
 
 TEST_F(HttpClientTest, StreamBodyIsSentWholeAndAgainOnResend) {
-    server.OnJson("/stream", { { "code", "0" } });
+    server.OnJson("/stream", {{"code", "0"}});
     std::string data = AllByteValues(400);
     auto r = HttpRequest::Create(server.Url("/stream"), HttpMethod::Post);
     r->SetStreamBody(std::make_shared<std::istringstream>(data));
@@ -171,14 +171,15 @@ TEST_F(HttpClientTest, StreamedDownloadDeliversEveryFragmentInOrderAndProgressRe
     EXPECT_EQ(seen->fragments, payload);
     EXPECT_TRUE(seen->result.body.empty());
     ASSERT_FALSE(seen->download.empty());
-    EXPECT_EQ(seen->download.back(), std::make_pair(static_cast<int64_t>(payload.size()), static_cast<int64_t>(payload.size())));
+    EXPECT_EQ(seen->download.back(),
+              std::make_pair(static_cast<int64_t>(payload.size()), static_cast<int64_t>(payload.size())));
 }
 
 TEST_F(HttpClientTest, AnswerCarriesStatusHeadersAndBodyBytesAsSent) {
     server.On("/raw", [](const FakeApiServer::Request&) {
         FakeApiServer::Reply reply;
         reply.status = 503;
-        reply.headers = { { "X-Reason", "busy" } };
+        reply.headers = {{"X-Reason", "busy"}};
         reply.body = std::string("\xff\xfe not utf-8 \xc3", 15);
         reply.contentType = "text/plain";
         return reply;
@@ -195,7 +196,7 @@ TEST_F(HttpClientTest, AnswerCarriesStatusHeadersAndBodyBytesAsSent) {
 
 int ClosedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
-    sockaddr_in a {};
+    sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
@@ -214,16 +215,16 @@ struct FailureCase {
 
 TEST_F(HttpClientTest, BrokenTransfersEndWithTheirErrorThroughTheCompletion) {
     const FailureCase cases[] = {
-        { "timeout", FakeApiServer::Fault::None, 3.0, HttpError::Timeout },
-        { "drop", FakeApiServer::Fault::Drop, 0, HttpError::Transport },
-        { "garbage", FakeApiServer::Fault::Garbage, 0, HttpError::Transport },
-        { "cut-body", FakeApiServer::Fault::CutBody, 0, HttpError::Transport },
+        {"timeout", FakeApiServer::Fault::None, 3.0, HttpError::Timeout},
+        {"drop", FakeApiServer::Fault::Drop, 0, HttpError::Transport},
+        {"garbage", FakeApiServer::Fault::Garbage, 0, HttpError::Transport},
+        {"cut-body", FakeApiServer::Fault::CutBody, 0, HttpError::Transport},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         std::string path = std::string("/fault/") + c.name;
         server.On(path, [c](const FakeApiServer::Request&) {
-            auto reply = FakeApiServer::Reply::Json({ { "code", "0" }, { "body", std::string(200, 'x') } });
+            auto reply = FakeApiServer::Reply::Json({{"code", "0"}, {"body", std::string(200, 'x')}});
             reply.fault = c.fault;
             reply.delaySeconds = c.delay;
             return reply;
@@ -238,11 +239,11 @@ TEST_F(HttpClientTest, BrokenTransfersEndWithTheirErrorThroughTheCompletion) {
 
 TEST_F(HttpClientTest, AddressesThatCannotWorkEndWithAClearError) {
     const std::pair<std::string, HttpError> cases[] = {
-        { "not a url", HttpError::InvalidUrl },
-        { "http://", HttpError::InvalidUrl },
-        { "file:///etc/passwd", HttpError::InvalidUrl },
-        { "http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", HttpError::Connect },
-        { "http://no-such-host.invalid/x", HttpError::Connect },
+        {"not a url", HttpError::InvalidUrl},
+        {"http://", HttpError::InvalidUrl},
+        {"file:///etc/passwd", HttpError::InvalidUrl},
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", HttpError::Connect},
+        {"http://no-such-host.invalid/x", HttpError::Connect},
     };
     for (const auto& [uri, expected] : cases) {
         SCOPED_TRACE(uri);
@@ -254,7 +255,7 @@ TEST_F(HttpClientTest, AddressesThatCannotWorkEndWithAClearError) {
 
 TEST_F(HttpClientTest, AbortEndsATransferInFlightOnceAndIsHarmlessOtherwise) {
     server.On("/slow", [](const FakeApiServer::Request&) {
-        auto reply = FakeApiServer::Reply::Json({ { "code", "0" } });
+        auto reply = FakeApiServer::Reply::Json({{"code", "0"}});
         reply.delaySeconds = 2;
         return reply;
     });
@@ -282,11 +283,11 @@ TEST_F(HttpClientTest, ResendSendsTheSameRequestAndTheCounterSurvivesIt) {
     int calls = 0;
     server.On("/flaky", [&](const FakeApiServer::Request&) {
         ++calls;
-        return FakeApiServer::Reply::Json({ { "code", "1" } }, 500);
+        return FakeApiServer::Reply::Json({{"code", "1"}}, 500);
     });
     auto r = HttpRequest::Create(server.Url("/flaky?ts=100&sign=abc"), HttpMethod::Post);
     r->headers().Add("VR_M_TS", "100");
-    r->SetJsonBody({ { "k", "v" } });
+    r->SetJsonBody({{"k", "v"}});
     int finished = 0;
     r->onFinished = [&](const HttpRequestPtr& req, const HttpResult& result) {
         ++finished;

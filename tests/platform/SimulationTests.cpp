@@ -17,7 +17,7 @@ namespace {
 class MessageProbe final : public engine::Component {
 public:
     std::vector<std::string> seen;
-    bool offMainThread { false };
+    bool offMainThread{false};
     void Note(const std::string& what) {
         offMainThread |= !engine::MainThread::IsMainThread();
         seen.push_back(what);
@@ -40,7 +40,7 @@ TEST(SimAndroidPlugin, LoginAndFaceAnswersArriveLaterAsMessagesOnTheMainThread) 
     auto* umeng = engine::SceneObject::Create("UMeng")->AddComponent<MessageProbe>();
     auto* face = engine::SceneObject::Create("FaceID")->AddComponent<MessageProbe>();
     auto& plugin = world.plugin();
-    plugin.loginAnswers = { { "GetLoginTokenFailed", "700001" } };
+    plugin.loginAnswers = {{"GetLoginTokenFailed", "700001"}};
 
     auto& android = platform::Services::androidPlugin();
     android.GetLoginToken("隐私政策", "https://p", "用户协议", "https://a", "1");
@@ -49,23 +49,24 @@ TEST(SimAndroidPlugin, LoginAndFaceAnswersArriveLaterAsMessagesOnTheMainThread) 
     world.RunFrames(1);
 
     EXPECT_THAT(umeng->seen, ::testing::ElementsAre("GetLoginTokenFailed:700001"));
-    EXPECT_THAT(face->seen, ::testing::ElementsAre("OnPreDetectFinish:ready", "OnDetectFinish:sim-face-result"));
+    EXPECT_THAT(face->seen,
+                ::testing::ElementsAre("OnPreDetectFinish:ready", "OnDetectFinish:sim-face-result"));
     EXPECT_FALSE(umeng->offMainThread || face->offMainThread);
     ASSERT_EQ(plugin.CallsTo("GetLoginToken").size(), 1u);
     EXPECT_EQ(plugin.CallsTo("GetLoginToken")[0].args.back(), "1");
-    EXPECT_EQ(plugin.CallsTo("StartDetect")[0].args, std::vector<std::string> { "verify-token" });
+    EXPECT_EQ(plugin.CallsTo("StartDetect")[0].args, std::vector<std::string>{"verify-token"});
 }
 
 TEST(SimAndroidPlugin, CameraLinkAndImageCallbacksComeFromThePluginThread) {
     engine::testing::World world;
     auto& plugin = world.plugin();
-    plugin.cameras = { { "VR Cam", "aa:bb", true }, { "Broken", "cc:dd", false } };
+    plugin.cameras = {{"VR Cam", "aa:bb", true}, {"Broken", "cc:dd", false}};
     plugin.clipsJson = R"([{"id":"c1","name":"clip","duration":12,"vrtype":111}])";
     plugin.pictures["/sdcard/a.mp4"] = "PNGBYTES";
 
     std::mutex m;
     std::vector<std::string> got;
-    std::atomic<bool> onMain { false };
+    std::atomic<bool> onMain{false};
     auto note = [&](std::string s) {
         onMain = onMain || engine::MainThread::IsMainThread();
         std::lock_guard lock(m);
@@ -75,9 +76,13 @@ TEST(SimAndroidPlugin, CameraLinkAndImageCallbacksComeFromThePluginThread) {
     cb->receiveAllDevice = [&](const std::string& j) { note("devices:" + j); };
     cb->onConnectSucceed = [&] { note("connected"); };
     cb->interruptReason = [&](const std::string& r) { note("interrupt:" + r); };
-    cb->onReceiveZip = [&](const std::string& j, const std::string& folder) { note("zip:" + folder + ":" + j); };
+    cb->onReceiveZip = [&](const std::string& j, const std::string& folder) {
+        note("zip:" + folder + ":" + j);
+    };
     auto listener = std::make_shared<platform::OnLoadImageListener>();
-    listener->onLoad = [&](const std::string& path, const std::string& bytes) { note("image:" + path + ":" + bytes); };
+    listener->onLoad = [&](const std::string& path, const std::string& bytes) {
+        note("image:" + path + ":" + bytes);
+    };
     listener->onLoadFailed = [&] { note("image failed"); };
 
     auto& android = platform::Services::androidPlugin();
@@ -92,10 +97,12 @@ TEST(SimAndroidPlugin, CameraLinkAndImageCallbacksComeFromThePluginThread) {
     ASSERT_TRUE(plugin.WaitIdle());
 
     EXPECT_FALSE(onMain);
-    EXPECT_THAT(got, ::testing::ElementsAre(
-                         R"(devices:[{"deviceName":"VR Cam","deviceAddress":"aa:bb"},{"deviceName":"Broken","deviceAddress":"cc:dd"}])",
-                         "interrupt:connection failed", "connected",
-                         "zip:/sdcard/DCIM/Camera:" + plugin.clipsJson, "image:/sdcard/a.mp4:PNGBYTES", "image failed"));
+    EXPECT_THAT(
+        got,
+        ::testing::ElementsAre(
+            R"(devices:[{"deviceName":"VR Cam","deviceAddress":"aa:bb"},{"deviceName":"Broken","deviceAddress":"cc:dd"}])",
+            "interrupt:connection failed", "connected", "zip:/sdcard/DCIM/Camera:" + plugin.clipsJson,
+            "image:/sdcard/a.mp4:PNGBYTES", "image failed"));
     EXPECT_NE(android.GetWifiDeviceList(), "[]");
 }
 
@@ -113,8 +120,8 @@ TEST(SimPermissions, AnswersComeLaterThroughTheRightEventAndGrantingHolds) {
 
     auto& permissions = platform::Services::permissions();
     EXPECT_FALSE(permissions.Has("android.permission.READ_EXTERNAL_STORAGE"));
-    permissions.Request({ "android.permission.READ_EXTERNAL_STORAGE", "android.permission.CAMERA",
-                          "android.permission.RECORD_AUDIO" },
+    permissions.Request({"android.permission.READ_EXTERNAL_STORAGE", "android.permission.CAMERA",
+                         "android.permission.RECORD_AUDIO"},
                         callbacks);
     EXPECT_TRUE(got.empty());
     world.RunFrames(1);
@@ -130,14 +137,16 @@ TEST(SimPermissions, AnswersComeLaterThroughTheRightEventAndGrantingHolds) {
 TEST(SimWebView, PagesLoadLaterAndHistoryScriptsFollowTheLoads) {
     engine::testing::World world;
     world.onWebViewCreated = [](platform::SimWebView& v) {
-        v.AddPage("https/m/a", { "Page A", false, { R"({"type":"closePage"})" } });
-        v.AddPage("https/m/b", { "Page B", false, {} });
+        v.AddPage("https/m/a", {"Page A", false, {R"({"type":"closePage"})"}});
+        v.AddPage("https/m/b", {"Page B", false, {}});
     };
     auto view = platform::Services::CreateWebView();
     std::vector<std::string> got;
     view->onTitleChanged = [&](const std::string& t) { got.push_back("title:" + t); };
     view->onPageMessage = [&](const std::string& m) { got.push_back("message:" + m); };
-    view->onPageFinished = [&](const std::string& u, bool ok) { got.push_back("loaded:" + u + (ok ? "" : " failed")); };
+    view->onPageFinished = [&](const std::string& u, bool ok) {
+        got.push_back("loaded:" + u + (ok ? "" : " failed"));
+    };
     std::string back;
     auto answer = [&](bool ok, const std::string& r) { back = ok ? r : "failed"; };
 
@@ -157,9 +166,10 @@ TEST(SimWebView, PagesLoadLaterAndHistoryScriptsFollowTheLoads) {
     world.RunFrames(1);
 
     EXPECT_EQ(back, "failed");
-    EXPECT_THAT(got, ::testing::ElementsAre("title:Page A", "loaded:https/m/a", R"(message:{"type":"closePage"})",
-                                            "title:Page B", "loaded:https/m/b", "title:Page A", "loaded:https/m/a",
-                                            R"(message:{"type":"closePage"})", "loaded:https/m/none failed"));
+    EXPECT_THAT(got,
+                ::testing::ElementsAre("title:Page A", "loaded:https/m/a", R"(message:{"type":"closePage"})",
+                                       "title:Page B", "loaded:https/m/b", "title:Page A", "loaded:https/m/a",
+                                       R"(message:{"type":"closePage"})", "loaded:https/m/none failed"));
     EXPECT_EQ(world.lastWebView()->currentUrl(), "https/m/none");
 }
 
@@ -168,7 +178,8 @@ TEST(Platform, ReachabilityHasOneSourceOfTruth) {
     world.network().Set(engine::NetworkReachability::NotReachable);
     EXPECT_EQ(engine::Application::internetReachability(), engine::NetworkReachability::NotReachable);
     engine::Application::SetInternetReachability(engine::NetworkReachability::ViaCarrierDataNetwork);
-    EXPECT_EQ(platform::Services::network().reachability(), engine::NetworkReachability::ViaCarrierDataNetwork);
+    EXPECT_EQ(platform::Services::network().reachability(),
+              engine::NetworkReachability::ViaCarrierDataNetwork);
 
     platform::InterfaceNetwork real;
     EXPECT_EQ(real.reachability(), platform::InterfaceNetwork::Probe());
@@ -178,8 +189,8 @@ TEST(Platform, ReachabilityHasOneSourceOfTruth) {
 TEST(Platform, CrashReportingReadinessFinishesOnAWorkerThread) {
     engine::testing::World world;
     world.crashReporting().status = 2;
-    std::atomic<int> status { -1 };
-    std::atomic<bool> onMain { true };
+    std::atomic<int> status{-1};
+    std::atomic<bool> onMain{true};
     auto& crash = platform::Services::crashReporting();
     crash.CheckAndFixDependencies([&](int s) {
         onMain = engine::MainThread::IsMainThread();

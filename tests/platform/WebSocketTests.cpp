@@ -14,8 +14,8 @@ using platform::testing::FakeWsServer;
 // Every event as one line, in arrival order.
 struct Events {
     std::vector<std::string> lines;
-    int terminal { 0 };
-    bool offMainThread { false };
+    int terminal{0};
+    bool offMainThread{false};
 };
 
 class WebSocketTest : public ::testing::Test {
@@ -106,15 +106,18 @@ TEST_F(WebSocketTest, FailuresEndWithExactlyOneErrorAndNothingAfterIt) {
         std::function<void()> breakIt;
     };
     const Case cases[] = {
-        { "refused upgrade", FakeWsServer::Mode::Refuse, server.Url(), false, {} },
-        { "connection closed at once", FakeWsServer::Mode::Error, server.Url(), false, {} },
-        { "nobody listening", FakeWsServer::Mode::Accept, "ws://127.0.0.1:1/", false, {} },
-        { "not a ws address", FakeWsServer::Mode::Accept, "http://127.0.0.1/", false, {} },
-        { "tls to a plain server", FakeWsServer::Mode::Accept, "wss://127.0.0.1:" + std::to_string(server.port()) + "/",
-          false, {} },
-        { "dropped after open", FakeWsServer::Mode::Accept, server.Url(), true, [this] { server.Drop(); } },
-        { "text frame not UTF-8", FakeWsServer::Mode::Accept, server.Url(), true,
-          [this] { server.PushRawText(std::string("\xc3\x28 bad", 6)); } },
+        {"refused upgrade", FakeWsServer::Mode::Refuse, server.Url(), false, {}},
+        {"connection closed at once", FakeWsServer::Mode::Error, server.Url(), false, {}},
+        {"nobody listening", FakeWsServer::Mode::Accept, "ws://127.0.0.1:1/", false, {}},
+        {"not a ws address", FakeWsServer::Mode::Accept, "http://127.0.0.1/", false, {}},
+        {"tls to a plain server",
+         FakeWsServer::Mode::Accept,
+         "wss://127.0.0.1:" + std::to_string(server.port()) + "/",
+         false,
+         {}},
+        {"dropped after open", FakeWsServer::Mode::Accept, server.Url(), true, [this] { server.Drop(); }},
+        {"text frame not UTF-8", FakeWsServer::Mode::Accept, server.Url(), true,
+         [this] { server.PushRawText(std::string("\xc3\x28 bad", 6)); }},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

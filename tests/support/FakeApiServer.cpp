@@ -54,7 +54,7 @@ void WriteAll(int fd, std::string_view bytes) {
 
 int ListenLoopback(int& port) {
     int fd = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-    sockaddr_in a {};
+    sockaddr_in a{};
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
@@ -70,12 +70,12 @@ int ListenLoopback(int& port) {
 
 // One client connection relayed to the inner server; it keeps every byte the client sent.
 struct Tap {
-    int client { -1 };
-    int inner { -1 };
+    int client{-1};
+    int inner{-1};
     std::mutex mutex;
     std::string raw;
-    size_t cursor { 0 };
-    std::atomic<bool> cut { false };
+    size_t cursor{0};
+    std::atomic<bool> cut{false};
 
     // The next request's head (request line and headers) as the client sent it; the body follows it.
     bool NextHead(FakeApiServer::Request& r, std::string& body) {
@@ -130,7 +130,7 @@ struct Tap {
     }
 
     void Pump() {
-        pollfd fds[2] = { { client, POLLIN, 0 }, { inner, POLLIN, 0 } };
+        pollfd fds[2] = {{client, POLLIN, 0}, {inner, POLLIN, 0}};
         char buffer[16384];
         for (;;) {
             if (::poll(fds, 2, 200) < 0)
@@ -163,10 +163,10 @@ struct Tap {
 struct FakeApiServer::Relay {
     httplib::Server inner;
     std::thread innerThread;
-    int innerPort { 0 };
-    int listenFd { -1 };
+    int innerPort{0};
+    int listenFd{-1};
     std::thread acceptThread;
-    std::atomic<bool> stopping { false };
+    std::atomic<bool> stopping{false};
     std::mutex mutex;
     std::condition_variable stopped;
     std::map<int, std::shared_ptr<Tap>> taps; // by the relay's local port towards the inner server
@@ -187,7 +187,7 @@ struct FakeApiServer::Relay {
                 continue;
             }
             int in = ::socket(AF_INET, SOCK_STREAM | SOCK_CLOEXEC, 0);
-            sockaddr_in a {};
+            sockaddr_in a{};
             a.sin_family = AF_INET;
             a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             a.sin_port = htons(static_cast<uint16_t>(innerPort));
@@ -270,13 +270,13 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
         }
         r.body = body;
         for (const auto& [name, file] : hreq.files)
-            r.parts.push_back({ name, file.filename, file.content_type, file.content });
+            r.parts.push_back({name, file.filename, file.content_type, file.content});
         Handler handler = Route(r.path);
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(r);
         }
-        Reply reply = handler ? handler(r) : Reply::Json({ { "code", "404" }, { "msg", "no route" } }, 404);
+        Reply reply = handler ? handler(r) : Reply::Json({{"code", "404"}, {"msg", "no route"}}, 404);
         if (reply.delaySeconds > 0) {
             // Cut short when the server goes away, so no test waits for a delay nobody needs any more.
             std::unique_lock lock(m_relay->mutex);
@@ -288,8 +288,9 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
             if (reply.fault == Fault::Garbage)
                 WriteAll(tap->client, "\x16\x03garbage\xff\xfe that is not HTTP\r\n\r\n");
             if (reply.fault == Fault::CutBody)
-                WriteAll(tap->client, "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                                          std::to_string(reply.body.size() + 100) + "\r\n\r\n" + reply.body);
+                WriteAll(tap->client,
+                         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
+                             std::to_string(reply.body.size() + 100) + "\r\n\r\n" + reply.body);
             ::shutdown(tap->client, SHUT_RDWR);
         }
         hres.status = reply.status;
@@ -297,7 +298,7 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
             hres.set_header(n, v);
         hres.set_content(reply.body, reply.contentType);
     };
-    for (auto* method : { "GET", "POST", "PUT", "DELETE", "PATCH" }) {
+    for (auto* method : {"GET", "POST", "PUT", "DELETE", "PATCH"}) {
         std::string m = method;
         if (m == "GET")
             relay.inner.Get(".*", handle);

@@ -45,12 +45,12 @@ public:
     };
 
     struct Reply {
-        int status { 200 };
+        int status{200};
         std::string body;
-        std::string contentType { "application/json" };
+        std::string contentType{"application/json"};
         Pairs headers;
-        double delaySeconds { 0 };
-        Fault fault { Fault::None };
+        double delaySeconds{0};
+        Fault fault{Fault::None};
 
         static Reply Json(const nlohmann::json& value, int status = 200);
     };
@@ -78,7 +78,7 @@ private:
     Handler Route(const std::string& path) const;
 
     std::unique_ptr<Relay> m_relay;
-    int m_port { 0 };
+    int m_port{0};
     mutable std::mutex m_mutex;
     std::map<std::string, Handler> m_routes;
     std::vector<Request> m_requests;

@@ -21,17 +21,17 @@ using tcp = net::ip::tcp;
 
 struct FakeWsServer::State : std::enable_shared_from_this<State> {
     net::io_context ioc;
-    tcp::acceptor acceptor { ioc };
+    tcp::acceptor acceptor{ioc};
     std::thread thread;
-    int port { 0 };
+    int port{0};
 
     mutable std::mutex mutex;
     std::condition_variable changed;
-    Mode mode { Mode::Accept };
+    Mode mode{Mode::Accept};
     std::vector<std::pair<bool, std::string>> received;
     std::string lastTarget;
-    int connections { 0 };
-    int pings { 0 };
+    int connections{0};
+    int pings{0};
 
     // I/O thread only.
     struct Session {
@@ -39,7 +39,7 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
         beast::flat_buffer buffer;
         http::request<http::string_body> upgrade;
         std::vector<std::pair<bool, std::string>> outbox;
-        bool writing { false };
+        bool writing{false};
         std::optional<websocket::close_reason> closing;
         explicit Session(tcp::socket s) : ws(std::move(s)) {}
     };
@@ -73,51 +73,54 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
     }
 
     void Start(std::shared_ptr<Session> s) {
-        http::async_read(s->ws.next_layer(), s->buffer, s->upgrade,
-                         [self = shared_from_this(), s](beast::error_code ec, size_t) {
-                             if (ec)
-                                 return;
-                             {
-                                 std::lock_guard lock(self->mutex);
-                                 self->lastTarget = std::string(s->upgrade.target());
-                             }
-                             Mode m = self->CurrentMode();
-                             if (m == Mode::Error) {
-                                 beast::error_code ignored;
-                                 s->ws.next_layer().socket().close(ignored);
-                                 return;
-                             }
-                             if (m == Mode::Refuse) {
-                                 auto res = std::make_shared<http::response<http::string_body>>(http::status::forbidden, 11);
-                                 res->body() = "no";
-                                 res->prepare_payload();
-                                 http::async_write(s->ws.next_layer(), *res, [s, res](beast::error_code, size_t) {
-                                     beast::error_code ignored;
-                                     s->ws.next_layer().socket().shutdown(tcp::socket::shutdown_both, ignored);
-                                 });
-                                 return;
-                             }
-                             s->ws.async_accept(s->upgrade, [self, s](beast::error_code ec) {
-                                 if (ec)
-                                     return;
-                                 self->current = s;
-                                 s->ws.control_callback([state = self.get()](websocket::frame_type kind, beast::string_view) {
-                                     if (kind != websocket::frame_type::ping)
-                                         return;
-                                     {
-                                         std::lock_guard lock(state->mutex);
-                                         ++state->pings;
-                                     }
-                                     state->changed.notify_all();
-                                 });
-                                 {
-                                     std::lock_guard lock(self->mutex);
-                                     ++self->connections;
-                                 }
-                                 self->changed.notify_all();
-                                 self->Read(s);
-                             });
-                         });
+        http::async_read(
+            s->ws.next_layer(), s->buffer, s->upgrade,
+            [self = shared_from_this(), s](beast::error_code ec, size_t) {
+                if (ec)
+                    return;
+                {
+                    std::lock_guard lock(self->mutex);
+                    self->lastTarget = std::string(s->upgrade.target());
+                }
+                Mode m = self->CurrentMode();
+                if (m == Mode::Error) {
+                    beast::error_code ignored;
+                    s->ws.next_layer().socket().close(ignored);
+                    return;
+                }
+                if (m == Mode::Refuse) {
+                    auto res =
+                        std::make_shared<http::response<http::string_body>>(http::status::forbidden, 11);
+                    res->body() = "no";
+                    res->prepare_payload();
+                    http::async_write(s->ws.next_layer(), *res, [s, res](beast::error_code, size_t) {
+                        beast::error_code ignored;
+                        s->ws.next_layer().socket().shutdown(tcp::socket::shutdown_both, ignored);
+                    });
+                    return;
+                }
+                s->ws.async_accept(s->upgrade, [self, s](beast::error_code ec) {
+                    if (ec)
+                        return;
+                    self->current = s;
+                    s->ws.control_callback(
+                        [state = self.get()](websocket::frame_type kind, beast::string_view) {
+                            if (kind != websocket::frame_type::ping)
+                                return;
+                            {
+                                std::lock_guard lock(state->mutex);
+                                ++state->pings;
+                            }
+                            state->changed.notify_all();
+                        });
+                    {
+                        std::lock_guard lock(self->mutex);
+                        ++self->connections;
+                    }
+                    self->changed.notify_all();
+                    self->Read(s);
+                });
+            });
     }
 
     void Read(std::shared_ptr<Session> s) {
@@ -151,13 +154,14 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
         }
         s->writing = true;
         s->ws.text(s->outbox.front().first);
-        s->ws.async_write(net::buffer(s->outbox.front().second), [s, self = shared_from_this()](beast::error_code ec, size_t) {
-            s->writing = false;
-            if (ec)
-                return;
-            s->outbox.erase(s->outbox.begin());
-            self->WriteNext(s);
-        });
+        s->ws.async_write(net::buffer(s->outbox.front().second),
+                          [s, self = shared_from_this()](beast::error_code ec, size_t) {
+                              s->writing = false;
+                              if (ec)
+                                  return;
+                              s->outbox.erase(s->outbox.begin());
+                              self->WriteNext(s);
+                          });
     }
 
     template <typename Pred> bool WaitFor(double seconds, Pred pred) {
@@ -183,7 +187,9 @@ FakeWsServer::~FakeWsServer() {
     m_state->thread.join();
 }
 
-int FakeWsServer::port() const { return m_state->port; }
+int FakeWsServer::port() const {
+    return m_state->port;
+}
 
 std::string FakeWsServer::Url(const std::string& target) const {
     return "ws://127.0.0.1:" + std::to_string(m_state->port) + target;
@@ -203,11 +209,13 @@ bool FakeWsServer::WaitForReceived(size_t count, double seconds) {
 }
 
 void FakeWsServer::PushText(std::string text) {
-    net::post(m_state->ioc, [s = m_state, text = std::move(text)]() mutable { s->Write(true, std::move(text)); });
+    net::post(m_state->ioc,
+              [s = m_state, text = std::move(text)]() mutable { s->Write(true, std::move(text)); });
 }
 
 void FakeWsServer::PushBinary(std::string bytes) {
-    net::post(m_state->ioc, [s = m_state, bytes = std::move(bytes)]() mutable { s->Write(false, std::move(bytes)); });
+    net::post(m_state->ioc,
+              [s = m_state, bytes = std::move(bytes)]() mutable { s->Write(false, std::move(bytes)); });
 }
 
 void FakeWsServer::PushRawText(std::string bytes) {

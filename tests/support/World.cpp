@@ -22,7 +22,9 @@ std::filesystem::path MakeRoot() {
 }
 } // namespace
 
-World::World() : m_root(MakeRoot()) { Boot(); }
+World::World() : m_root(MakeRoot()) {
+    Boot();
+}
 
 void World::Boot() {
     Log::Reset();

@@ -68,8 +68,8 @@ private:
     std::shared_ptr<platform::SimCrashReporting> m_crash;
     std::shared_ptr<platform::SimHttpDns> m_httpDns;
     std::shared_ptr<platform::RecordingShare> m_share;
-    std::shared_ptr<platform::MemoryKeyStore> m_keyStore { std::make_shared<platform::MemoryKeyStore>() };
-    platform::SimWebView* m_lastWebView { nullptr };
+    std::shared_ptr<platform::MemoryKeyStore> m_keyStore{std::make_shared<platform::MemoryKeyStore>()};
+    platform::SimWebView* m_lastWebView{nullptr};
 };
 
 } // namespace engine::testing

@@ -8,28 +8,32 @@ void RecordingAnalytics::Track(const std::string& event, const nlohmann::ordered
     nlohmann::ordered_json merged = m_super;
     if (properties.is_object())
         merged.update(properties);
-    Keep({ { "call", "track" }, { "event", event }, { "properties", merged } });
+    Keep({{"call", "track"}, {"event", event}, {"properties", merged}});
 }
 
 void RecordingAnalytics::RegisterSuperProperties(const nlohmann::ordered_json& properties) {
     if (properties.is_object())
         m_super.update(properties);
-    Keep({ { "call", "superProperties" }, { "properties", properties } });
+    Keep({{"call", "superProperties"}, {"properties", properties}});
 }
 
 void RecordingAnalytics::TrackAppInstall(const nlohmann::ordered_json& properties) {
-    Keep({ { "call", "install" }, { "properties", properties } });
+    Keep({{"call", "install"}, {"properties", properties}});
 }
 
-void RecordingAnalytics::Login(const std::string& userId) { Keep({ { "call", "login" }, { "userId", userId } }); }
+void RecordingAnalytics::Login(const std::string& userId) {
+    Keep({{"call", "login"}, {"userId", userId}});
+}
 
-void RecordingAnalytics::HandleSchemeLink(const std::string& url) { Keep({ { "call", "link" }, { "url", url } }); }
+void RecordingAnalytics::HandleSchemeLink(const std::string& url) {
+    Keep({{"call", "link"}, {"url", url}});
+}
 
 std::vector<nlohmann::ordered_json> RecordingAnalytics::Events() const {
     std::vector<nlohmann::ordered_json> out;
     for (const auto& r : m_records)
         if (r["call"] == "track")
-            out.push_back({ { "event", r["event"] }, { "properties", r["properties"] } });
+            out.push_back({{"event", r["event"]}, {"properties", r["properties"]}});
     return out;
 }
 

@@ -39,7 +39,7 @@ SimAndroidPlugin::~SimAndroidPlugin() {
 
 void SimAndroidPlugin::Record(std::string method, std::vector<std::string> args) {
     std::lock_guard lock(m_mutex);
-    m_calls.push_back({ std::move(method), std::move(args) });
+    m_calls.push_back({std::move(method), std::move(args)});
 }
 
 std::vector<SimAndroidPlugin::Call> SimAndroidPlugin::calls() const {
@@ -72,7 +72,7 @@ bool SimAndroidPlugin::WaitIdle(double seconds) {
 std::string SimAndroidPlugin::FoundDevicesJson() const {
     auto list = nlohmann::ordered_json::array();
     for (const auto& c : m_found)
-        list.push_back({ { "deviceName", c.deviceName }, { "deviceAddress", c.deviceAddress } });
+        list.push_back({{"deviceName", c.deviceName}, {"deviceAddress", c.deviceAddress}});
     return list.dump();
 }
 
@@ -98,7 +98,7 @@ void SimAndroidPlugin::DiscoverDevice() {
 }
 
 void SimAndroidPlugin::ConnectDevice(const std::string& address) {
-    Record("connect", { address });
+    Record("connect", {address});
     bool ok = false;
     for (const auto& c : m_found)
         ok = ok || (c.deviceAddress == address && c.connectable);
@@ -112,7 +112,9 @@ void SimAndroidPlugin::ConnectDevice(const std::string& address) {
     });
 }
 
-void SimAndroidPlugin::DisconnectDevice() { Record("disconnect"); }
+void SimAndroidPlugin::DisconnectDevice() {
+    Record("disconnect");
+}
 
 void SimAndroidPlugin::SendZipMsg() {
     Record("sendZipMsg");
@@ -151,7 +153,7 @@ std::string SimAndroidPlugin::GetAlbums() {
 
 void SimAndroidPlugin::LoadImage(const std::string& path, int width, int height,
                                  std::shared_ptr<OnLoadImageListener> listener) {
-    Record("loadImage", { path, std::to_string(width), std::to_string(height) });
+    Record("loadImage", {path, std::to_string(width), std::to_string(height)});
     auto it = pictures.find(path);
     std::optional<std::string> picture;
     if (it != pictures.end())
@@ -187,14 +189,14 @@ bool SimAndroidPlugin::IsHaveCalendarPermission() {
 }
 
 int64_t SimAndroidPlugin::AddEventsForNext5Months(const std::string& reminderText) {
-    Record("addEventsForNext5Months", { reminderText });
+    Record("addEventsForNext5Months", {reminderText});
     int64_t id = m_nextEvent++;
     m_events[id] = reminderText;
     return id;
 }
 
 void SimAndroidPlugin::DeleteCalendarEvent(int64_t id) {
-    Record("deleteCalendarEvent", { std::to_string(id) });
+    Record("deleteCalendarEvent", {std::to_string(id)});
     m_events.erase(id);
 }
 
@@ -208,23 +210,23 @@ void SimAndroidPlugin::SendAnswers(const std::string& objectName, const std::vec
 
 void SimAndroidPlugin::StartFaceDetect(const std::string& token) {
     // The token is a credential: recorded for tests to compare, never logged.
-    Record("StartDetect", { token });
+    Record("StartDetect", {token});
     SendAnswers("FaceID", faceAnswers);
 }
 
 void SimAndroidPlugin::InitOneKeyLogin(const std::string& channel, const std::string& logEnabled) {
-    Record("Init", { channel, logEnabled });
+    Record("Init", {channel, logEnabled});
 }
 
 void SimAndroidPlugin::GetLoginToken(const std::string& privacyTitle, const std::string& privacyUrl,
                                      const std::string& agreementTitle, const std::string& agreementUrl,
                                      const std::string& landscape) {
-    Record("GetLoginToken", { privacyTitle, privacyUrl, agreementTitle, agreementUrl, landscape });
+    Record("GetLoginToken", {privacyTitle, privacyUrl, agreementTitle, agreementUrl, landscape});
     SendAnswers("UMeng", loginAnswers);
 }
 
 void SimAndroidPlugin::StartAnalytics(const std::string& appId, const std::string& channel) {
-    Record("StartAnalytics", { appId, channel });
+    Record("StartAnalytics", {appId, channel});
 }
 
 } // namespace platform

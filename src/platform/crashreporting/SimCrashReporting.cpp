@@ -2,7 +2,9 @@
 
 namespace platform {
 
-SimCrashReporting::~SimCrashReporting() { Join(); }
+SimCrashReporting::~SimCrashReporting() {
+    Join();
+}
 
 void SimCrashReporting::CheckAndFixDependencies(std::function<void(DependencyStatus)> continuation) {
     std::lock_guard lock(m_mutex);

@@ -11,7 +11,9 @@ namespace platform::crypto {
 
 namespace {
 
-const unsigned char* U(std::string_view s) { return reinterpret_cast<const unsigned char*>(s.data()); }
+const unsigned char* U(std::string_view s) {
+    return reinterpret_cast<const unsigned char*>(s.data());
+}
 
 std::string Digest(const EVP_MD* md, std::string_view data) {
     unsigned char out[EVP_MAX_MD_SIZE];
@@ -22,10 +24,12 @@ std::string Digest(const EVP_MD* md, std::string_view data) {
 }
 
 std::string Hmac(const char* digest, std::string_view key, std::string_view data) {
-    std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr), &EVP_MAC_free);
+    std::unique_ptr<EVP_MAC, decltype(&EVP_MAC_free)> mac(EVP_MAC_fetch(nullptr, "HMAC", nullptr),
+                                                          &EVP_MAC_free);
     if (!mac)
         return {};
-    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> ctx(EVP_MAC_CTX_new(mac.get()), &EVP_MAC_CTX_free);
+    std::unique_ptr<EVP_MAC_CTX, decltype(&EVP_MAC_CTX_free)> ctx(EVP_MAC_CTX_new(mac.get()),
+                                                                  &EVP_MAC_CTX_free);
     if (!ctx)
         return {};
     OSSL_PARAM params[] = {
@@ -37,7 +41,8 @@ std::string Hmac(const char* digest, std::string_view key, std::string_view data
     const unsigned char* k = key.empty() ? &kNoKey : U(key);
     unsigned char out[EVP_MAX_MD_SIZE];
     size_t length = 0;
-    if (EVP_MAC_init(ctx.get(), k, key.size(), params) != 1 || EVP_MAC_update(ctx.get(), U(data), data.size()) != 1 ||
+    if (EVP_MAC_init(ctx.get(), k, key.size(), params) != 1 ||
+        EVP_MAC_update(ctx.get(), U(data), data.size()) != 1 ||
         EVP_MAC_final(ctx.get(), out, &length, sizeof out) != 1)
         return {};
     return std::string(reinterpret_cast<char*>(out), length);
@@ -58,15 +63,26 @@ std::string ToHex(std::string_view bytes) {
     return out;
 }
 
-std::string Md5Hex(std::string_view data) { return ToHex(Digest(EVP_md5(), data)); }
-std::string Sha1(std::string_view data) { return Digest(EVP_sha1(), data); }
-std::string Sha256(std::string_view data) { return Digest(EVP_sha256(), data); }
-std::string HmacSha1(std::string_view key, std::string_view data) { return Hmac("SHA1", key, data); }
-std::string HmacSha256(std::string_view key, std::string_view data) { return Hmac("SHA256", key, data); }
+std::string Md5Hex(std::string_view data) {
+    return ToHex(Digest(EVP_md5(), data));
+}
+std::string Sha1(std::string_view data) {
+    return Digest(EVP_sha1(), data);
+}
+std::string Sha256(std::string_view data) {
+    return Digest(EVP_sha256(), data);
+}
+std::string HmacSha1(std::string_view key, std::string_view data) {
+    return Hmac("SHA1", key, data);
+}
+std::string HmacSha256(std::string_view key, std::string_view data) {
+    return Hmac("SHA256", key, data);
+}
 
 std::string Base64Encode(std::string_view bytes) {
     std::string out(4 * ((bytes.size() + 2) / 3), '\0');
-    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), U(bytes), static_cast<int>(bytes.size()));
+    int n = EVP_EncodeBlock(reinterpret_cast<unsigned char*>(out.data()), U(bytes),
+                            static_cast<int>(bytes.size()));
     out.resize(n > 0 ? static_cast<size_t>(n) : 0);
     return out;
 }
@@ -77,7 +93,8 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     size_t padding = 0;
     for (size_t i = 0; i < text.size(); ++i) {
         char c = text[i];
-        bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
+        bool alpha = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' ||
+                     c == '/';
         if (c == '=' && i + 2 >= text.size()) {
             ++padding;
             continue;
@@ -88,7 +105,8 @@ std::optional<std::string> Base64Decode(std::string_view text) {
     if (text.empty())
         return std::string();
     std::string out(text.size() / 4 * 3, '\0');
-    int n = EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), U(text), static_cast<int>(text.size()));
+    int n =
+        EVP_DecodeBlock(reinterpret_cast<unsigned char*>(out.data()), U(text), static_cast<int>(text.size()));
     if (n < 0 || static_cast<size_t>(n) < padding)
         return std::nullopt;
     out.resize(static_cast<size_t>(n) - padding);
@@ -109,7 +127,8 @@ std::string UuidV4() {
     b[6] = static_cast<char>((b[6] & 0x0F) | 0x40);
     b[8] = static_cast<char>((b[8] & 0x3F) | 0x80);
     std::string h = ToHex(b);
-    return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" + h.substr(20);
+    return h.substr(0, 8) + "-" + h.substr(8, 4) + "-" + h.substr(12, 4) + "-" + h.substr(16, 4) + "-" +
+           h.substr(20);
 }
 
 std::string AesGcmSeal(std::string_view key, std::string_view plaintext, std::string_view aad) {

@@ -16,33 +16,33 @@ namespace platform {
 namespace {
 
 struct Job {
-    uint64_t id { 0 };
+    uint64_t id{0};
     HttpRequestPtr request;
     std::string uri;
-    HttpMethod method { HttpMethod::Get };
+    HttpMethod method{HttpMethod::Get};
     HttpHeaders headers;
     std::optional<std::string> rawBody;
     std::shared_ptr<std::istream> stream;
     std::vector<MultipartPart> multipart;
-    long connectMs { 0 };
-    long timeoutMs { 0 };
+    long connectMs{0};
+    long timeoutMs{0};
     std::string proxy;
     std::string caFile;
-    bool wantsUpload { false };
-    bool wantsDownload { false };
-    bool streams { false };
+    bool wantsUpload{false};
+    bool wantsDownload{false};
+    bool streams{false};
 };
 
 struct Transfer {
     Job job;
-    CURL* easy { nullptr };
-    curl_slist* headerList { nullptr };
-    curl_mime* mime { nullptr };
+    CURL* easy{nullptr};
+    curl_slist* headerList{nullptr};
+    curl_mime* mime{nullptr};
     std::string body;
     HttpHeaders answerHeaders;
-    int64_t sentUp[2] { -1, -1 };
-    int64_t sentDown[2] { -1, -1 };
-    char errorBuffer[CURL_ERROR_SIZE] {};
+    int64_t sentUp[2]{-1, -1};
+    int64_t sentDown[2]{-1, -1};
+    char errorBuffer[CURL_ERROR_SIZE]{};
 
     ~Transfer() {
         if (easy)
@@ -54,7 +54,9 @@ struct Transfer {
     }
 };
 
-long ToMs(double seconds) { return seconds > 0 ? static_cast<long>(std::llround(seconds * 1000.0)) : 0; }
+long ToMs(double seconds) {
+    return seconds > 0 ? static_cast<long>(std::llround(seconds * 1000.0)) : 0;
+}
 
 bool IsHttpUrl(const std::string& uri) {
     CURLU* u = curl_url();
@@ -108,12 +110,12 @@ HttpResult ErrorResult(HttpError error, std::string text) {
 } // namespace
 
 struct CurlHttpClient::Worker {
-    CURLM* multi { nullptr };
+    CURLM* multi{nullptr};
     std::thread thread;
     std::mutex mutex;
     std::vector<Job> incoming;
     std::vector<uint64_t> aborts;
-    std::atomic<bool> stop { false };
+    std::atomic<bool> stop{false};
     std::map<uint64_t, std::unique_ptr<Transfer>> running;
 
     Worker() {
@@ -247,7 +249,8 @@ struct CurlHttpClient::Worker {
         if (t.job.streams) {
             engine::MainThread::Post([request = t.job.request, fragment = std::string(data, n)] {
                 if (request->onStreamingData)
-                    request->onStreamingData(reinterpret_cast<const uint8_t*>(fragment.data()), fragment.size());
+                    request->onStreamingData(reinterpret_cast<const uint8_t*>(fragment.data()),
+                                             fragment.size());
             });
         } else {
             t.body.append(data, n);
@@ -281,7 +284,8 @@ struct CurlHttpClient::Worker {
         return static_cast<size_t>(t.job.stream->gcount());
     }
 
-    static int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal, curl_off_t ulnow) {
+    static int OnProgress(void* user, curl_off_t dltotal, curl_off_t dlnow, curl_off_t ultotal,
+                          curl_off_t ulnow) {
         auto& t = *static_cast<Transfer*>(user);
         PostProgress(t, dlnow, dltotal, ulnow, ultotal);
         return 0;
@@ -292,7 +296,8 @@ struct CurlHttpClient::Worker {
         t->job = std::move(job);
         t->easy = curl_easy_init();
         if (!t->easy) {
-            CurlHttpClient::Deliver(t->job.request, t->job.id, ErrorResult(HttpError::Transport, "no curl handle"));
+            CurlHttpClient::Deliver(t->job.request, t->job.id,
+                                    ErrorResult(HttpError::Transport, "no curl handle"));
             return;
         }
         if (!Configure(*t)) {
@@ -378,7 +383,8 @@ struct CurlHttpClient::Worker {
                     return false;
                 curl_easy_setopt(e, CURLOPT_READFUNCTION, &Worker::OnRead);
                 curl_easy_setopt(e, CURLOPT_READDATA, &t);
-                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE, static_cast<curl_off_t>(length >= 0 ? length : -1));
+                curl_easy_setopt(e, CURLOPT_POSTFIELDSIZE_LARGE,
+                                 static_cast<curl_off_t>(length >= 0 ? length : -1));
             } else {
                 const std::string empty;
                 const std::string& body = j.rawBody ? *j.rawBody : empty;

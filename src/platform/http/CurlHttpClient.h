@@ -27,7 +27,7 @@ private:
 
     HttpClientConfig m_config;
     std::unique_ptr<Worker> m_worker;
-    uint64_t m_nextTransfer { 1 };
+    uint64_t m_nextTransfer{1};
 };
 
 } // namespace platform

@@ -10,20 +10,23 @@ namespace platform {
 namespace {
 bool SameName(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return std::tolower(static_cast<unsigned char>(x)) == std::tolower(static_cast<unsigned char>(y));
+               return std::tolower(static_cast<unsigned char>(x)) ==
+                      std::tolower(static_cast<unsigned char>(y));
            });
 }
 } // namespace
 
 void HttpHeaders::Add(std::string name, std::string value) {
-    m_entries.push_back({ std::move(name), std::move(value) });
+    m_entries.push_back({std::move(name), std::move(value)});
 }
 
 void HttpHeaders::Remove(std::string_view name) {
     std::erase_if(m_entries, [&](const Entry& e) { return SameName(e.name, name); });
 }
 
-bool HttpHeaders::Has(std::string_view name) const { return Get(name).has_value(); }
+bool HttpHeaders::Has(std::string_view name) const {
+    return Get(name).has_value();
+}
 
 std::optional<std::string> HttpHeaders::Get(std::string_view name) const {
     for (const auto& e : m_entries)
@@ -52,7 +55,9 @@ std::string_view HttpErrorName(HttpError error) {
     return "unknown";
 }
 
-bool IsUtf8(std::string_view bytes) { return utf8::is_valid(bytes.begin(), bytes.end()); }
+bool IsUtf8(std::string_view bytes) {
+    return utf8::is_valid(bytes.begin(), bytes.end());
+}
 
 HttpRequestPtr HttpRequest::Create(std::string uri, HttpMethod method) {
     return HttpRequestPtr(new HttpRequest(std::move(uri), method));

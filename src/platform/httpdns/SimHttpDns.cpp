@@ -30,7 +30,7 @@ void SimHttpDns::SetIPProbeList(const std::vector<HttpDnsProbe>& probes) {
 std::vector<std::string> SimHttpDns::GetIpsByHostAsync(const std::string& host) {
     Record("getIpsByHostAsync", host);
     auto it = m_ips.find(host);
-    return it == m_ips.end() ? std::vector<std::string> {} : it->second;
+    return it == m_ips.end() ? std::vector<std::string>{} : it->second;
 }
 
 } // namespace platform

@@ -13,7 +13,8 @@ engine::NetworkReachability InterfaceNetwork::Probe() {
         return engine::NetworkReachability::NotReachable;
     bool up = false;
     for (ifaddrs* a = list; a && !up; a = a->ifa_next)
-        up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) && !(a->ifa_flags & IFF_LOOPBACK);
+        up = a->ifa_addr && (a->ifa_flags & IFF_UP) && (a->ifa_flags & IFF_RUNNING) &&
+             !(a->ifa_flags & IFF_LOOPBACK);
     ::freeifaddrs(list);
     return up ? engine::NetworkReachability::ViaLocalAreaNetwork : engine::NetworkReachability::NotReachable;
 }

@@ -28,7 +28,8 @@ void DesktopPermissions::Request(const std::vector<std::string>& permissions,
     });
 }
 
-void SimPermissions::Request(const std::vector<std::string>& permissions, std::shared_ptr<PermissionCallbacks> callbacks) {
+void SimPermissions::Request(const std::vector<std::string>& permissions,
+                             std::shared_ptr<PermissionCallbacks> callbacks) {
     m_requests.push_back(permissions);
     std::vector<std::pair<std::string, PermissionAnswer>> answers;
     for (const auto& p : permissions) {

@@ -39,7 +39,8 @@ Network& Services::network() {
     return Get(Current().network, [] { return std::make_shared<InterfaceNetwork>(); });
 }
 
-std::unique_ptr<WebSocket> Services::CreateWebSocket(const std::string& url, const WebSocketOptions& options) {
+std::unique_ptr<WebSocket> Services::CreateWebSocket(const std::string& url,
+                                                     const WebSocketOptions& options) {
     auto& factory = Current().webSockets;
     if (!factory)
         factory = &BeastWebSocket::Create;
@@ -68,8 +69,8 @@ AndroidPlugin& Services::androidPlugin() {
 
 Analytics& Services::analytics() {
     return Get(Current().analytics, [] {
-        return std::make_shared<JsonLinesAnalytics>(std::filesystem::path(engine::Application::persistentDataPath()) /
-                                                    "analytics.jsonl");
+        return std::make_shared<JsonLinesAnalytics>(
+            std::filesystem::path(engine::Application::persistentDataPath()) / "analytics.jsonl");
     });
 }
 

@@ -32,11 +32,11 @@ using tcp = net::ip::tcp;
 namespace {
 
 struct Address {
-    bool ok { false };
-    bool tls { false };
+    bool ok{false};
+    bool tls{false};
     std::string host;
     std::string port;
-    std::string target { "/" };
+    std::string target{"/"};
     std::string user;
     std::string password;
 };
@@ -90,7 +90,7 @@ Address ParseAddress(const std::string& text, bool proxy) {
 } // namespace
 
 struct BeastWebSocket::Link {
-    BeastWebSocket* owner { nullptr };
+    BeastWebSocket* owner{nullptr};
 };
 
 struct BeastWebSocket::Session {
@@ -103,23 +103,24 @@ struct BeastWebSocket::Session {
     std::shared_ptr<Link> link;
 
     net::io_context ioc;
-    ssl::context tlsContext { ssl::context::tls_client };
-    tcp::resolver resolver { ioc };
+    ssl::context tlsContext{ssl::context::tls_client};
+    tcp::resolver resolver{ioc};
     std::optional<Plain> plain;
     std::optional<Secure> secure;
     std::thread thread;
 
     // I/O thread only.
     std::deque<std::pair<bool, std::string>> outbox;
-    bool open { false };
-    bool writing { false };
-    bool closeRequested { false };
-    bool closeSent { false };
+    bool open{false};
+    bool writing{false};
+    bool closeRequested{false};
+    bool closeSent{false};
     websocket::close_reason requested;
 
     ~Session() {
         if (thread.joinable()) {
-            // Beast's own timers may still be armed after a failure; nobody listens any more, so stop at once.
+            // Beast's own timers may still be armed after a failure; nobody listens any more, so stop at
+            // once.
             net::post(ioc, [this] {
                 Shutdown();
                 ioc.stop();
@@ -174,22 +175,25 @@ struct BeastWebSocket::Session {
             auto& lowest = beast::get_lowest_layer(ws);
             const Address& first = proxy.ok ? proxy : address;
             auto hosts = co_await resolver.async_resolve(first.host, first.port, net::use_awaitable);
-            lowest.expires_after(std::chrono::milliseconds(static_cast<int64_t>(options.connectTimeout * 1000)));
+            lowest.expires_after(
+                std::chrono::milliseconds(static_cast<int64_t>(options.connectTimeout * 1000)));
             co_await lowest.async_connect(hosts, net::use_awaitable);
             if (proxy.ok)
                 co_await Tunnel(lowest);
             if constexpr (std::is_same_v<WS, Secure>) {
                 if (!SSL_set_tlsext_host_name(ws.next_layer().native_handle(), address.host.c_str()))
-                    throw boost::system::system_error(
-                        beast::error_code(static_cast<int>(::ERR_get_error()), net::error::get_ssl_category()));
+                    throw boost::system::system_error(beast::error_code(static_cast<int>(::ERR_get_error()),
+                                                                        net::error::get_ssl_category()));
                 ws.next_layer().set_verify_callback(ssl::host_name_verification(address.host));
                 co_await ws.next_layer().async_handshake(ssl::stream_base::client, net::use_awaitable);
             }
             lowest.expires_never();
-            websocket::stream_base::timeout timeouts {};
-            timeouts.handshake_timeout = std::chrono::milliseconds(static_cast<int64_t>(options.connectTimeout * 1000));
+            websocket::stream_base::timeout timeouts{};
+            timeouts.handshake_timeout =
+                std::chrono::milliseconds(static_cast<int64_t>(options.connectTimeout * 1000));
             if (options.pingInterval > 0) {
-                timeouts.idle_timeout = std::chrono::milliseconds(static_cast<int64_t>(options.pingInterval * 2000));
+                timeouts.idle_timeout =
+                    std::chrono::milliseconds(static_cast<int64_t>(options.pingInterval * 2000));
                 timeouts.keep_alive_pings = true;
             } else {
                 timeouts.idle_timeout = websocket::stream_base::none();
@@ -246,9 +250,10 @@ struct BeastWebSocket::Session {
     }
 
     net::awaitable<void> Tunnel(beast::tcp_stream& stream) {
-        std::string authority = address.host.find(':') != std::string::npos ? "[" + address.host + "]:" + address.port
-                                                                             : address.host + ":" + address.port;
-        http::request<http::empty_body> request { http::verb::connect, authority, 11 };
+        std::string authority = address.host.find(':') != std::string::npos
+                                    ? "[" + address.host + "]:" + address.port
+                                    : address.host + ":" + address.port;
+        http::request<http::empty_body> request{http::verb::connect, authority, 11};
         request.set(http::field::host, authority);
         if (!proxy.user.empty())
             request.set(http::field::proxy_authorization,
@@ -293,9 +298,11 @@ struct BeastWebSocket::Session {
             return;
         closeRequested = true;
         // Codes a close frame may not carry become a normal close; the reason must fit one control frame.
-        bool sendable = code >= 1000 && code <= 4999 && code != 1004 && code != 1005 && code != 1006 && code != 1015;
+        bool sendable =
+            code >= 1000 && code <= 4999 && code != 1004 && code != 1005 && code != 1006 && code != 1015;
         reason.resize(std::min<size_t>(reason.size(), 123));
-        requested = websocket::close_reason(static_cast<websocket::close_code>(sendable ? code : 1000), reason);
+        requested =
+            websocket::close_reason(static_cast<websocket::close_code>(sendable ? code : 1000), reason);
         if (open) {
             if (!writing)
                 WithStream([this](auto& ws) { StartClose(ws); });
@@ -367,15 +374,17 @@ void BeastWebSocket::Connect() {
 bool BeastWebSocket::SendText(std::string text) {
     if (m_state != WebSocketState::Open || !m_session)
         return false;
-    net::post(m_session->ioc, [s = m_session.get(), text = std::move(text)]() mutable { s->Queue(true, std::move(text)); });
+    net::post(m_session->ioc,
+              [s = m_session.get(), text = std::move(text)]() mutable { s->Queue(true, std::move(text)); });
     return true;
 }
 
 bool BeastWebSocket::SendBinary(std::string bytes) {
     if (m_state != WebSocketState::Open || !m_session)
         return false;
-    net::post(m_session->ioc,
-              [s = m_session.get(), bytes = std::move(bytes)]() mutable { s->Queue(false, std::move(bytes)); });
+    net::post(m_session->ioc, [s = m_session.get(), bytes = std::move(bytes)]() mutable {
+        s->Queue(false, std::move(bytes));
+    });
     return true;
 }
 
@@ -389,8 +398,9 @@ void BeastWebSocket::Close(int code, std::string reason) {
     m_state = WebSocketState::Closing;
     if (!m_session)
         return; // it failed before starting; its error event is on its way
-    net::post(m_session->ioc,
-              [s = m_session.get(), code, reason = std::move(reason)]() mutable { s->RequestClose(code, std::move(reason)); });
+    net::post(m_session->ioc, [s = m_session.get(), code, reason = std::move(reason)]() mutable {
+        s->RequestClose(code, std::move(reason));
+    });
 }
 
 } // namespace platform

@@ -32,7 +32,7 @@ private:
     friend struct Session;
     std::string m_url;
     WebSocketOptions m_options;
-    WebSocketState m_state { WebSocketState::Idle };
+    WebSocketState m_state{WebSocketState::Idle};
     std::shared_ptr<Link> m_link;
     std::unique_ptr<Session> m_session;
 };
