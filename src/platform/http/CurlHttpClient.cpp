@@ -225,22 +225,23 @@ struct CurlHttpClient::Worker {
     }
 
     static void PostProgress(Transfer& t, int64_t down, int64_t downTotal, int64_t up, int64_t upTotal) {
-        if (t.job.wantsDownload && (down != t.sentDown[0] || downTotal != t.sentDown[1])) {
-            t.sentDown[0] = down;
-            t.sentDown[1] = downTotal;
-            engine::MainThread::Post([request = t.job.request, down, downTotal] {
-                if (request->onDownloadProgress)
-                    request->onDownloadProgress(down, downTotal);
-            });
-        }
-        if (t.job.wantsUpload && (up != t.sentUp[0] || upTotal != t.sentUp[1])) {
-            t.sentUp[0] = up;
-            t.sentUp[1] = upTotal;
-            engine::MainThread::Post([request = t.job.request, up, upTotal] {
-                if (request->onUploadProgress)
-                    request->onUploadProgress(up, upTotal);
-            });
-        }
+        if (t.job.wantsDownload)
+            PostIfChanged(t, t.sentDown, down, downTotal, &HttpRequest::onDownloadProgress);
+        if (t.job.wantsUpload)
+            PostIfChanged(t, t.sentUp, up, upTotal, &HttpRequest::onUploadProgress);
+    }
+
+    using ProgressMember = std::function<void(int64_t, int64_t)> HttpRequest::*;
+    static void PostIfChanged(Transfer& t, int64_t (&sent)[2], int64_t n, int64_t total,
+                              ProgressMember callback) {
+        if (n == sent[0] && total == sent[1])
+            return;
+        sent[0] = n;
+        sent[1] = total;
+        engine::MainThread::Post([request = t.job.request, n, total, callback] {
+            if (auto& f = (*request).*callback)
+                f(n, total);
+        });
     }
 
     static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
