@@ -6,6 +6,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "platform/Services.h"
 
 #include <atomic>
 #include <chrono>
@@ -184,6 +185,8 @@ int RunHost(int argc, char** argv) {
         std::this_thread::sleep_until(nextFrame);
     }
     engine.Quit();
+    // Facility threads end while the engine they post to still exists.
+    platform::Services::Reset();
     engine::Settings::Save();
     engine::Log::Info("[vidro]: ended after " + std::to_string(engine.time().frameCount) + " frames");
     return 0;
