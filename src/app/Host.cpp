@@ -12,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
 #include "engine/resources/Resources.h"
+#include "platform/Services.h"
 
 #include <atomic>
 #include <chrono>
@@ -213,6 +214,8 @@ int RunHost(int argc, char** argv) {
         std::this_thread::sleep_until(nextFrame);
     }
     engine.Quit();
+    // Facility threads end while the engine they post to still exists.
+    platform::Services::Reset();
     engine::Settings::Save();
     engine::Log::Info("[vidro]: ended after " + std::to_string(engine.time().frameCount) + " frames");
     return 0;

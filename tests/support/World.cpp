@@ -9,8 +9,10 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cmath>
 #include <random>
+#include <thread>
 #include <unistd.h>
 
 namespace engine::testing {
@@ -41,9 +43,40 @@ void World::Boot() {
     Application::Configure(cfg);
     Settings::Open((m_root / "config" / "settings.db").string());
     Resources::SetRoot(VIDRO_RESOURCES);
+    InstallServices();
+}
+
+void World::InstallServices() {
+    m_plugin = std::make_shared<platform::SimAndroidPlugin>();
+    m_permissions = std::make_shared<platform::SimPermissions>();
+    m_network = std::make_shared<platform::SettableNetwork>();
+    m_analytics = std::make_shared<platform::RecordingAnalytics>();
+    m_crash = std::make_shared<platform::SimCrashReporting>();
+    m_httpDns = std::make_shared<platform::SimHttpDns>();
+    m_share = std::make_shared<platform::RecordingShare>();
+    m_lastWebView = nullptr;
+    platform::ServiceSet set;
+    set.network = m_network;
+    set.keyStore = m_keyStore;
+    set.permissions = m_permissions;
+    set.webViews = [this] {
+        auto view = std::make_unique<platform::SimWebView>();
+        if (onWebViewCreated)
+            onWebViewCreated(*view);
+        m_lastWebView = view.get();
+        return std::unique_ptr<platform::WebView>(std::move(view));
+    };
+    set.androidPlugin = m_plugin;
+    set.analytics = m_analytics;
+    set.crashReporting = m_crash;
+    set.httpDns = m_httpDns;
+    set.share = m_share;
+    platform::Services::Install(std::move(set));
 }
 
 World::~World() {
+    // Facilities first: their worker threads must be gone before the engine and the folders are.
+    platform::Services::Reset();
     m_engine.reset();
     Settings::Close();
     MainThread::Bind();
@@ -52,6 +85,7 @@ World::~World() {
 }
 
 void World::Restart() {
+    platform::Services::Reset();
     m_engine.reset();
     Settings::Close();
     Boot();
@@ -81,6 +115,17 @@ bool World::Type(std::string_view path, std::string text) {
     if (!error.empty())
         ADD_FAILURE() << error;
     return error.empty();
+}
+
+bool World::RunUntil(const std::function<bool()>& done, double realSeconds) {
+    auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > limit)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        RunFrames(1);
+    }
+    return true;
 }
 
 } // namespace engine::testing

@@ -1,11 +1,15 @@
-// A fresh runtime for one test: virtual clock, temporary folders and settings file, log capture.
+// A fresh runtime for one test: virtual clock, temporary folders and settings file, log capture, and the
+// platform registry filled with simulations (HTTP and WebSocket stay real, for the fake servers).
 #pragma once
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "platform/Services.h"
+#include "platform/android/SimAndroidPlugin.h"
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,15 +43,43 @@ public:
     // or when the object is not a text field.
     bool Type(std::string_view path, std::string text);
 
-    // A fresh engine over the same folders, as after a restart of the app.
+    // A fresh engine over the same folders, as after a restart of the app (the install key survives).
     void Restart();
+
+    // Frames with a short real sleep between them until done() holds or the real-time limit passes; for
+    // waiting on network completions, which arrive at the start of a frame.
+    bool RunUntil(const std::function<bool()>& done, double realSeconds = 10);
+
+    platform::SimAndroidPlugin& plugin() { return *m_plugin; }
+    platform::SimPermissions& permissions() { return *m_permissions; }
+    platform::SettableNetwork& network() { return *m_network; }
+    platform::RecordingAnalytics& analytics() { return *m_analytics; }
+    platform::SimCrashReporting& crashReporting() { return *m_crash; }
+    platform::SimHttpDns& httpDns() { return *m_httpDns; }
+    platform::RecordingShare& share() { return *m_share; }
+    platform::KeyStore& keyStore() { return *m_keyStore; }
+    // Runs on every web view the app makes, before the app sees it (to add pages, say).
+    std::function<void(platform::SimWebView&)> onWebViewCreated;
+    // The web view made last; valid while the app keeps it.
+    platform::SimWebView* lastWebView() const { return m_lastWebView; }
 
 private:
     void Boot();
+    void InstallServices();
     std::filesystem::path m_root;
     std::shared_ptr<VirtualClock> m_clock;
     std::unique_ptr<Engine> m_engine;
     LogCapture m_log;
+
+    std::shared_ptr<platform::SimAndroidPlugin> m_plugin;
+    std::shared_ptr<platform::SimPermissions> m_permissions;
+    std::shared_ptr<platform::SettableNetwork> m_network;
+    std::shared_ptr<platform::RecordingAnalytics> m_analytics;
+    std::shared_ptr<platform::SimCrashReporting> m_crash;
+    std::shared_ptr<platform::SimHttpDns> m_httpDns;
+    std::shared_ptr<platform::RecordingShare> m_share;
+    std::shared_ptr<platform::MemoryKeyStore> m_keyStore{std::make_shared<platform::MemoryKeyStore>()};
+    platform::SimWebView* m_lastWebView{nullptr};
 };
 
 } // namespace engine::testing

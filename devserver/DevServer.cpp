@@ -1,0 +1,148 @@
+// The demo server that `./dev run` starts on loopback: it answers the app's API paths from the JSON files
+// in data/ (routes.json names the answer file of each path), read once at start.
+#include <httplib.h>
+#include <nlohmann/json.hpp>
+
+#include <fmt/core.h>
+
+#include <csignal>
+#include <cstdio>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+#include <string>
+#include <thread>
+
+namespace {
+
+struct Options {
+    std::string host{"127.0.0.1"};
+    int port{0};
+    std::string portFile;
+    std::filesystem::path dataDir{std::filesystem::path(VIDRO_DEVSERVER_DIR) / "data"};
+};
+
+bool Parse(int argc, char** argv, Options& o) {
+    for (int i = 1; i < argc; ++i) {
+        std::string a = argv[i];
+        if (i + 1 >= argc)
+            return false;
+        std::string v = argv[++i];
+        if (a == "--port") {
+            try {
+                o.port = std::stoi(v);
+            } catch (...) {
+                return false;
+            }
+        } else if (a == "--port-file") {
+            o.portFile = v;
+        } else if (a == "--data") {
+            o.dataDir = v;
+        } else {
+            return false;
+        }
+    }
+    return o.port >= 0 && o.port <= 65535;
+}
+
+std::optional<std::string> ReadFile(const std::filesystem::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    if (!in)
+        return std::nullopt;
+    std::ostringstream s;
+    s << in.rdbuf();
+    return s.str();
+}
+
+// Path -> answer text. Every answer must be valid JSON, so a broken file shows at start, not mid-demo.
+std::map<std::string, std::string> LoadRoutes(const std::filesystem::path& dir) {
+    std::map<std::string, std::string> routes;
+    auto index = ReadFile(dir / "routes.json");
+    if (!index)
+        throw std::runtime_error("no routes.json in " + dir.string());
+    nlohmann::json table = nlohmann::json::parse(*index);
+    for (const auto& [path, file] : table.items()) {
+        auto text = ReadFile(dir / file.get<std::string>());
+        if (!text)
+            throw std::runtime_error("missing answer file " + file.get<std::string>());
+        routes[path] = nlohmann::ordered_json::parse(*text).dump();
+    }
+    return routes;
+}
+
+// Written under another name and renamed, so that a watcher never reads half a number.
+bool WritePortFile(const std::string& file, int port) {
+    std::string temp = file + ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        if (!(out << port << '\n'))
+            return false;
+    }
+    return std::rename(temp.c_str(), file.c_str()) == 0;
+}
+
+} // namespace
+
+int main(int argc, char** argv) {
+    Options opt;
+    if (!Parse(argc, argv, opt)) {
+        std::fprintf(stderr, "usage: vidro-devserver [--port N] [--port-file FILE] [--data DIR]\n");
+        return 2;
+    }
+    std::map<std::string, std::string> routes;
+    try {
+        routes = LoadRoutes(opt.dataDir);
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
+        return 1;
+    }
+
+    // Signals are taken by one thread only, which stops the server cleanly.
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
+    httplib::Server server;
+    auto answer = [&routes](const httplib::Request& req, httplib::Response& res) {
+        auto it = routes.find(req.path);
+        fmt::print("{} {} -> {}\n", req.method, req.path, it == routes.end() ? 404 : 200);
+        std::fflush(stdout);
+        if (it == routes.end()) {
+            res.status = 404;
+            res.set_content(R"({"code":"404","msg":"not in the demo data","body":{}})", "application/json");
+            return;
+        }
+        res.set_content(it->second, "application/json");
+    };
+    server.Get(".*", answer);
+    server.Post(".*", answer);
+    server.Put(".*", answer);
+    server.Delete(".*", answer);
+    server.Patch(".*", answer);
+
+    int port = opt.port == 0 ? server.bind_to_any_port(opt.host)
+                             : (server.bind_to_port(opt.host, opt.port) ? opt.port : -1);
+    if (port <= 0) {
+        std::fprintf(stderr, "vidro-devserver: cannot listen on %s:%d\n", opt.host.c_str(), opt.port);
+        return 1;
+    }
+    std::thread waiter([&server, signals] {
+        int received = 0;
+        sigwait(&signals, &received);
+        server.stop();
+    });
+    if (!opt.portFile.empty() && !WritePortFile(opt.portFile, port)) {
+        std::fprintf(stderr, "vidro-devserver: cannot write %s\n", opt.portFile.c_str());
+        return 1;
+    }
+    fmt::print("vidro-devserver on http://{}:{} with {} routes\n", opt.host, port, routes.size());
+    std::fflush(stdout);
+    server.listen_after_bind();
+    // The server may also end on its own; the waiter still needs its signal to finish.
+    pthread_kill(waiter.native_handle(), SIGTERM);
+    waiter.join();
+    return 0;
+}

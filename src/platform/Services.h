@@ -1,0 +1,56 @@
+// The one place where subsystems get platform facilities. The app installs the real set, the test harness
+// a set of simulations; whatever is left empty gets the desktop default on first use.
+#pragma once
+
+#include "platform/Analytics.h"
+#include "platform/AndroidPlugin.h"
+#include "platform/CrashReporting.h"
+#include "platform/Http.h"
+#include "platform/HttpDns.h"
+#include "platform/KeyStore.h"
+#include "platform/Network.h"
+#include "platform/Permissions.h"
+#include "platform/Share.h"
+#include "platform/WebSocket.h"
+#include "platform/WebView.h"
+
+#include <memory>
+
+namespace platform {
+
+struct ServiceSet {
+    std::shared_ptr<HttpClient> http;
+    std::shared_ptr<Network> network;
+    WebSocketFactory webSockets;
+    std::shared_ptr<KeyStore> keyStore;
+    std::shared_ptr<Permissions> permissions;
+    WebViewFactory webViews;
+    std::shared_ptr<AndroidPlugin> androidPlugin;
+    std::shared_ptr<Analytics> analytics;
+    std::shared_ptr<CrashReporting> crashReporting;
+    std::shared_ptr<HttpDns> httpDns;
+    std::shared_ptr<Share> share;
+};
+
+// Main thread only.
+class Services final {
+public:
+    static void Install(ServiceSet set);
+    // Drops every facility; their worker threads end here.
+    static void Reset();
+
+    static HttpClient& http();
+    static Network& network();
+    static std::unique_ptr<WebSocket> CreateWebSocket(const std::string& url,
+                                                      const WebSocketOptions& options = {});
+    static KeyStore& keyStore();
+    static Permissions& permissions();
+    static std::unique_ptr<WebView> CreateWebView();
+    static AndroidPlugin& androidPlugin();
+    static Analytics& analytics();
+    static CrashReporting& crashReporting();
+    static HttpDns& httpDns();
+    static Share& share();
+};
+
+} // namespace platform

@@ -1,0 +1,51 @@
+#include "platform/Permissions.h"
+
+#include "engine/core/MainThread.h"
+
+namespace platform {
+
+void PermissionCallbacks::Raise(PermissionAnswer answer, const std::string& permission) {
+    switch (answer) {
+    case PermissionAnswer::Granted:
+        granted.Invoke(permission);
+        break;
+    case PermissionAnswer::Denied:
+        denied.Invoke(permission);
+        break;
+    case PermissionAnswer::DeniedForGood:
+        deniedForGood.Invoke(permission);
+        break;
+    }
+}
+
+void DesktopPermissions::Request(const std::vector<std::string>& permissions,
+                                 std::shared_ptr<PermissionCallbacks> callbacks) {
+    if (!callbacks)
+        return;
+    engine::MainThread::Post([permissions, callbacks] {
+        for (const auto& p : permissions)
+            callbacks->Raise(PermissionAnswer::Granted, p);
+    });
+}
+
+void SimPermissions::Request(const std::vector<std::string>& permissions,
+                             std::shared_ptr<PermissionCallbacks> callbacks) {
+    m_requests.push_back(permissions);
+    std::vector<std::pair<std::string, PermissionAnswer>> answers;
+    for (const auto& p : permissions) {
+        auto it = m_answers.find(p);
+        PermissionAnswer a = it == m_answers.end() ? PermissionAnswer::Granted : it->second;
+        if (a == PermissionAnswer::Granted)
+            m_held[p] = true;
+        answers.emplace_back(p, a);
+    }
+    if (!callbacks)
+        return;
+    // The user answers the system dialog later, never within the asking call.
+    engine::MainThread::Post([answers = std::move(answers), callbacks] {
+        for (const auto& [p, a] : answers)
+            callbacks->Raise(a, p);
+    });
+}
+
+} // namespace platform

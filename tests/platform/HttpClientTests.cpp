@@ -1,0 +1,312 @@
+#include "engine/core/MainThread.h"
+#include "platform/Services.h"
+#include "support/FakeApiServer.h"
+#include "support/World.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <sstream>
+
+namespace {
+
+using platform::HttpError;
+using platform::HttpMethod;
+using platform::HttpRequest;
+using platform::HttpRequestPtr;
+using platform::HttpResult;
+using platform::testing::FakeApiServer;
+
+// What reached the caller, and whether everything arrived on the main thread.
+struct Seen {
+    int finished{0};
+    HttpResult result;
+    std::vector<std::pair<int64_t, int64_t>> upload;
+    std::vector<std::pair<int64_t, int64_t>> download;
+    std::string fragments;
+    bool offMainThread{false};
+};
+
+class HttpClientTest : public ::testing::Test {
+protected:
+    FakeApiServer server;
+    engine::testing::World world;
+
+    std::shared_ptr<Seen> Watch(const HttpRequestPtr& r, bool progress = false, bool stream = false) {
+        auto seen = std::make_shared<Seen>();
+        auto onMain = [seen] { seen->offMainThread |= !engine::MainThread::IsMainThread(); };
+        r->onFinished = [seen, onMain](const HttpRequestPtr&, const HttpResult& result) {
+            onMain();
+            ++seen->finished;
+            seen->result = result;
+        };
+        if (progress) {
+            r->onUploadProgress = [seen, onMain](int64_t n, int64_t total) {
+                onMain();
+                seen->upload.emplace_back(n, total);
+            };
+            r->onDownloadProgress = [seen, onMain](int64_t n, int64_t total) {
+                onMain();
+                seen->download.emplace_back(n, total);
+            };
+        }
+        if (stream)
+            r->onStreamingData = [seen, onMain](const uint8_t* bytes, size_t length) {
+                onMain();
+                seen->fragments.append(reinterpret_cast<const char*>(bytes), length);
+            };
+        return seen;
+    }
+
+    // Sends and waits for the completion (bounded real time).
+    std::shared_ptr<Seen> Run(const HttpRequestPtr& r, bool progress = false, bool stream = false) {
+        auto seen = Watch(r, progress, stream);
+        EXPECT_TRUE(platform::Services::http().Send(r));
+        EXPECT_TRUE(world.RunUntil([&] { return seen->finished > 0; }));
+        world.RunFrames(3); // a second completion would show up here
+        EXPECT_EQ(seen->finished, 1);
+        EXPECT_FALSE(seen->offMainThread);
+        return seen;
+    }
+};
+
+std::string AllByteValues(size_t repeat) {
+    std::string bytes;
+    for (size_t i = 0; i < repeat; ++i)
+        for (int b = 0; b < 256; ++b)
+            bytes.push_back(static_cast<char>(b));
+    return bytes;
+}
+
+TEST_F(HttpClientTest, HeadersArriveInTheOrderTheyWereAddedAfterRemoveAndReAdd) {
+    server.OnJson("/vr/x", {{"code", "0"}});
+    auto r = HttpRequest::Create(server.Url("/vr/x?b=2&a=1&sign=%2Bz"));
+    for (const char* name : {"VR_M_UUID", "VR_M_TS", "VR_M_TK", "VR_M_OS"})
+        r->headers().Add(name, std::string("v-") + name);
+    r->headers().Remove("vr_m_tk");
+    r->headers().Add("VR_M_TK", "new-token");
+    auto seen = Run(r);
+
+    ASSERT_EQ(seen->result.status, 200);
+    auto got = server.RequestsTo("/vr/x").at(0);
+    std::vector<std::string> ours;
+    for (const auto& [n, v] : got.headers)
+        if (n.starts_with("VR_M_"))
+            ours.push_back(n + "=" + v);
+    EXPECT_THAT(ours, ::testing::ElementsAre("VR_M_UUID=v-VR_M_UUID", "VR_M_TS=v-VR_M_TS",
+                                             "VR_M_OS=v-VR_M_OS", "VR_M_TK=new-token"));
+    EXPECT_EQ(got.query, (FakeApiServer::Pairs{{"b", "2"}, {"a", "1"}, {"sign", "+z"}}));
+    EXPECT_EQ(got.method, "GET");
+}
+
+TEST_F(HttpClientTest, JsonBodyKeepsKeyOrderAndTypesAndAnEmptyPostHasNoContentType) {
+    server.OnJson("/post", {{"code", "0"}});
+    auto r = HttpRequest::Create(server.Url("/post"), HttpMethod::Post);
+    nlohmann::ordered_json body;
+    body["userId"] = "202";
+    body["opType"] = 1;
+    body["nested"] = {{"z", nullptr}, {"a", true}};
+    r->SetJsonBody(body);
+    Run(r);
+    auto empty = HttpRequest::Create(server.Url("/post"), HttpMethod::Post);
+    Run(empty);
+
+    auto got = server.RequestsTo("/post");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].body, R"({"userId":"202","opType":1,"nested":{"z":null,"a":true}})");
+    EXPECT_EQ(got[0].Header("Content-Type"), "application/json");
+    EXPECT_EQ(got[1].body, "");
+    EXPECT_EQ(got[1].Header("Content-Type"), "");
+    EXPECT_EQ(got[1].method, "POST");
+}
+
+TEST_F(HttpClientTest, MultipartPartArrivesIntactAndUploadProgressReachesTheTotal) {
+    server.OnJson("/upload", {{"code", "0"}});
+    std::string picture = AllByteValues(64);
+    auto r = HttpRequest::Create(server.Url("/upload"), HttpMethod::Post);
+    r->AddMultipartPart({"file", "2026-01-01 10:00:00", "image/*", picture});
+    auto seen = Run(r, true);
+
+    auto got = server.RequestsTo("/upload").at(0);
+    ASSERT_EQ(got.parts.size(), 1u);
+    EXPECT_EQ(got.parts[0].name, "file");
+    EXPECT_EQ(got.parts[0].fileName, "2026-01-01 10:00:00");
+    EXPECT_EQ(got.parts[0].contentType, "image/*");
+    EXPECT_EQ(got.parts[0].content, picture);
+    ASSERT_FALSE(seen->upload.empty());
+    EXPECT_EQ(seen->upload.back().first, static_cast<int64_t>(got.body.size()));
+    EXPECT_EQ(seen->upload.back().first, seen->upload.back().second);
+}
+
+TEST_F(HttpClientTest, StreamBodyIsSentWholeAndAgainOnResend) {
+    server.OnJson("/stream", {{"code", "0"}});
+    std::string data = AllByteValues(400);
+    auto r = HttpRequest::Create(server.Url("/stream"), HttpMethod::Post);
+    r->SetStreamBody(std::make_shared<std::istringstream>(data));
+    Run(r);
+    Run(r);
+
+    auto got = server.RequestsTo("/stream");
+    ASSERT_EQ(got.size(), 2u);
+    EXPECT_EQ(got[0].body, data);
+    EXPECT_EQ(got[1].body, data);
+}
+
+TEST_F(HttpClientTest, StreamedDownloadDeliversEveryFragmentInOrderAndProgressReachesTheTotal) {
+    std::string payload = AllByteValues(2000); // 512 KB: many fragments
+    server.On("/big", [&](const FakeApiServer::Request&) {
+        FakeApiServer::Reply reply;
+        reply.body = payload;
+        reply.contentType = "application/octet-stream";
+        return reply;
+    });
+    auto r = HttpRequest::Create(server.Url("/big"));
+    auto seen = Run(r, true, true);
+
+    EXPECT_EQ(seen->fragments, payload);
+    EXPECT_TRUE(seen->result.body.empty());
+    ASSERT_FALSE(seen->download.empty());
+    EXPECT_EQ(seen->download.back(),
+              std::make_pair(static_cast<int64_t>(payload.size()), static_cast<int64_t>(payload.size())));
+}
+
+TEST_F(HttpClientTest, AnswerCarriesStatusHeadersAndBodyBytesAsSent) {
+    server.On("/raw", [](const FakeApiServer::Request&) {
+        FakeApiServer::Reply reply;
+        reply.status = 503;
+        reply.headers = {{"X-Reason", "busy"}};
+        reply.body = std::string("\xff\xfe not utf-8 \xc3", 15);
+        reply.contentType = "text/plain";
+        return reply;
+    });
+    auto seen = Run(HttpRequest::Create(server.Url("/raw")));
+
+    ASSERT_TRUE(seen->result.hasAnswer());
+    EXPECT_EQ(seen->result.status, 503);
+    EXPECT_FALSE(seen->result.isSuccessStatus());
+    EXPECT_EQ(seen->result.headers.Get("x-reason"), "busy");
+    EXPECT_EQ(seen->result.body, std::string("\xff\xfe not utf-8 \xc3", 15));
+    EXPECT_FALSE(platform::IsUtf8(seen->result.body));
+}
+
+int ClosedPort() {
+    int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in a{};
+    a.sin_family = AF_INET;
+    a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t len = sizeof a;
+    ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a);
+    ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len);
+    ::close(fd);
+    return ntohs(a.sin_port);
+}
+
+struct FailureCase {
+    const char* name;
+    FakeApiServer::Fault fault;
+    double delay;
+    HttpError expected;
+};
+
+TEST_F(HttpClientTest, BrokenTransfersEndWithTheirErrorThroughTheCompletion) {
+    const FailureCase cases[] = {
+        {"timeout", FakeApiServer::Fault::None, 3.0, HttpError::Timeout},
+        {"drop", FakeApiServer::Fault::Drop, 0, HttpError::Transport},
+        {"garbage", FakeApiServer::Fault::Garbage, 0, HttpError::Transport},
+        {"cut-body", FakeApiServer::Fault::CutBody, 0, HttpError::Transport},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = std::string("/fault/") + c.name;
+        server.On(path, [c](const FakeApiServer::Request&) {
+            auto reply = FakeApiServer::Reply::Json({{"code", "0"}, {"body", std::string(200, 'x')}});
+            reply.fault = c.fault;
+            reply.delaySeconds = c.delay;
+            return reply;
+        });
+        auto r = HttpRequest::Create(server.Url(path));
+        r->timeout = 0.3;
+        auto seen = Run(r);
+        EXPECT_EQ(seen->result.error, c.expected) << seen->result.errorText;
+        EXPECT_FALSE(seen->result.errorText.empty());
+    }
+}
+
+TEST_F(HttpClientTest, AddressesThatCannotWorkEndWithAClearError) {
+    const std::pair<std::string, HttpError> cases[] = {
+        {"not a url", HttpError::InvalidUrl},
+        {"http://", HttpError::InvalidUrl},
+        {"file:///etc/passwd", HttpError::InvalidUrl},
+        {"http://127.0.0.1:" + std::to_string(ClosedPort()) + "/x", HttpError::Connect},
+        {"http://no-such-host.invalid/x", HttpError::Connect},
+    };
+    for (const auto& [uri, expected] : cases) {
+        SCOPED_TRACE(uri);
+        auto seen = Run(HttpRequest::Create(uri));
+        EXPECT_EQ(seen->result.error, expected) << seen->result.errorText;
+        EXPECT_FALSE(seen->result.hasAnswer());
+    }
+}
+
+TEST_F(HttpClientTest, AbortEndsATransferInFlightOnceAndIsHarmlessOtherwise) {
+    server.On("/slow", [](const FakeApiServer::Request&) {
+        auto reply = FakeApiServer::Reply::Json({{"code", "0"}});
+        reply.delaySeconds = 2;
+        return reply;
+    });
+    auto& http = platform::Services::http();
+    http.Abort(HttpRequest::Create(server.Url("/slow"))); // never sent
+
+    auto r = HttpRequest::Create(server.Url("/slow"));
+    auto seen = Watch(r);
+    ASSERT_TRUE(http.Send(r));
+    EXPECT_FALSE(http.Send(r)); // in flight already
+    ASSERT_TRUE(world.RunUntil([&] { return !server.RequestsTo("/slow").empty(); }));
+    http.Abort(r);
+    http.Abort(r);
+    ASSERT_TRUE(world.RunUntil([&] { return seen->finished > 0; }));
+    world.RunFrames(3);
+    EXPECT_EQ(seen->finished, 1);
+    EXPECT_EQ(seen->result.error, HttpError::Aborted);
+    EXPECT_FALSE(r->inFlight());
+    http.Abort(r); // finished
+    world.RunFrames(3);
+    EXPECT_EQ(seen->finished, 1);
+}
+
+TEST_F(HttpClientTest, ResendSendsTheSameRequestAndTheCounterSurvivesIt) {
+    int calls = 0;
+    server.On("/flaky", [&](const FakeApiServer::Request&) {
+        ++calls;
+        return FakeApiServer::Reply::Json({{"code", "1"}}, 500);
+    });
+    auto r = HttpRequest::Create(server.Url("/flaky?ts=100&sign=abc"), HttpMethod::Post);
+    r->headers().Add("VR_M_TS", "100");
+    r->SetJsonBody({{"k", "v"}});
+    int finished = 0;
+    r->onFinished = [&](const HttpRequestPtr& req, const HttpResult& result) {
+        ++finished;
+        if (!result.isSuccessStatus() && req->resendCount() < 3) {
+            req->IncrementResendCount();
+            platform::Services::http().Send(req);
+        }
+    };
+    platform::Services::http().Send(r);
+    ASSERT_TRUE(world.RunUntil([&] { return finished == 4; }));
+
+    EXPECT_EQ(r->resendCount(), 3);
+    auto got = server.RequestsTo("/flaky");
+    ASSERT_EQ(got.size(), 4u);
+    for (const auto& g : got) {
+        EXPECT_EQ(g.query, got[0].query);
+        EXPECT_EQ(g.headers, got[0].headers);
+        EXPECT_EQ(g.body, R"({"k":"v"})");
+    }
+}
+
+} // namespace
