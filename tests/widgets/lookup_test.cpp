@@ -57,13 +57,17 @@ TEST(IGroup, ClickBindingReplacesOrChainsOnPlainObjectsAndLooksTheKeyUpAtClickTi
     auto* group = vr::IGroup::Get(canvas);
 
     std::string order;
-    group->SetButtonClick("Go", [&] { order += "a"; }, true);
-    group->SetButtonClick("Go", [&] { order += "b"; }, false);
-    group->SetButtonClick("Go", [&](SceneObject* o) { order += o == item ? "c" : "?"; }, false);
+    group->SetButtonClick(
+        "Go", [&] { order += "a"; }, true);
+    group->SetButtonClick(
+        "Go", [&] { order += "b"; }, false);
+    group->SetButtonClick(
+        "Go", [&](SceneObject* o) { order += o == item ? "c" : "?"; }, false);
     events->ClickOn(*item);
     EXPECT_EQ(order, "abc");
 
-    group->SetButtonClick("Go", [&] { order += "r"; }, true);
+    group->SetButtonClick(
+        "Go", [&] { order += "r"; }, true);
     events->ClickOn(*item);
     EXPECT_EQ(order, "abcr");
 }

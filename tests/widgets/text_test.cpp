@@ -39,7 +39,8 @@ TEST(TextExtension, CutsToWhatTheLabelShowsInItsRectangle) {
     size_t shown = label->layout().visibleCharacterCount;
     EXPECT_TRUE(label->text().ends_with("…")) << label->text();
     EXPECT_LT(shown, 19u);
-    EXPECT_EQ(label->text(), "aaaa bbbb cccc dddd"s.substr(0, TextExtension::CharacterCount(label->text()) - 1) + "…");
+    EXPECT_EQ(label->text(),
+              "aaaa bbbb cccc dddd"s.substr(0, TextExtension::CharacterCount(label->text()) - 1) + "…");
 }
 
 TEST(VESKTextExtension, InsertFormatBreaksAfterEveryIntervalInsideTheText) {
@@ -52,10 +53,9 @@ TEST(VESKTextExtension, InsertFormatBreaksAfterEveryIntervalInsideTheText) {
 
 TEST(VESKTextExtension, EmailIsSureAcceptsPlausibleAddressesOnly) {
     const std::pair<const char*, bool> cases[] = {
-        {"name@example.com", true}, {"name@localhost", true}, {"a.b+c@x.org", true},
-        {"", false},                {"a.@x.com", false},      {"a+@x.com", false},
-        {"a@.x.com", false},        {"@x.com", false},        {".a@x.com", false},
-        {"+a@x.com", false},        {"a@x.com.", false},      {"a@", false},
+        {"name@example.com", true}, {"name@localhost", true}, {"a.b+c@x.org", true}, {"", false},
+        {"a.@x.com", false},        {"a+@x.com", false},      {"a@.x.com", false},   {"@x.com", false},
+        {".a@x.com", false},        {"+a@x.com", false},      {"a@x.com.", false},   {"a@", false},
         {"a@b@c.com", false},       {"plain", false},
     };
     for (auto [address, ok] : cases)
@@ -65,7 +65,8 @@ TEST(VESKTextExtension, EmailIsSureAcceptsPlausibleAddressesOnly) {
 TEST(TextLink, LinksCarryTheIdAndAUsersTextCannotAddTagsOrLinks) {
     engine::testing::World world;
     EXPECT_EQ(vr::TextLink::GetLinkText("42", "Ann", ""), "<link=@42>Ann</link>");
-    EXPECT_EQ(vr::TextLink::GetLinkText("42", "Ann", "FFAA00"), "<link=@42><color=#FFAA00>Ann</color></link>");
+    EXPECT_EQ(vr::TextLink::GetLinkText("42", "Ann", "FFAA00"),
+              "<link=@42><color=#FFAA00>Ann</color></link>");
 
     auto* events = engine::testing::MakeEventSystem();
     auto* label = engine::testing::MakeText("Chat", engine::testing::MakeCanvas(), {0, 0, 800, 40}, "");
