@@ -175,14 +175,7 @@ void UIManager::ShowForm(BaseUIForm& form, const std::shared_ptr<NavigationModel
     case UIFormShowMode::HideOther: {
         if (name.empty() || DicCurrentShowUIForms.contains(name))
             break;
-        auto shown = DicCurrentShowUIForms;
-        for (auto& [key, other] : shown)
-            if (other)
-                other->Hiding();
-        auto stacked = StaCurrentUIForms;
-        for (auto& other : stacked)
-            if (other)
-                other->Hiding();
+        ForShownAndStacked(&BaseUIForm::Hiding);
         DicCurrentShowUIForms[name] = &form;
         form.Display();
         break;
@@ -246,14 +239,7 @@ void UIManager::CloseForm(BaseUIForm& form, const NavigationModel& model, bool c
             break;
         form.Hiding();
         DicCurrentShowUIForms.erase(name);
-        auto shown = DicCurrentShowUIForms;
-        for (auto& [key, other] : shown)
-            if (other)
-                other->Redisplay();
-        auto stacked = StaCurrentUIForms;
-        for (auto& other : stacked)
-            if (other)
-                other->Redisplay();
+        ForShownAndStacked(&BaseUIForm::Redisplay);
         break;
     }
     case UIFormShowMode::Navigation: {
@@ -277,6 +263,18 @@ void UIManager::CloseForm(BaseUIForm& form, const NavigationModel& model, bool c
         break;
     }
     }
+}
+
+void UIManager::ForShownAndStacked(void (BaseUIForm::*step)()) {
+    // over copies: a form's own step may change the tables
+    auto shown = DicCurrentShowUIForms;
+    for (auto& [key, form] : shown)
+        if (form)
+            (form.get()->*step)();
+    auto stacked = StaCurrentUIForms;
+    for (auto& form : stacked)
+        if (form)
+            (form.get()->*step)();
 }
 
 bool UIManager::ClearStackArray() {

@@ -59,6 +59,8 @@ private:
     BaseUIForm* LoadFormToAllUIFormsCatch(const std::string& name);
     void ShowForm(BaseUIForm& form, const std::shared_ptr<NavigationModel>& model);
     void CloseForm(BaseUIForm& form, const NavigationModel& model, bool clear);
+    // Hiding or Redisplay of every form counted as shown and of every form on the ReverseChange stack.
+    void ForShownAndStacked(void (BaseUIForm::*step)());
     bool ClearStackArray();
     bool ClearNavigationStack();
     BaseUIForm* Loaded(const std::string& name) const;

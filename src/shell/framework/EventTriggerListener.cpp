@@ -1,5 +1,6 @@
 #include "shell/framework/EventTriggerListener.h"
 
+#include "engine/core/Delegate.h"
 #include "engine/ui/Selectable.h"
 
 namespace vr {
@@ -16,6 +17,17 @@ EventTriggerListener* EventTriggerListener::Get(engine::SceneObject* object) {
     if (!object->GetComponent<engine::Selectable>())
         object->AddComponent<engine::Selectable>();
     return listener;
+}
+
+void EventTriggerListener::BindClick(engine::SceneObject* object, const engine::Object* owner,
+                                     std::function<void()> action) {
+    if (!object)
+        return;
+    engine::Delegate<void()> guarded(owner, std::move(action));
+    Get(object)->onClick = [guarded](engine::SceneObject*) {
+        if (guarded)
+            guarded();
+    };
 }
 
 void EventTriggerListener::OnPointerClick(const engine::PointerEvent& e) {

@@ -23,6 +23,9 @@ public:
 
     // The object's listener, added (with a selectable, so the event system reaches it) when missing.
     static EventTriggerListener* Get(engine::SceneObject* object);
+    // Sets the object's click callback to an action that runs only while its owner lives.
+    static void BindClick(engine::SceneObject* object, const engine::Object* owner,
+                          std::function<void()> action);
 
     VoidDelegate onClick;
     VoidDelegate onDoubleClick;

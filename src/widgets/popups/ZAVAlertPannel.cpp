@@ -20,17 +20,8 @@ void ZAVAlertPannel::Start() {
     if (label)
         label->SetText(message.empty() ? std::string("哈哈哈,这是一段测试文本") : message);
     canvasGroup = ZentraHelper::GetOrAddComponent<engine::CanvasGroup>(sceneObject());
-    engine::Ref<ZAVAlertPannel> self(this);
-    if (sureButton)
-        EventTriggerListener::Get(sureButton.get())->onClick = [self](engine::SceneObject*) {
-            if (self)
-                self->OnSureButtonClick();
-        };
-    if (cancelButton)
-        EventTriggerListener::Get(cancelButton.get())->onClick = [self](engine::SceneObject*) {
-            if (self)
-                self->OnCancelButtonClick();
-        };
+    EventTriggerListener::BindClick(sureButton.get(), this, [this] { OnSureButtonClick(); });
+    EventTriggerListener::BindClick(cancelButton.get(), this, [this] { OnCancelButtonClick(); });
 }
 
 void ZAVAlertPannel::OnSureButtonClick() {

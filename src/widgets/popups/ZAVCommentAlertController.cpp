@@ -44,17 +44,8 @@ void ZAVCommentAlertController::CloseActionHandler() {
 }
 
 void ZAVCommentAlertController::Start() {
-    engine::Ref<ZAVCommentAlertController> self(this);
-    if (confirmButton)
-        EventTriggerListener::Get(confirmButton.get())->onClick = [self](engine::SceneObject*) {
-            if (self)
-                self->ConfirmActionHandler();
-        };
-    if (closeButton)
-        EventTriggerListener::Get(closeButton.get())->onClick = [self](engine::SceneObject*) {
-            if (self)
-                self->CloseActionHandler();
-        };
+    EventTriggerListener::BindClick(confirmButton.get(), this, [this] { ConfirmActionHandler(); });
+    EventTriggerListener::BindClick(closeButton.get(), this, [this] { CloseActionHandler(); });
 }
 
 } // namespace vr

@@ -30,13 +30,7 @@ void ZAVCommonToastPanel::Awake() {
 }
 
 void ZAVCommonToastPanel::Start() {
-    if (!CloseButton)
-        return;
-    engine::Ref<ZAVCommonToastPanel> self(this);
-    EventTriggerListener::Get(CloseButton.get())->onClick = [self](engine::SceneObject*) {
-        if (self)
-            self->CloseUIForm();
-    };
+    EventTriggerListener::BindClick(CloseButton.get(), this, [this] { CloseUIForm(); });
 }
 
 } // namespace vr

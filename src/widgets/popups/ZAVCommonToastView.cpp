@@ -27,13 +27,7 @@ void ZAVCommonToastView::Awake() {
 }
 
 void ZAVCommonToastView::Start() {
-    if (!CloseButton)
-        return;
-    engine::Ref<ZAVCommonToastView> self(this);
-    EventTriggerListener::Get(CloseButton.get())->onClick = [self](engine::SceneObject*) {
-        if (self)
-            self->OnClose();
-    };
+    EventTriggerListener::BindClick(CloseButton.get(), this, [this] { OnClose(); });
 }
 
 void ZAVCommonToastView::OnClose() {

@@ -27,16 +27,10 @@ void ZAVToastViewPanel::Awake() {
 }
 
 void ZAVToastViewPanel::Start() {
-    engine::Ref<ZAVToastViewPanel> self(this);
-    auto bind = [self](engine::SceneObject* button, std::function<void()> ZAVToastViewPanel::*handler) {
-        if (button)
-            EventTriggerListener::Get(button)->onClick = [self, handler](engine::SceneObject*) {
-                if (self)
-                    self->Answer(handler);
-            };
-    };
-    bind(CancelButton.get(), &ZAVToastViewPanel::OnClickCancelHandler);
-    bind(SureButton.get(), &ZAVToastViewPanel::OnClickSureHandler);
+    EventTriggerListener::BindClick(CancelButton.get(), this,
+                                    [this] { Answer(&ZAVToastViewPanel::OnClickCancelHandler); });
+    EventTriggerListener::BindClick(SureButton.get(), this,
+                                    [this] { Answer(&ZAVToastViewPanel::OnClickSureHandler); });
 }
 
 void ZAVToastViewPanel::Answer(std::function<void()> ZAVToastViewPanel::*handler) {
