@@ -28,6 +28,7 @@ public:
     struct Request {
         std::string method;
         std::string path;
+        std::string target; // the request target exactly as it arrived, query included
         Pairs query;   // in order, decoded
         Pairs headers; // in the order they arrived
         std::string body;
