@@ -93,8 +93,9 @@ protected:
     void Configure() {
         std::filesystem::create_directories(world.root() / "config");
         std::ofstream(world.root() / "config" / NetConfig::kOverrideFile) << R"({
-            "hosts": {"DevelopRoot": ")" + server.Url() + R"(", "TestRootHost": ")" + server.Url() +
-                                                                                   R"(",
+            "hosts": {"DevelopRoot": ")" + server.Url() + R"(", "TestRootHost": ")" +
+                                                                                 server.Url() +
+                                                                                 R"(",
                       "ForeignRoot": "https://foreign.example.test", "ForeignRootTest": "https://foreign-test.example.test"},
             "signing": {"salt": ")" + std::string(kSalt) + R"(", "digits": [0, 5, 10]},
             "request": {"timeoutSeconds": 0.25, "connectTimeoutSeconds": 0.25}

@@ -28,7 +28,8 @@ struct Outcome {
 
 class DispatchTest : public NetTest {
 protected:
-    QHRequestHandle GetUser(Outcome& out, bool showNetWait = false, const std::string& path = "/vr/user/info") {
+    QHRequestHandle GetUser(Outcome& out, bool showNetWait = false,
+                            const std::string& path = "/vr/user/info") {
         return QHHTTP::GET<UserResult>(
             Url(path), Json{{"userId", "202"}},
             [&out](const UserResult& r) {
@@ -95,7 +96,8 @@ TEST_F(DispatchTest, PostBodyKeepsTheDictionaryOrder) {
     server.OnJson("/vr/user/change", {{"code", "0"}, {"body", nullptr}});
     LogIn();
     Outcome a, b;
-    PostEmpty(a, Json{{"userId", "202"}, {"curUserId", "101"}, {"opType", 1}, {"flag", true}, {"none", nullptr}});
+    PostEmpty(
+        a, Json{{"userId", "202"}, {"curUserId", "101"}, {"opType", 1}, {"flag", true}, {"none", nullptr}});
     PostEmpty(b, Json());
     ASSERT_TRUE(WaitFor([&] { return a.total() + b.total() == 2; }));
     auto requests = server.RequestsTo("/vr/user/change");
@@ -260,8 +262,8 @@ TEST_F(DispatchTest, ExpiredTokenRefreshesOnceAndResendsTheSameQuery) {
     std::atomic<int> refreshes{0};
     server.On("/vr/user/refreshToken", [&](const FakeApiServer::Request&) {
         ++refreshes;
-        FakeApiServer::Reply reply =
-            FakeApiServer::Reply::Json({{"code", "0"}, {"body", {{"accessToken", "tok-2"}, {"refreshToken", "r-2"}}}});
+        FakeApiServer::Reply reply = FakeApiServer::Reply::Json(
+            {{"code", "0"}, {"body", {{"accessToken", "tok-2"}, {"refreshToken", "r-2"}}}});
         reply.delaySeconds = 0.1;
         return reply;
     });
@@ -384,24 +386,29 @@ TEST_F(DispatchTest, UploadOfflineFailsWithoutPopupAndInvalidUrlSendsNothing) {
 
     Outcome none;
     auto handle = QHHTTP::GET<UserResult>(
-        "", Json(), [&](const UserResult&) { ++none.successes; }, [&](const std::string& m) { none.failures.push_back(m); });
+        "", Json(), [&](const UserResult&) { ++none.successes; },
+        [&](const std::string& m) { none.failures.push_back(m); });
     EXPECT_EQ(handle, nullptr);
     EXPECT_THAT(none.failures, ElementsAre(QHHTTPTexts::InvalidUrl));
 }
 
 TEST_F(DispatchTest, LogsMaskTokensAndPersonalValues) {
     LogIn(MakeLogin("101", "secret-access"));
-    server.OnJson("/vr/user/login", {{"code", "0"},
-                                     {"body", {{"accessToken", "new-access"}, {"refreshToken", "new-refresh"},
-                                               {"securityToken", "sts"}}}});
+    server.OnJson(
+        "/vr/user/login",
+        {{"code", "0"},
+         {"body",
+          {{"accessToken", "new-access"}, {"refreshToken", "new-refresh"}, {"securityToken", "sts"}}}});
     Outcome out;
     QHHTTP::GET<TokenResult>(
         Url("/vr/user/login"), Json{{"phone", "13800138000"}, {"verificationCode", "123456"}},
-        [&](const TokenResult&) { ++out.successes; }, [&](const std::string& m) { out.failures.push_back(m); });
+        [&](const TokenResult&) { ++out.successes; },
+        [&](const std::string& m) { out.failures.push_back(m); });
     ASSERT_TRUE(WaitFor([&] { return out.total() == 1; }));
     std::string text = world.log().Text();
     EXPECT_TRUE(world.log().Contains("req resp: "));
-    for (const char* secret : {"secret-access", "new-access", "new-refresh", "\"sts\"", "13800138000", "123456"})
+    for (const char* secret :
+         {"secret-access", "new-access", "new-refresh", "\"sts\"", "13800138000", "123456"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 }
 

@@ -34,8 +34,8 @@ protected:
             }));
     }
     void RecordLogoutEvent() {
-        EventDispatcher::Instance().addEventListener(EventName::ZAV_LOG_OUT,
-                                                     [this](const std::any&) { events.push_back("ZAV_LOG_OUT"); });
+        EventDispatcher::Instance().addEventListener(
+            EventName::ZAV_LOG_OUT, [this](const std::any&) { events.push_back("ZAV_LOG_OUT"); });
     }
 };
 
@@ -94,7 +94,8 @@ TEST_F(SessionTest, UnreadableFilesCountAsLoggedOut) {
 
 TEST_F(SessionTest, PlainLegacyFileIsReadThenSealed) {
     UserDirectory::CreateUserDirectroyIfNeed();
-    std::ofstream(LoginFile(world)) << R"({"accessToken":"legacy","refreshToken":"r","user":{"userId":"9"},"accountType":2})";
+    std::ofstream(LoginFile(world))
+        << R"({"accessToken":"legacy","refreshToken":"r","user":{"userId":"9"},"accountType":2})";
     EXPECT_TRUE(ZAVUserSessionManager::IsLogin());
     EXPECT_EQ(ZAVUserSessionManager::GetAccountType(), 2);
     EXPECT_EQ(Bytes(LoginFile(world)).find("legacy"), std::string::npos);
@@ -105,11 +106,14 @@ TEST_F(SessionTest, PlainLegacyFileIsReadThenSealed) {
 
 TEST_F(SessionTest, NoticesRunInOrderOverASnapshot) {
     Record(UserSessionNotice::loginIn, "a");
-    ZAVUserSessionManager::AddNotification(UserSessionNotice::loginIn, SessionAction::Named(this, "b", [this] {
-        events.push_back("b");
-        ZAVUserSessionManager::RemoveNotification(UserSessionNotice::loginIn, SessionAction::Named(this, "b", {}));
-        ZAVUserSessionManager::RemoveNotification(UserSessionNotice::loginIn, SessionAction::Named(this, "c", {}));
-    }));
+    ZAVUserSessionManager::AddNotification(
+        UserSessionNotice::loginIn, SessionAction::Named(this, "b", [this] {
+            events.push_back("b");
+            ZAVUserSessionManager::RemoveNotification(UserSessionNotice::loginIn,
+                                                      SessionAction::Named(this, "b", {}));
+            ZAVUserSessionManager::RemoveNotification(UserSessionNotice::loginIn,
+                                                      SessionAction::Named(this, "c", {}));
+        }));
     Record(UserSessionNotice::loginIn, "c");
     ZAVUserSessionManager::UpdateUserSession(MakeLogin(), true);
     ZAVUserSessionManager::NotifyUserLogin();
@@ -126,9 +130,11 @@ TEST_F(SessionTest, LogoutsInTheirOrder) {
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"LoginOut", [](auto done) { ZAVUserSessionManager::LoginOut(done, nullptr); },
+        {"LoginOut",
+         [](auto done) { ZAVUserSessionManager::LoginOut(done, nullptr); },
          {"action:out", "ZAV_LOG_OUT", "success"}},
-        {"LoginOut_Mobile", [](auto done) { ZAVUserSessionManager::LoginOut_Mobile(done, nullptr); },
+        {"LoginOut_Mobile",
+         [](auto done) { ZAVUserSessionManager::LoginOut_Mobile(done, nullptr); },
          {"action:out", "ZAV_LOG_OUT", "closeAll", "success"}},
         {"TokenLogout",
          [](auto done) {
@@ -158,7 +164,8 @@ TEST_F(SessionTest, LogoutsInTheirOrder) {
     }
     // logged out: the server logouts and the token logout do nothing at all
     events.clear();
-    ZAVUserSessionManager::LoginOut([&] { events.push_back("success"); }, [&] { events.push_back("failure"); });
+    ZAVUserSessionManager::LoginOut([&] { events.push_back("success"); },
+                                    [&] { events.push_back("failure"); });
     ZAVUserSessionManager::TokenLogout();
     Settle();
     EXPECT_TRUE(events.empty());
@@ -180,7 +187,8 @@ TEST_F(SessionTest, FailedServerLogoutKeepsTheSession) {
 
 TEST_F(SessionTest, RefreshOverwritesTheTokenPairAndTheFile) {
     LogIn();
-    server.OnJson("/vr/user/refreshToken", {{"code", "0"}, {"body", {{"accessToken", "a2"}, {"refreshToken", "r2"}}}});
+    server.OnJson("/vr/user/refreshToken",
+                  {{"code", "0"}, {"body", {{"accessToken", "a2"}, {"refreshToken", "r2"}}}});
     bool resent = false;
     ZAVUserSessionManager::RefreshCurrentToken("refresh-1", "101", [&] { resent = true; });
     ASSERT_TRUE(WaitFor([&] { return resent; }));
@@ -196,14 +204,15 @@ TEST_F(SessionTest, RefreshOverwritesTheTokenPairAndTheFile) {
 TEST_F(SessionTest, RefreshAnsweredAfterLogoutStoresNothing) {
     LogIn();
     server.On("/vr/user/refreshToken", [](const FakeApiServer::Request&) {
-        auto reply = FakeApiServer::Reply::Json({{"code", "0"}, {"body", {{"accessToken", "a2"}, {"refreshToken", "r2"}}}});
+        auto reply = FakeApiServer::Reply::Json(
+            {{"code", "0"}, {"body", {{"accessToken", "a2"}, {"refreshToken", "r2"}}}});
         reply.delaySeconds = 0.1;
         return reply;
     });
     bool resent = false;
     std::string failure;
-    ZAVUserSessionManager::RefreshCurrentToken("refresh-1", "101", [&] { resent = true; },
-                                               [&](const std::string& m) { failure = m; });
+    ZAVUserSessionManager::RefreshCurrentToken(
+        "refresh-1", "101", [&] { resent = true; }, [&](const std::string& m) { failure = m; });
     ZAVUserSessionManager::UnRegiesterDeleteToken_Mobile();
     ASSERT_TRUE(WaitFor([&] { return !failure.empty(); }));
     EXPECT_FALSE(resent);
@@ -215,9 +224,10 @@ TEST_F(SessionTest, ProfileChangeKeptWhenTheRefetchFails) {
     server.OnJson("/vr/user/updatePersonalUserInfo", {{"code", "0"}});
     server.OnJson("/vr/user/getPersonalUserinfoHost", {{"code", "500"}, {"msg", "busy"}});
     std::vector<std::string> results;
-    ZAVUserSessionManager::UpdateUserInfo({UpdateFiled::NickName("Neo"), UpdateFiled::Gender(2)},
-                                          [&](const std::string& m) { results.push_back("ok:" + m); },
-                                          [&](const std::string& m) { results.push_back("fail:" + m); });
+    ZAVUserSessionManager::UpdateUserInfo(
+        {UpdateFiled::NickName("Neo"), UpdateFiled::Gender(2)},
+        [&](const std::string& m) { results.push_back("ok:" + m); },
+        [&](const std::string& m) { results.push_back("fail:" + m); });
     ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
     ASSERT_EQ(results.size(), 1u);
     EXPECT_EQ(results[0].rfind("ok:", 0), 0u);
@@ -238,7 +248,8 @@ TEST_F(SessionTest, PhoneAreaCache) {
     ASSERT_TRUE(WaitFor([&] { return delivered.size() == 1; }));
     EXPECT_EQ(delivered[0], "A");
 
-    server.OnJson("/vr/user/getPhoneCodeList", {{"code", "0"}, {"body", {{"phoneCodeVersion", "2"}, {"list", {{"B", Json::array()}}}}}});
+    server.OnJson("/vr/user/getPhoneCodeList",
+                  {{"code", "0"}, {"body", {{"phoneCodeVersion", "2"}, {"list", {{"B", Json::array()}}}}}});
     ZAVUserSessionManager::LoadPhoneAreaList(chooser);
     EXPECT_EQ(delivered.size(), 2u); // the cache, at once
     // a new version is stored for the next time, not delivered

@@ -18,13 +18,15 @@ protected:
 };
 
 TEST_F(SigningTest, ServerTypeSelectsTheHost) {
-    EXPECT_EQ(ZAVAPIFactory::CreateUrl("/vr/business/optionConfig/init"), root + "/vr/business/optionConfig/init");
+    EXPECT_EQ(ZAVAPIFactory::CreateUrl("/vr/business/optionConfig/init"),
+              root + "/vr/business/optionConfig/init");
     struct Case {
         int type;
         std::string root;
     };
-    for (const Case& c : {Case{0, root}, Case{2, root}, Case{5, root}, Case{-1, root}, Case{1, root},
-                          Case{3, "https://foreign-test.example.test"}, Case{4, "https://foreign.example.test"}}) {
+    for (const Case& c :
+         {Case{0, root}, Case{2, root}, Case{5, root}, Case{-1, root}, Case{1, root},
+          Case{3, "https://foreign-test.example.test"}, Case{4, "https://foreign.example.test"}}) {
         engine::Settings::SetInt("ServerType", c.type);
         EXPECT_EQ(ZAVAPIFactory::CreateUrl("/vr/a"), c.root + "/vr/a") << c.type;
     }
@@ -35,8 +37,10 @@ TEST_F(SigningTest, LoggedInQueryOrderAndDigest) {
     Json params = {{"userId", 202}, {"curUserId", 101}};
     auto uri = QHHTTPUtil::CreateRequestUri(root + "/vr/user/getUserIsFollow", &params, true);
     ASSERT_TRUE(uri);
-    std::string sign = ExpectedSign("/vr/user/getUserIsFollow?curUserId=101&lang=zh_CN&ts=" + ts + "&userId=202");
-    EXPECT_EQ(*uri, root + "/vr/user/getUserIsFollow?userId=202&ts=" + ts + "&curUserId=101&lang=zh_CN&sign=" + sign);
+    std::string sign =
+        ExpectedSign("/vr/user/getUserIsFollow?curUserId=101&lang=zh_CN&ts=" + ts + "&userId=202");
+    EXPECT_EQ(*uri, root + "/vr/user/getUserIsFollow?userId=202&ts=" + ts +
+                        "&curUserId=101&lang=zh_CN&sign=" + sign);
     EXPECT_FALSE(params.contains("curUserId"));
 }
 
@@ -65,7 +69,8 @@ TEST_F(SigningTest, ValuesTravelEncodedAndAreSignedDecoded) {
         Json params = {{"q", c.value}};
         auto uri = QHHTTPUtil::CreateRequestUri(root + "/vr/search/all", &params, true);
         std::string sign = ExpectedSign("/vr/search/all?lang=zh_CN&q=" + c.signedText + "&ts=" + ts);
-        EXPECT_EQ(uri, root + "/vr/search/all?q=" + c.sent + "&ts=" + ts + "&lang=zh_CN&sign=" + sign) << c.sent;
+        EXPECT_EQ(uri, root + "/vr/search/all?q=" + c.sent + "&ts=" + ts + "&lang=zh_CN&sign=" + sign)
+            << c.sent;
     }
 }
 
@@ -74,14 +79,15 @@ TEST_F(SigningTest, LowerCaseUserIdIsKeptAndJoinedInTheDigest) {
     Json params = {{"curuserid", "7"}, {"page", 1}};
     auto uri = QHHTTPUtil::CreateRequestUri(root + "/vr/feed/work/recommend", &params, true);
     std::string sign = ExpectedSign("/vr/feed/work/recommend?curuserid=7,101&lang=zh_CN&page=1&ts=" + ts);
-    EXPECT_EQ(uri, root + "/vr/feed/work/recommend?curuserid=7&page=1&ts=" + ts + "&curUserId=101&lang=zh_CN&sign=" +
-                       sign);
+    EXPECT_EQ(uri, root + "/vr/feed/work/recommend?curuserid=7&page=1&ts=" + ts +
+                       "&curUserId=101&lang=zh_CN&sign=" + sign);
 }
 
 TEST_F(SigningTest, ExistingQueryAndBodyRequests) {
     Json params = {{"b", 2}};
     auto uri = QHHTTPUtil::CreateRequestUri(root + "/vr/x?a=1", &params, true);
-    EXPECT_EQ(uri, root + "/vr/x?a=1&b=2&ts=" + ts + "&lang=zh_CN&sign=" + ExpectedSign("/vr/x?a=1&b=2&lang=zh_CN&ts=" + ts));
+    EXPECT_EQ(uri, root + "/vr/x?a=1&b=2&ts=" + ts +
+                       "&lang=zh_CN&sign=" + ExpectedSign("/vr/x?a=1&b=2&lang=zh_CN&ts=" + ts));
     // POST parameters stay out of the query and out of the digest
     Json body = {{"b", 2}};
     uri = QHHTTPUtil::CreateRequestUri(root + "/vr/x", &body, false);
