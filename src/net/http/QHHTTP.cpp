@@ -91,6 +91,18 @@ void LogExchange(const platform::HttpRequestPtr& request, const std::string& bod
     engine::Log::Info("req resp: " + body);
 }
 
+// The parsed answer, logged; an unreadable one has ended the call in its failure callback.
+std::optional<Envelope> ReadEnvelope(const std::shared_ptr<Call>& call,
+                                     const platform::HttpRequestPtr& request, const std::string& body) {
+    Envelope envelope = call->parse(body);
+    LogExchange(request, body);
+    if (envelope.readable)
+        return envelope;
+    engine::Log::Warning("[QHHTTP]: unreadable answer: " + envelope.problem);
+    Fail(call, envelope.problem);
+    return std::nullopt;
+}
+
 void RefreshAndResend(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr& request,
                       const std::string& msg) {
     auto login = ZAVUserSessionManager::GetLoginResult();
@@ -108,6 +120,38 @@ void RefreshAndResend(const std::shared_ptr<Call>& call, const platform::HttpReq
             platform::Services::http().Send(request);
         },
         [call](const std::string&) { Fail(call, QHHTTPTexts::RefreshFailed); });
+}
+
+// The answer's code decides; only typed calls have a predicate and a token status to record.
+void Interpret(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr& request,
+               const std::string& body, bool typed) {
+    try {
+        auto read = ReadEnvelope(call, request, body);
+        if (!read)
+            return;
+        const Envelope& envelope = *read;
+        if (typed) {
+            if (!envelope.problem.empty())
+                engine::Log::Warning("[QHHTTP]: answer read with problems: " + envelope.problem);
+            if (call->rejects && call->rejects(request)) {
+                Fail(call, QHHTTPTexts::RequestFailure);
+                return;
+            }
+            QHHTTPInspector::sharedInspector().InspectCode(envelope.code);
+        }
+        if (envelope.code == "0") {
+            Succeed(call);
+        } else if (envelope.code == "10002") {
+            RefreshAndResend(call, request, envelope.msg);
+        } else {
+            if (envelope.code == "10003" || envelope.code == "20111")
+                ZAVUserSessionManager::TokenLogout();
+            Fail(call, envelope.msg);
+        }
+    } catch (const std::exception& e) {
+        engine::Log::Warning(std::string("[QHHTTP]: ") + e.what());
+        Fail(call, e.what());
+    }
 }
 
 void HandleTyped(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr& request,
@@ -130,35 +174,7 @@ void HandleTyped(const std::shared_ptr<Call>& call, const platform::HttpRequestP
         NetworkError(call, TransportText(result));
         return;
     }
-    try {
-        Envelope envelope = call->parse(result.body);
-        LogExchange(request, result.body);
-        if (!envelope.readable) {
-            engine::Log::Warning("[QHHTTP]: unreadable answer: " + envelope.problem);
-            Fail(call, envelope.problem);
-            return;
-        }
-        if (!envelope.problem.empty())
-            engine::Log::Warning("[QHHTTP]: answer read with problems: " + envelope.problem);
-        if (call->rejects && call->rejects(request)) {
-            Fail(call, QHHTTPTexts::RequestFailure);
-            return;
-        }
-        QHHTTPInspector::sharedInspector().InspectCode(envelope.code);
-        if (envelope.code == "0") {
-            Succeed(call);
-        } else if (envelope.code == "10002") {
-            RefreshAndResend(call, request, envelope.msg);
-        } else if (envelope.code == "10003" || envelope.code == "20111") {
-            ZAVUserSessionManager::TokenLogout();
-            Fail(call, envelope.msg);
-        } else {
-            Fail(call, envelope.msg);
-        }
-    } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[QHHTTP]: ") + e.what());
-        Fail(call, e.what());
-    }
+    Interpret(call, request, result.body, true);
 }
 
 void HandleUntyped(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr& request,
@@ -167,27 +183,7 @@ void HandleUntyped(const std::shared_ptr<Call>& call, const platform::HttpReques
         NetworkError(call, TransportText(result));
         return;
     }
-    try {
-        Envelope envelope = call->parse(result.body);
-        LogExchange(request, result.body);
-        if (!envelope.readable) {
-            engine::Log::Warning("[QHHTTP]: unreadable answer: " + envelope.problem);
-            Fail(call, envelope.problem);
-            return;
-        }
-        if (envelope.code == "0") {
-            Succeed(call);
-        } else if (envelope.code == "10002") {
-            RefreshAndResend(call, request, envelope.msg);
-        } else {
-            if (envelope.code == "10003" || envelope.code == "20111")
-                ZAVUserSessionManager::TokenLogout();
-            Fail(call, envelope.msg);
-        }
-    } catch (const std::exception& e) {
-        engine::Log::Warning(std::string("[QHHTTP]: ") + e.what());
-        Fail(call, e.what());
-    }
+    Interpret(call, request, result.body, false);
 }
 
 OnRequestFinished Finished(const std::shared_ptr<Call>& call, bool untyped) {

@@ -114,32 +114,26 @@ public:
     static QHRequestHandle GET(const std::string& url, Json parameters, OnRequestShouldNotDeal<T> predicate,
                                OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail,
                                bool showNetWait = false) {
-        using namespace qhhttp_detail;
-        auto call = TypedCall<T>(Call::Kind::Get, url, showNetWait, predicate, success, fail);
-        call->retry = [=] { GET<T>(url, parameters, predicate, success, fail, showNetWait); };
-        return SendQuery(call, std::move(parameters));
+        return Typed<T>(qhhttp_detail::Call::Kind::Get, url, std::move(parameters), std::move(predicate),
+                        std::move(success), std::move(fail), showNetWait);
     }
     template <typename T>
     static QHRequestHandle GET(const std::string& url, Json parameters, OnRequestSuccessDelegate<T> success,
                                OnRequestFailDelegate fail, bool showNetWait = false) {
-        return GET<T>(url, std::move(parameters), OnRequestShouldNotDeal<T>{}, std::move(success),
-                      std::move(fail), showNetWait);
+        return GET<T>(url, std::move(parameters), {}, std::move(success), std::move(fail), showNetWait);
     }
 
     template <typename T>
     static QHRequestHandle POST(const std::string& url, Json parameters, OnRequestShouldNotDeal<T> predicate,
                                 OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail,
                                 bool showNetWait = false) {
-        using namespace qhhttp_detail;
-        auto call = TypedCall<T>(Call::Kind::Post, url, showNetWait, predicate, success, fail);
-        call->retry = [=] { POST<T>(url, parameters, predicate, success, fail, showNetWait); };
-        return SendBody(call, std::move(parameters));
+        return Typed<T>(qhhttp_detail::Call::Kind::Post, url, std::move(parameters), std::move(predicate),
+                        std::move(success), std::move(fail), showNetWait);
     }
     template <typename T>
     static QHRequestHandle POST(const std::string& url, Json parameters, OnRequestSuccessDelegate<T> success,
                                 OnRequestFailDelegate fail, bool showNetWait = false) {
-        return POST<T>(url, std::move(parameters), OnRequestShouldNotDeal<T>{}, std::move(success),
-                       std::move(fail), showNetWait);
+        return POST<T>(url, std::move(parameters), {}, std::move(success), std::move(fail), showNetWait);
     }
 
     // Answers read as a generic tree.
@@ -172,6 +166,19 @@ public:
     static void CloseNetWaitView(const std::string& url);
     // The URL of the call the wait view shows for; empty while it is hidden.
     static std::string NetWaitUrl();
+
+private:
+    // GET and POST; the retry sends the same call again from the start.
+    template <typename T>
+    static QHRequestHandle Typed(qhhttp_detail::Call::Kind kind, const std::string& url, Json parameters,
+                                 OnRequestShouldNotDeal<T> predicate, OnRequestSuccessDelegate<T> success,
+                                 OnRequestFailDelegate fail, bool showNetWait) {
+        using namespace qhhttp_detail;
+        auto call = TypedCall<T>(kind, url, showNetWait, predicate, success, fail);
+        call->retry = [=] { Typed<T>(kind, url, parameters, predicate, success, fail, showNetWait); };
+        return kind == Call::Kind::Get ? SendQuery(call, std::move(parameters))
+                                       : SendBody(call, std::move(parameters));
+    }
 };
 
 } // namespace vr

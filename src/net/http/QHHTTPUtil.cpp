@@ -1,6 +1,7 @@
 #include "net/http/QHHTTPUtil.h"
 
 #include "engine/core/Time.h"
+#include "engine/ui/TextGenerator.h"
 #include "net/http/NetConfig.h"
 #include "net/http/RequestUri.h"
 #include "net/session/ZAVUserSessionManager.h"
@@ -19,24 +20,6 @@ std::string AsciiLower(std::string s) {
     std::transform(s.begin(), s.end(), s.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     return s;
-}
-
-void AppendUtf8(std::string& out, unsigned long cp) {
-    if (cp < 0x80) {
-        out += static_cast<char>(cp);
-    } else if (cp < 0x800) {
-        out += static_cast<char>(0xC0 | (cp >> 6));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else if (cp < 0x10000) {
-        out += static_cast<char>(0xE0 | (cp >> 12));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    } else {
-        out += static_cast<char>(0xF0 | (cp >> 18));
-        out += static_cast<char>(0x80 | ((cp >> 12) & 0x3F));
-        out += static_cast<char>(0x80 | ((cp >> 6) & 0x3F));
-        out += static_cast<char>(0x80 | (cp & 0x3F));
-    }
 }
 
 // Character references as a server's HTML decoder reads them: named ones and &#N; / &#xN;, each with its ';'.
@@ -60,7 +43,7 @@ std::string HtmlDecode(const std::string& text) {
                     if (ok) {
                         unsigned long cp = std::stoul(digits, nullptr, hex ? 16 : 10);
                         if (cp <= 0x10FFFF) {
-                            AppendUtf8(out, cp);
+                            out += engine::EncodeUtf8(std::u32string(1, static_cast<char32_t>(cp)));
                             done = true;
                         }
                     }

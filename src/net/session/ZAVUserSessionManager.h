@@ -130,6 +130,7 @@ private:
                                   std::function<void(const QHPhoneAreaResult*)> callback);
     static void RunNotices(UserSessionNotice notice);
     static void EndLogin();
+    static void ServerLogout(bool mobile, std::function<void()> success, std::function<void()> failure);
 
     User m_loggedOutUser;
     bool m_refreshing{false};

@@ -76,38 +76,34 @@ void ZAVUserSessionManager::EndLogin() {
     NotifyUserLogout();
 }
 
-void ZAVUserSessionManager::LoginOut(std::function<void()> success, std::function<void()> failure) {
+// The VR screens toast a failure; the phone screens close every form after a success.
+void ZAVUserSessionManager::ServerLogout(bool mobile, std::function<void()> success,
+                                         std::function<void()> failure) {
     if (!IsLogin())
         return;
     QHUserAPI::Logout(
         CurUser().userId,
-        [success](const QHEmptyBody&) {
+        [mobile, success](const QHEmptyBody&) {
             EndLogin();
+            if (mobile)
+                SessionUi::Current().CloseAndClearAllUIs();
             if (success)
                 success();
         },
-        [failure](const std::string& message) {
-            SessionUi::Current().ShowCommonToast(message, true);
+        [mobile, failure](const std::string& message) {
+            if (!mobile)
+                SessionUi::Current().ShowCommonToast(message, true);
             if (failure)
                 failure();
         });
 }
 
+void ZAVUserSessionManager::LoginOut(std::function<void()> success, std::function<void()> failure) {
+    ServerLogout(false, std::move(success), std::move(failure));
+}
+
 void ZAVUserSessionManager::LoginOut_Mobile(std::function<void()> success, std::function<void()> failure) {
-    if (!IsLogin())
-        return;
-    QHUserAPI::Logout(
-        CurUser().userId,
-        [success](const QHEmptyBody&) {
-            EndLogin();
-            SessionUi::Current().CloseAndClearAllUIs();
-            if (success)
-                success();
-        },
-        [failure](const std::string&) {
-            if (failure)
-                failure();
-        });
+    ServerLogout(true, std::move(success), std::move(failure));
 }
 
 void ZAVUserSessionManager::TokenLogout() {
