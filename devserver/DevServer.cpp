@@ -7,6 +7,7 @@
 
 #include <fmt/core.h>
 
+#include <atomic>
 #include <cctype>
 #include <csignal>
 #include <cstdio>
@@ -150,7 +151,19 @@ int main(int argc, char** argv) {
         }
         res.set_content(*data, ContentType(name));
     });
-    auto answer = [&routes, &base](const httplib::Request& req, httplib::Response& res) {
+    // Each refresh hands out a new pair, as the real server rotates them.
+    std::atomic<int> refreshes{0};
+    auto answer = [&routes, &base, &refreshes](const httplib::Request& req, httplib::Response& res) {
+        if (req.path == "/vr/user/refreshToken") {
+            int n = ++refreshes;
+            fmt::print("{} {} -> 200 (pair {})\n", req.method, req.path, n);
+            std::fflush(stdout);
+            nlohmann::ordered_json answer = nlohmann::ordered_json::parse(routes.at(req.path));
+            answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
+            answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
+            res.set_content(answer.dump(), "application/json");
+            return;
+        }
         auto it = routes.find(req.path);
         fmt::print("{} {} -> {}\n", req.method, req.path, it == routes.end() ? 404 : 200);
         std::fflush(stdout);

@@ -12,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
 #include "engine/resources/Resources.h"
+#include "net/http/NetConfig.h"
 #include "platform/Services.h"
 
 #include <atomic>
@@ -150,6 +151,9 @@ int RunHost(int argc, char** argv) {
     engine::Application::Configure(cfg);
     engine::Settings::Open((home / "config" / "settings.db").string());
     engine::Resources::SetRoot(VIDRO_RESOURCES);
+    // The demo server stands in for every API host.
+    if (!opt.server.empty())
+        vr::NetConfig::UseServer(opt.server);
 
     engine::SceneManager::Register("Start", [](engine::Scene&) {});
     engine::SceneManager::LoadScene("Start");

@@ -91,6 +91,7 @@ struct Tap {
         auto sp2 = requestLine.find(' ', sp + 1);
         std::string target = requestLine.substr(sp + 1, sp2 - sp - 1);
         r.method = requestLine.substr(0, sp);
+        r.target = target;
         auto q = target.find('?');
         r.path = target.substr(0, q);
         if (q != std::string::npos) {

@@ -28,8 +28,9 @@ public:
     struct Request {
         std::string method;
         std::string path;
-        Pairs query;   // in order, decoded
-        Pairs headers; // in the order they arrived
+        std::string target; // the request target exactly as it arrived, query included
+        Pairs query;        // in order, decoded
+        Pairs headers;      // in the order they arrived
         std::string body;
         std::vector<Part> parts; // multipart/form-data, when the body is one
 

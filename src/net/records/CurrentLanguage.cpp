@@ -4,6 +4,8 @@
 
 namespace vr {
 
-std::string CurrentLanguageCode() { return LauguageMgr::GetInstance().GetCurrentType(); }
+std::string CurrentLanguageCode() {
+    return LauguageMgr::GetInstance().GetCurrentType();
+}
 
 } // namespace vr

@@ -1,0 +1,20 @@
+// One profile change: the field name the server knows and its new value.
+#pragma once
+
+#include "net/records/JsonMapper.h"
+
+#include <string>
+
+namespace vr {
+
+struct UpdateFiled {
+    std::string filedName;
+    Json filedValue;
+
+    static UpdateFiled NickName(const std::string& name) { return {"nickName", name}; }
+    static UpdateFiled Gender(int gender) { return {"gender", gender}; }
+    static UpdateFiled Birthday(const std::string& birthday) { return {"birthday", birthday}; }
+    static UpdateFiled Introduction(const std::string& intro) { return {"intro", intro}; }
+};
+
+} // namespace vr

@@ -1,0 +1,184 @@
+// The one facade through which every server call is sent: signs, sends, resends and interprets the answer.
+#pragma once
+
+#include "net/http/QHHTTPRequest.h"
+#include "net/records/JsonMapper.h"
+#include "net/records/QHHTTPResult.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <type_traits>
+
+namespace vr {
+
+// The failure's message text: the server's "msg" for an error code, else one of the texts below.
+using OnRequestFailDelegate = std::function<void(const std::string& message)>;
+template <typename T> using OnRequestSuccessDelegate = std::function<void(const T& body)>;
+template <typename T>
+using OnRequestShouldNotDeal = std::function<bool(const platform::HttpRequestPtr&, const QHHTTPResult<T>&)>;
+using QHRequestHandle = std::shared_ptr<QHHTTPRequest>;
+
+struct QHHTTPTexts {
+    static constexpr const char* InvalidUrl = "无效的url 地址";
+    static constexpr const char* RequestFailure = "request failure";
+    static constexpr const char* NetWorkError = "NetWork Error";
+    static constexpr const char* RefreshFailed = "token refresh failed";
+    static constexpr const char* NoCode = "the answer carries no code";
+};
+
+namespace qhhttp_detail {
+
+// What the shared answer handling needs of a typed answer; the record itself stays with the typed half.
+struct Envelope {
+    bool readable{true};
+    std::string problem;
+    std::string code;
+    std::string msg;
+};
+
+struct Call {
+    enum class Kind { Get, Post, Upload, Download };
+    Kind kind{Kind::Get};
+    std::string url;
+    bool showNetWait{false};
+    std::function<Envelope(const std::string& text)> parse;
+    // The predicate over the answer parsed last; empty when none was given.
+    std::function<bool(const platform::HttpRequestPtr&)> rejects;
+    std::function<void()> succeed;
+    OnRequestFailDelegate fail;
+    // Sends the call again from the start; empty for uploads and downloads.
+    std::function<void()> retry;
+};
+
+template <typename T> Envelope ParseAnswer(const std::string& text, QHHTTPResult<T>& out) {
+    ReadReport report;
+    Json j = ParseJsonText(text, report);
+    if (!report.ok())
+        return {false, report.Summary(), {}, {}};
+    if (!j.is_object())
+        return {false, "the answer is not a JSON object", {}, {}};
+    out = QHHTTPResult<T>{};
+    if (auto it = j.find("code"); it != j.end() && !it->is_null())
+        JsonValue<std::string>::Read(out.code, *it, report);
+    if (auto it = j.find("msg"); it != j.end() && !it->is_null())
+        JsonValue<std::string>::Read(out.msg, *it, report);
+    Envelope envelope{true, {}, out.code, out.msg};
+    if constexpr (!std::is_same_v<T, QHEmptyBody>) {
+        // Only a successful answer has to carry a body of the expected shape.
+        auto it = j.find("body");
+        ReadReport bodyReport;
+        bool bodyRead = it == j.end() || it->is_null() || JsonValue<T>::Read(out.body, *it, bodyReport);
+        if (out.code == "0" && !bodyRead)
+            return {false, bodyReport.Summary(), out.code, out.msg};
+        if (!bodyReport.ok())
+            envelope.problem = bodyReport.Summary();
+    }
+    return envelope;
+}
+
+std::shared_ptr<Call> NewCall(Call::Kind kind, const std::string& url, bool showNetWait,
+                              OnRequestFailDelegate fail);
+QHRequestHandle SendQuery(const std::shared_ptr<Call>& call, Json parameters);
+QHRequestHandle SendBody(const std::shared_ptr<Call>& call, Json parameters);
+QHRequestHandle SendUpload(const std::shared_ptr<Call>& call, const std::string& fieldName, std::string data,
+                           OnUploadProgressDelegate uploadProgress, Json parameters);
+QHRequestHandle SendDownload(const std::shared_ptr<Call>& call, Json parameters,
+                             OnDownloadProgressDelegate downloadProgress,
+                             OnStreamingDataDelegate streamingData);
+
+template <typename T>
+std::shared_ptr<Call> TypedCall(Call::Kind kind, const std::string& url, bool showNetWait,
+                                OnRequestShouldNotDeal<T> predicate, OnRequestSuccessDelegate<T> success,
+                                OnRequestFailDelegate fail) {
+    auto call = NewCall(kind, url, showNetWait, std::move(fail));
+    auto answer = std::make_shared<QHHTTPResult<T>>();
+    call->parse = [answer](const std::string& text) { return ParseAnswer<T>(text, *answer); };
+    if (predicate)
+        call->rejects = [answer, predicate](const platform::HttpRequestPtr& request) {
+            return predicate(request, *answer);
+        };
+    call->succeed = [answer, success] {
+        if (success)
+            success(answer->body);
+    };
+    return call;
+}
+
+} // namespace qhhttp_detail
+
+class QHHTTP final {
+public:
+    // Parameters: a JSON object in the order the server expects them, or null for none.
+    template <typename T>
+    static QHRequestHandle GET(const std::string& url, Json parameters, OnRequestShouldNotDeal<T> predicate,
+                               OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail,
+                               bool showNetWait = false) {
+        return Typed<T>(qhhttp_detail::Call::Kind::Get, url, std::move(parameters), std::move(predicate),
+                        std::move(success), std::move(fail), showNetWait);
+    }
+    template <typename T>
+    static QHRequestHandle GET(const std::string& url, Json parameters, OnRequestSuccessDelegate<T> success,
+                               OnRequestFailDelegate fail, bool showNetWait = false) {
+        return GET<T>(url, std::move(parameters), {}, std::move(success), std::move(fail), showNetWait);
+    }
+
+    template <typename T>
+    static QHRequestHandle POST(const std::string& url, Json parameters, OnRequestShouldNotDeal<T> predicate,
+                                OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail,
+                                bool showNetWait = false) {
+        return Typed<T>(qhhttp_detail::Call::Kind::Post, url, std::move(parameters), std::move(predicate),
+                        std::move(success), std::move(fail), showNetWait);
+    }
+    template <typename T>
+    static QHRequestHandle POST(const std::string& url, Json parameters, OnRequestSuccessDelegate<T> success,
+                                OnRequestFailDelegate fail, bool showNetWait = false) {
+        return POST<T>(url, std::move(parameters), {}, std::move(success), std::move(fail), showNetWait);
+    }
+
+    // Answers read as a generic tree.
+    static QHRequestHandle GETPLUS(const std::string& url, Json parameters,
+                                   OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate fail,
+                                   bool showNetWait = false);
+
+    // One multipart image part; the parameters only lose "curUserId". No wait view, no retry pop-up.
+    template <typename T>
+    static QHRequestHandle Upload(const std::string& url, const std::string& fieldName, std::string data,
+                                  OnUploadProgressDelegate uploadProgress, Json parameters,
+                                  OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail) {
+        using namespace qhhttp_detail;
+        auto call = TypedCall<T>(Call::Kind::Upload, url, false, {}, success, fail);
+        return SendUpload(call, fieldName, std::move(data), std::move(uploadProgress), std::move(parameters));
+    }
+
+    template <typename T>
+    static QHRequestHandle Download(const std::string& url, Json parameters,
+                                    OnDownloadProgressDelegate downloadProgress,
+                                    OnStreamingDataDelegate streamingData,
+                                    OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail) {
+        using namespace qhhttp_detail;
+        auto call = TypedCall<T>(Call::Kind::Download, url, false, {}, success, fail);
+        return SendDownload(call, std::move(parameters), std::move(downloadProgress),
+                            std::move(streamingData));
+    }
+
+    static void ShowNetWaitView(const std::string& url);
+    static void CloseNetWaitView(const std::string& url);
+    // The URL of the call the wait view shows for; empty while it is hidden.
+    static std::string NetWaitUrl();
+
+private:
+    // GET and POST; the retry sends the same call again from the start.
+    template <typename T>
+    static QHRequestHandle Typed(qhhttp_detail::Call::Kind kind, const std::string& url, Json parameters,
+                                 OnRequestShouldNotDeal<T> predicate, OnRequestSuccessDelegate<T> success,
+                                 OnRequestFailDelegate fail, bool showNetWait) {
+        using namespace qhhttp_detail;
+        auto call = TypedCall<T>(kind, url, showNetWait, predicate, success, fail);
+        call->retry = [=] { Typed<T>(kind, url, parameters, predicate, success, fail, showNetWait); };
+        return kind == Call::Kind::Get ? SendQuery(call, std::move(parameters))
+                                       : SendBody(call, std::move(parameters));
+    }
+};
+
+} // namespace vr
