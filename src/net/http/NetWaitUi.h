@@ -25,6 +25,8 @@ public:
     // The one in use in this run (a silent stand-in until Install).
     static NetWaitUi& Current();
     static void Install(std::shared_ptr<NetWaitUi> ui);
+    // Back to the scene's VR forms (what a run starts with).
+    static void InstallForms();
 };
 
 } // namespace vr

@@ -4,8 +4,11 @@
 #include "engine/core/Log.h"
 #include "net/http/NetWaitUi.h"
 #include "platform/Services.h"
+#include "shell/framework/ZentraHelper.h"
 
 namespace vr {
+
+ENGINE_COMPONENT(RequestFailurePopPanel)
 
 namespace {
 
@@ -48,6 +51,29 @@ void RequestFailurePopPanel::OnClickReButton() {
             engine::Log::Warning(std::string("[QHHTTP]: a retry failed: ") + e.what());
         }
     }
+}
+
+void RequestFailurePopPanel::Awake() {
+    CurrentUIType().UIForms_Type = UIFormType::Fixed;
+    CurrentUIType().UIForms_ShowMode = UIFormShowMode::Normal;
+}
+
+void RequestFailurePopPanel::Start() {
+    if (!ReButton)
+        if (auto* t = ZentraHelper::FindTheChildNode(sceneObject(), "ReButton"))
+            ReButton = t->sceneObject().GetComponent<engine::Button>();
+    if (ReButton)
+        ReButton->onClick.Add(this, [this] { Pressed(); });
+    else
+        engine::Log::Error("[RequestFailurePopPanel]: the pop-up has no \"ReButton\"");
+}
+
+void RequestFailurePopPanel::Pressed() {
+    auto pressed = std::move(onPressed);
+    onPressed = nullptr;
+    CloseUIForm();
+    if (pressed)
+        pressed();
 }
 
 bool RequestFailurePopPanel::IsCollecting() {

@@ -1,13 +1,17 @@
-// The request-failure pop-up's share of the request layer: it gathers the retries of calls that failed
-// while the device had no network and sends them all again when the user presses the pop-up's button.
+// The request-failure pop-up: a form that gathers the retries of calls that failed while the device had
+// no network, and sends them all again when the user presses its button.
 #pragma once
+
+#include "engine/core/Ref.h"
+#include "engine/ui/Button.h"
+#include "shell/forms/BaseUIForm.h"
 
 #include <functional>
 #include <vector>
 
 namespace vr {
 
-class RequestFailurePopPanel final {
+class RequestFailurePopPanel final : public BaseUIForm {
 public:
     static constexpr const char* kResourcePath = "Common/RequestFailurePopPanel";
 
@@ -15,9 +19,20 @@ public:
     static bool Open(std::function<void()> retry);
     // The button: every gathered retry runs, in the order gathered, each as a fresh call.
     static void OnClickReButton();
-
     // Whether a pop-up is collecting retries now.
     static bool IsCollecting();
+
+    engine::Ref<engine::Button> ReButton;
+    // What a press of this pop-up's button hands on (once), after the pop-up has closed.
+    std::function<void()> onPressed;
+
+    void Awake() override;
+    void Start() override;
+
+    static void Describe(engine::TypeBuilder<RequestFailurePopPanel>& b) { DescribeForm(b); }
+
+private:
+    void Pressed();
 };
 
 } // namespace vr

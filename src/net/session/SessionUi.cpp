@@ -2,22 +2,25 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "shell/forms/UIManager.h"
+#include "widgets/popups/ZAVCommonToastPanel.h"
 
 namespace vr {
 
 namespace {
 
-class LoggingSessionUi final : public SessionUi {
+// The scene's VR forms; the login screens are not part of this build yet, so a login request is logged.
+class FormsSessionUi final : public SessionUi {
 public:
-    void CloseAndClearAllUIs() override { engine::Log::Info("[UserSession]: close all forms"); }
-    void ShowCommonToast(const std::string& message, bool) override {
-        engine::Log::Info("[UserSession]: toast: " + message);
+    void CloseAndClearAllUIs() override { UIManager::GetInstance()->CloseAndClearAllUIs(); }
+    void ShowCommonToast(const std::string& message, bool keepBlackBackground) override {
+        ZAVCommonToastPanel::Show(message, keepBlackBackground);
     }
     void StartLogin() override { engine::Log::Info("[UserSession]: login asked for"); }
 };
 
 struct SessionUiHolder {
-    std::shared_ptr<SessionUi> ui{std::make_shared<LoggingSessionUi>()};
+    std::shared_ptr<SessionUi> ui{std::make_shared<FormsSessionUi>()};
 };
 
 } // namespace
@@ -30,5 +33,7 @@ void SessionUi::Install(std::shared_ptr<SessionUi> ui) {
     if (ui)
         engine::Engine::Current().Service<SessionUiHolder>().ui = std::move(ui);
 }
+
+void SessionUi::InstallForms() { Install(std::make_shared<FormsSessionUi>()); }
 
 } // namespace vr

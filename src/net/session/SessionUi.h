@@ -17,6 +17,8 @@ public:
 
     static SessionUi& Current();
     static void Install(std::shared_ptr<SessionUi> ui);
+    // Back to the scene's VR forms (what a run starts with).
+    static void InstallForms();
 };
 
 } // namespace vr

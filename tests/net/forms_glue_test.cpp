@@ -1,0 +1,64 @@
+// The request layer with the real VR forms of the main scene: the wait view and the retry pop-up.
+#include "NetFixture.h"
+
+#include "engine/core/Scene.h"
+#include "net/http/QHHTTP.h"
+#include "net/http/RequestFailurePopPanel.h"
+#include "net/http/ZAVAPIFactory.h"
+#include "shell/forms/UIManager.h"
+#include "widgets/popups/NetWaitPanel.h"
+
+namespace {
+
+using namespace vr;
+using namespace vr::testing;
+
+class FormsGlueTest : public NetTest {
+protected:
+    FormsGlueTest() {
+        engine::SceneManager::LoadScene("MobShortVideo");
+        world.RunFrames(1);
+        NetWaitUi::InstallForms();
+        SessionUi::InstallForms();
+    }
+    bool Shown(const std::string& path) {
+        auto* form = UIManager::GetInstance()->GetBaseUIFormWithName(path);
+        return form && form->sceneObject()->activeInHierarchy();
+    }
+};
+
+TEST_F(FormsGlueTest, TheWaitViewShowsForTheCallAndHidesWithItsAnswer) {
+    server.OnJson("/vr/test/wait", {{"code", "0"}, {"msg", ""}, {"body", nlohmann::json::object()}});
+    bool done = false;
+    QHHTTP::GET<QHEmptyBody>(ZAVAPIFactory::CreateUrl("/vr/test/wait"), Json::object(),
+                             [&](const QHEmptyBody&) { done = true; }, [&](const std::string&) { done = true; }, true);
+    EXPECT_TRUE(Shown(NetWaitPanel::ResourcePath));
+    ASSERT_TRUE(WaitFor([&] { return done; }));
+    EXPECT_FALSE(Shown(NetWaitPanel::ResourcePath));
+}
+
+TEST_F(FormsGlueTest, OfflineFailuresGatherInOnePopUpWhoseButtonSendsThemAgain) {
+    int sent = 0;
+    server.On("/vr/test/offline", [&](const platform::testing::FakeApiServer::Request&) {
+        ++sent;
+        platform::testing::FakeApiServer::Reply r;
+        r.status = 500;
+        return r;
+    });
+    world.network().Set(engine::NetworkReachability::NotReachable);
+    int fails = 0;
+    for (int i = 0; i < 2; ++i)
+        QHHTTP::GET<QHEmptyBody>(ZAVAPIFactory::CreateUrl("/vr/test/offline"), Json::object(), nullptr,
+                                 [&](const std::string&) { ++fails; });
+    ASSERT_TRUE(WaitFor([&] { return RequestFailurePopPanel::IsCollecting() && sent >= 2; }));
+    Settle();
+    ASSERT_TRUE(Shown(RequestFailurePopPanel::kResourcePath));
+    int before = sent;
+    world.network().Set(engine::NetworkReachability::ViaLocalAreaNetwork);
+    auto* pop = UIManager::GetInstance()->GetBaseUIFormWithName(RequestFailurePopPanel::kResourcePath);
+    ASSERT_TRUE(world.Click(pop->sceneObject()->Path() + "/Content/ReButton"));
+    EXPECT_FALSE(Shown(RequestFailurePopPanel::kResourcePath));
+    ASSERT_TRUE(WaitFor([&] { return sent >= before + 2; }));
+}
+
+} // namespace
