@@ -7,6 +7,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -41,9 +42,24 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
         std::vector<std::pair<bool, std::string>> outbox;
         bool writing{false};
         std::optional<websocket::close_reason> closing;
+        // Set once the upgrade is accepted; what the test asks of the session before that waits here,
+        // since the client may see its open before the server's accept has completed.
+        bool ready{false};
+        std::vector<std::function<void(const std::shared_ptr<Session>&)>> deferred;
         explicit Session(tcp::socket s) : ws(std::move(s)) {}
     };
     std::shared_ptr<Session> current;
+    // The connection accepted last, upgraded or not yet.
+    std::shared_ptr<Session> latest;
+
+    template <typename F> void WithLatest(F fn) {
+        if (!latest)
+            return;
+        if (latest->ready)
+            fn(latest);
+        else
+            latest->deferred.push_back(std::move(fn));
+    }
     std::vector<std::weak_ptr<Session>> sessions;
 
     // Closing every socket ends every pending operation, so the I/O thread runs out of work and returns.
@@ -62,6 +78,7 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
                 return;
             auto session = std::make_shared<Session>(std::move(socket));
             self->sessions.push_back(session);
+            self->latest = session;
             self->Start(session);
             self->Accept();
         });
@@ -76,8 +93,12 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
         http::async_read(
             s->ws.next_layer(), s->buffer, s->upgrade,
             [self = shared_from_this(), s](beast::error_code ec, size_t) {
-                if (ec)
+                if (ec) {
+                    // not an upgrade (a TLS hello, say): hang up, as a plain server would
+                    beast::error_code ignored;
+                    s->ws.next_layer().socket().close(ignored);
                     return;
+                }
                 {
                     std::lock_guard lock(self->mutex);
                     self->lastTarget = std::string(s->upgrade.target());
@@ -103,6 +124,9 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
                     if (ec)
                         return;
                     self->current = s;
+                    s->ready = true;
+                    for (auto& action : std::exchange(s->deferred, {}))
+                        action(s);
                     s->ws.control_callback(
                         [state = self.get()](websocket::frame_type kind, beast::string_view) {
                             if (kind != websocket::frame_type::ping)
@@ -138,11 +162,11 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
     }
 
     void Write(bool text, std::string data) {
-        if (!current)
-            return;
-        current->outbox.emplace_back(text, std::move(data));
-        if (!current->writing)
-            WriteNext(current);
+        WithLatest([this, text, data = std::move(data)](const std::shared_ptr<Session>& s) mutable {
+            s->outbox.emplace_back(text, std::move(data));
+            if (!s->writing)
+                WriteNext(s);
+        });
     }
 
     void WriteNext(std::shared_ptr<Session> s) {
@@ -224,22 +248,22 @@ void FakeWsServer::PushRawText(std::string bytes) {
 }
 
 void FakeWsServer::Close(int code, std::string reason) {
-    net::post(m_state->ioc, [s = m_state, code, reason = std::move(reason)] {
-        if (!s->current)
-            return;
-        s->current->closing = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
-        if (!s->current->writing)
-            s->WriteNext(s->current);
+    net::post(m_state->ioc, [state = m_state, code, reason = std::move(reason)] {
+        state->WithLatest([state, code, reason](const std::shared_ptr<State::Session>& s) {
+            s->closing = websocket::close_reason(static_cast<websocket::close_code>(code), reason);
+            if (!s->writing)
+                state->WriteNext(s);
+        });
     });
 }
 
 void FakeWsServer::Drop() {
-    net::post(m_state->ioc, [s = m_state] {
-        if (!s->current)
-            return;
-        beast::error_code ignored;
-        s->current->ws.next_layer().socket().shutdown(tcp::socket::shutdown_both, ignored);
-        s->current->ws.next_layer().socket().close(ignored);
+    net::post(m_state->ioc, [state = m_state] {
+        state->WithLatest([](const std::shared_ptr<State::Session>& s) {
+            beast::error_code ignored;
+            s->ws.next_layer().socket().shutdown(tcp::socket::shutdown_both, ignored);
+            s->ws.next_layer().socket().close(ignored);
+        });
     });
 }
 
