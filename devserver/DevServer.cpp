@@ -1,10 +1,13 @@
 // The demo server that `./dev run` starts on loopback: it answers the app's API paths from the JSON files
-// in data/ (routes.json names the answer file of each path), read once at start.
+// in data/ (routes.json names the answer file of each path), read once at start, and serves the demo's
+// covers and clips under /media/ from a folder. "{{BASE}}" in an answer becomes the server's own address,
+// so covers and play addresses point back at it.
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
 #include <fmt/core.h>
 
+#include <cctype>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -21,6 +24,7 @@ struct Options {
     int port{0};
     std::string portFile;
     std::filesystem::path dataDir{std::filesystem::path(VIDRO_DEVSERVER_DIR) / "data"};
+    std::filesystem::path mediaDir;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -39,6 +43,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.portFile = v;
         } else if (a == "--data") {
             o.dataDir = v;
+        } else if (a == "--media") {
+            o.mediaDir = v;
         } else {
             return false;
         }
@@ -82,6 +88,32 @@ bool WritePortFile(const std::string& file, int port) {
     return std::rename(temp.c_str(), file.c_str()) == 0;
 }
 
+void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
+    for (size_t pos = 0; (pos = s.find(from, pos)) != std::string::npos; pos += to.size())
+        s.replace(pos, from.size(), to);
+}
+
+// A media name is one plain file name: no folders, no way out of the media folder.
+bool SafeMediaName(const std::string& name) {
+    if (name.empty() || name.size() > 128 || name[0] == '.')
+        return false;
+    for (char c : name)
+        if (!(std::isalnum(static_cast<unsigned char>(c)) || c == '.' || c == '_' || c == '-'))
+            return false;
+    return true;
+}
+
+std::string ContentType(const std::string& name) {
+    auto ext = std::filesystem::path(name).extension().string();
+    if (ext == ".png")
+        return "image/png";
+    if (ext == ".jpg" || ext == ".jpeg")
+        return "image/jpeg";
+    if (ext == ".mp4")
+        return "video/mp4";
+    return "application/octet-stream";
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -106,7 +138,19 @@ int main(int argc, char** argv) {
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     httplib::Server server;
-    auto answer = [&routes](const httplib::Request& req, httplib::Response& res) {
+    std::string base;
+    server.Get(R"(/media/([^/]+))", [&opt](const httplib::Request& req, httplib::Response& res) {
+        std::string name = req.matches[1];
+        auto data = SafeMediaName(name) && !opt.mediaDir.empty() ? ReadFile(opt.mediaDir / name) : std::nullopt;
+        fmt::print("GET {} -> {}\n", req.path, data ? 200 : 404);
+        std::fflush(stdout);
+        if (!data) {
+            res.status = 404;
+            return;
+        }
+        res.set_content(*data, ContentType(name));
+    });
+    auto answer = [&routes, &base](const httplib::Request& req, httplib::Response& res) {
         auto it = routes.find(req.path);
         fmt::print("{} {} -> {}\n", req.method, req.path, it == routes.end() ? 404 : 200);
         std::fflush(stdout);
@@ -115,7 +159,9 @@ int main(int argc, char** argv) {
             res.set_content(R"({"code":"404","msg":"not in the demo data","body":{}})", "application/json");
             return;
         }
-        res.set_content(it->second, "application/json");
+        std::string text = it->second;
+        ReplaceAll(text, "{{BASE}}", base);
+        res.set_content(text, "application/json");
     };
     server.Get(".*", answer);
     server.Post(".*", answer);
@@ -129,6 +175,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vidro-devserver: cannot listen on %s:%d\n", opt.host.c_str(), opt.port);
         return 1;
     }
+    base = fmt::format("http://{}:{}", opt.host, port);
     std::thread waiter([&server, signals] {
         int received = 0;
         sigwait(&signals, &received);

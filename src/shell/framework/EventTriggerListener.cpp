@@ -1,6 +1,6 @@
 #include "shell/framework/EventTriggerListener.h"
 
-#include "engine/core/ComponentRegistry.h"
+#include "engine/core/Delegate.h"
 #include "engine/ui/Selectable.h"
 
 namespace vr {
@@ -13,33 +13,55 @@ EventTriggerListener* EventTriggerListener::Get(engine::SceneObject* object) {
     if (auto* existing = object->GetComponent<EventTriggerListener>())
         return existing;
     auto* listener = object->AddComponent<EventTriggerListener>();
+    // a button already is a selectable; a second one would only double the pointer bookkeeping
     if (!object->GetComponent<engine::Selectable>())
         object->AddComponent<engine::Selectable>();
     return listener;
 }
 
-void EventTriggerListener::Either(const VoidDelegate& plain, const VoidDelegateWithEventData& withData,
-                                  const engine::PointerEvent& e) {
+void EventTriggerListener::BindClick(engine::SceneObject* object, const engine::Object* owner,
+                                     std::function<void()> action) {
+    if (!object)
+        return;
+    engine::Delegate<void()> guarded(owner, std::move(action));
+    Get(object)->onClick = [guarded](engine::SceneObject*) {
+        if (guarded)
+            guarded();
+    };
+}
+
+void EventTriggerListener::OnPointerClick(const engine::PointerEvent& e) {
+    auto* self = sceneObject();
+    if (onDoubleClick && e.clickCount == 2)
+        onDoubleClick(self);
+    else if (onDoubleClickWithEventData && e.clickCount == 2)
+        onDoubleClickWithEventData(self, e);
+    else if (onClick)
+        onClick(self);
+    else if (onClickWithEventData)
+        onClickWithEventData(self, e);
+}
+
+void EventTriggerListener::Deliver(const VoidDelegate& plain, const VoidDelegateWithEventData& withData,
+                                   const engine::PointerEvent& e) {
     if (plain)
         plain(sceneObject());
     else if (withData)
         withData(sceneObject(), e);
 }
 
-void EventTriggerListener::OnPointerClick(const engine::PointerEvent& e) {
-    // exactly one callback a click: a double click prefers the double-click ones
-    if (onDoubleClick && e.clickCount == 2)
-        onDoubleClick(sceneObject());
-    else if (onDoubleClickWithEventData && e.clickCount == 2)
-        onDoubleClickWithEventData(sceneObject(), e);
-    else
-        Either(onClick, onClickWithEventData, e);
+void EventTriggerListener::OnPointerDown(const engine::PointerEvent& e) {
+    Deliver(onDown, onDownWithEventData, e);
 }
-
-void EventTriggerListener::OnPointerDown(const engine::PointerEvent& e) { Either(onDown, onDownWithEventData, e); }
-void EventTriggerListener::OnPointerUp(const engine::PointerEvent& e) { Either(onUp, onUpWithEventData, e); }
-void EventTriggerListener::OnPointerEnter(const engine::PointerEvent& e) { Either(onEnter, onEnterWithEventData, e); }
-void EventTriggerListener::OnPointerExit(const engine::PointerEvent& e) { Either(onExit, onExitWithEventData, e); }
+void EventTriggerListener::OnPointerUp(const engine::PointerEvent& e) {
+    Deliver(onUp, onUpWithEventData, e);
+}
+void EventTriggerListener::OnPointerEnter(const engine::PointerEvent& e) {
+    Deliver(onEnter, onEnterWithEventData, e);
+}
+void EventTriggerListener::OnPointerExit(const engine::PointerEvent& e) {
+    Deliver(onExit, onExitWithEventData, e);
+}
 
 void EventTriggerListener::OnSelect(const engine::UiEvent&) {
     if (onSelect)

@@ -1,7 +1,7 @@
-// Turns pointer events on any UI object into plain callbacks: click, double click, press, hover, drag.
+// Turns pointer and selection events on any scene object into plain callbacks.
 #pragma once
 
-#include "engine/core/Component.h"
+#include "engine/core/ComponentRegistry.h"
 #include "engine/ui/PointerEvent.h"
 
 #include <functional>
@@ -21,6 +21,12 @@ public:
     using VoidDelegate = std::function<void(engine::SceneObject*)>;
     using VoidDelegateWithEventData = std::function<void(engine::SceneObject*, const engine::PointerEvent&)>;
 
+    // The object's listener, added (with a selectable, so the event system reaches it) when missing.
+    static EventTriggerListener* Get(engine::SceneObject* object);
+    // Sets the object's click callback to an action that runs only while its owner lives.
+    static void BindClick(engine::SceneObject* object, const engine::Object* owner,
+                          std::function<void()> action);
+
     VoidDelegate onClick;
     VoidDelegate onDoubleClick;
     VoidDelegate onDown;
@@ -37,9 +43,6 @@ public:
     VoidDelegateWithEventData onExitWithEventData;
     VoidDelegateWithEventData onUpWithEventData;
 
-    // The object's listener; a new one (and a selectable, so selection events arrive) when it has none.
-    static EventTriggerListener* Get(engine::SceneObject* object);
-
     void OnPointerClick(const engine::PointerEvent& e) override;
     void OnPointerDown(const engine::PointerEvent& e) override;
     void OnPointerUp(const engine::PointerEvent& e) override;
@@ -50,7 +53,8 @@ public:
     void OnDrag(const engine::PointerEvent& e) override;
 
 private:
-    void Either(const VoidDelegate& plain, const VoidDelegateWithEventData& withData, const engine::PointerEvent& e);
+    void Deliver(const VoidDelegate& plain, const VoidDelegateWithEventData& withData,
+                 const engine::PointerEvent& e);
 };
 
 } // namespace vr

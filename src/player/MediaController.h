@@ -1,0 +1,29 @@
+// The main video player's controller: the one component of the main scene that plays the feed.
+#pragma once
+
+#include "engine/core/ComponentRegistry.h"
+
+namespace vr {
+
+class MediaController final : public engine::Component {
+public:
+    // The controller of the current scene, found on first use and kept; null where the scene has none.
+    static MediaController* Instance();
+
+    // Resumes the main video; with userChoice set the user's choice to play is remembered.
+    void Play(bool userChoice = false);
+    // Pauses the main video; with userChoice set the user's choice to pause is remembered, so forms
+    // that come and go never resume it.
+    void Pause(bool userChoice = false);
+    // Moves on to the next work of the queue.
+    void Next();
+
+    bool isPlaying() const { return m_playing; }
+
+    void OnDestroy() override;
+
+private:
+    bool m_playing{true};
+};
+
+} // namespace vr

@@ -1,0 +1,84 @@
+#include "widgets/TextExtension.h"
+
+#include "engine/ui/Text.h"
+#include "engine/ui/TextGenerator.h"
+
+namespace vr {
+
+size_t TextExtension::CharacterCount(std::string_view text) {
+    return engine::DecodeUtf8(text).size();
+}
+
+std::string TextExtension::Prefix(std::string_view text, size_t count) {
+    std::u32string chars = engine::DecodeUtf8(text);
+    if (chars.size() > count)
+        chars.resize(count);
+    return engine::EncodeUtf8(chars);
+}
+
+size_t TextExtension::Utf16Length(std::string_view text) {
+    size_t units = 0;
+    for (char32_t c : engine::DecodeUtf8(text))
+        units += c > 0xFFFF ? 2 : 1;
+    return units;
+}
+
+float TextExtension::GrownHeight(std::string_view text, float otherHeight, int minTextLength) {
+    if (minTextLength <= 0)
+        return otherHeight;
+    return otherHeight + 16.0f * static_cast<float>(Utf16Length(text) / static_cast<size_t>(minTextLength));
+}
+
+std::string TextExtension::EscapeRichText(std::string_view text) {
+    // the layout shows anything in angle brackets that is not one of its tags as it stands, so an
+    // invisible joiner after each "<" keeps a user's "<b>" or "<link=..>" from ever being read as a tag
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        out += c;
+        if (c == '<')
+            out += "\u2060";
+    }
+    return out;
+}
+
+void TextExtension::SetTextWithEllipsis(engine::Text* label, const std::string& text) {
+    if (!label)
+        return;
+    label->SetText(text);
+    const engine::TextLayout& layout = label->layout();
+    size_t visible = layout.visibleCharacterCount;
+    if (visible < layout.characterCount && visible > 0)
+        label->SetText(Prefix(text, visible - 1) + "…");
+}
+
+void TextExtension::SetTextWithEllipsis(engine::Text* label, const std::string& text, int count) {
+    if (!label)
+        return;
+    if (count > 0 && CharacterCount(text) > static_cast<size_t>(count))
+        label->SetText(Prefix(text, static_cast<size_t>(count - 1)) + "…");
+    else
+        label->SetText(text);
+}
+
+std::string TextExtension::EllipsisString(const std::string& text, int count) {
+    std::string cut = text;
+    if (count > 0 && CharacterCount(text) > static_cast<size_t>(count))
+        cut = Prefix(text, static_cast<size_t>(count - 1)) + "...";
+    std::string out;
+    out.reserve(cut.size());
+    for (char c : cut) {
+        if (c == '\n')
+            out += "\\n";
+        else
+            out += c;
+    }
+    return out;
+}
+
+void TextExtension::SetKRLWithEllipsis(engine::Text* label, const std::string& text, int count) {
+    if (label)
+        label->SetText(EllipsisString(text, count));
+}
+
+} // namespace vr

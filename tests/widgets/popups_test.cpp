@@ -1,0 +1,210 @@
+#include "engine/core/Scene.h"
+#include "engine/ui/Text.h"
+#include "player/MediaController.h"
+#include "shell/PanelName.h"
+#include "shell/forms/UIManager.h"
+#include "support/World.h"
+#include "widgets/popups/NetWaitPanel.h"
+#include "widgets/popups/ZAVCommentAlertPanel.h"
+#include "widgets/popups/ZAVCommonTipView.h"
+#include "widgets/popups/ZAVCommonToastPanel.h"
+#include "widgets/popups/ZAVCommonToastView.h"
+#include "widgets/popups/ZAVToastPanel.h"
+#include "widgets/popups/ZAVToastViewPanel.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using vr::PanelName;
+
+struct MainScene {
+    MainScene() {
+        engine::SceneManager::LoadScene("MobShortVideo");
+        world.RunFrames(1);
+        player = engine::SceneObject::Create("CenterController")->AddComponent<vr::MediaController>();
+    }
+    vr::UIManager& ui() { return *vr::UIManager::GetInstance(); }
+    template <typename T> T* Form(const char* path) {
+        return dynamic_cast<T*>(ui().GetBaseUIFormWithName(path));
+    }
+    bool Shown(const char* path) {
+        auto* f = ui().GetBaseUIFormWithName(path);
+        return f && f->sceneObject()->activeSelf();
+    }
+    engine::testing::World world;
+    vr::MediaController* player{nullptr};
+};
+
+TEST(ZAVToastPanel, FadesForAboutThreeSecondsAndASecondToastOnlyGetsTheRestOfThatTime) {
+    MainScene s;
+    vr::ZAVToastPanel::Show("first");
+    auto* toast = s.Form<vr::ZAVToastPanel>(PanelName::ZAV_TOAST_PANEL);
+    ASSERT_TRUE(toast);
+    EXPECT_TRUE(s.player->isPlaying()) << "a toast never touches the video";
+    s.world.Advance(1.5);
+    EXPECT_GT(toast->canvasGroup->alpha, 0.9f);
+    vr::ZAVToastPanel::Show("second");
+    EXPECT_EQ(toast->label->text(), "second");
+    s.world.Advance(1.0);
+    ASSERT_TRUE(s.Form<vr::ZAVToastPanel>(PanelName::ZAV_TOAST_PANEL));
+    EXPECT_LT(toast->canvasGroup->alpha, 0.6f);
+    s.world.Advance(0.7);
+    EXPECT_FALSE(s.ui().GetBaseUIFormWithName(PanelName::ZAV_TOAST_PANEL)) << "closed and destroyed";
+    EXPECT_EQ(s.ui().ShowCurrentUIFormsCount(), 0);
+
+    vr::ZAVToastPanel::Show("third");
+    ASSERT_TRUE(s.Shown(PanelName::ZAV_TOAST_PANEL)) << "a fresh copy";
+    EXPECT_EQ(s.Form<vr::ZAVToastPanel>(PanelName::ZAV_TOAST_PANEL)->label->text(), "third");
+}
+
+TEST(ZAVCommonTipView, ClosesThreeSecondsAfterItsFirstDisplayRunningOnlyTheNewestCloseAction) {
+    MainScene s;
+    std::string ran;
+    vr::ZAVCommonTipView::OpenTipViewWithText(
+        std::string(250, 'a'), [&] { ran += "1"; }, false);
+    auto* tip = s.Form<vr::ZAVCommonTipView>(PanelName::ZAV_COMMON_TIP_VIEW);
+    ASSERT_TRUE(tip);
+    EXPECT_EQ(tip->Text_->text(),
+              std::string(100, 'a') + "\n" + std::string(100, 'a') + "\n" + std::string(50, 'a'));
+    s.world.Advance(0.3);
+    EXPECT_NEAR(tip->transform().localScale().x, 1.5f, 1e-4) << "popped in to 1.5";
+    EXPECT_NEAR(tip->transform().localScale().z, 1.0f, 1e-4);
+
+    s.world.Advance(1.2);
+    vr::ZAVCommonTipView::OpenTipViewWithText(
+        "again", [&] { ran += "2"; }, false);
+    EXPECT_EQ(tip->Text_->text(), "again");
+    s.world.Advance(1.4);
+    EXPECT_TRUE(s.Shown(PanelName::ZAV_COMMON_TIP_VIEW));
+    s.world.Advance(0.2);
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_COMMON_TIP_VIEW));
+    EXPECT_EQ(ran, "2");
+
+    // hidden by other means: the closing routine stops and its action never runs
+    vr::ZAVCommonTipView::OpenTipViewWithText(
+        "third", [&] { ran += "3"; }, false);
+    s.ui().CloseUIForms(PanelName::ZAV_COMMON_TIP_VIEW);
+    s.world.Advance(4);
+    EXPECT_EQ(ran, "2");
+}
+
+TEST(ZAVCommonToastView, CutsItsMessageAndClosesFromItsButton) {
+    MainScene s;
+    vr::ZAVCommonToastView::ShowToastViewWithText(std::string(40, 'm'));
+    auto* view = s.Form<vr::ZAVCommonToastView>(PanelName::ZAV_COMMON_TOAST_VIEW);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->MessageText->text(), std::string(28, 'm') + "...");
+    EXPECT_FALSE(s.player->isPlaying()) << "this toast holds the video";
+    s.world.Advance(0.3);
+    ASSERT_TRUE(s.world.Click("_TagCanvas/PopUp/ZAVCommonToastView/Background/CloseButton"));
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_COMMON_TOAST_VIEW));
+}
+
+TEST(ZAVCommonToastPanel, GrowsSixteenForEveryTwentyFourCharactersAndClearsItsBackground) {
+    MainScene s;
+    const std::pair<size_t, float> cases[] = {{0, 40}, {23, 40}, {24, 56}, {47, 56}, {48, 72}};
+    for (auto [length, height] : cases) {
+        auto* panel = vr::ZAVCommonToastPanel::Show(std::string(length, 'x'), false);
+        ASSERT_TRUE(panel);
+        EXPECT_EQ(panel->ContainerRectTransform->sizeDelta().y, height) << length;
+        EXPECT_EQ(panel->ContainerRectTransform->sizeDelta().x, 400) << "the width stays";
+    }
+    auto* panel = vr::ZAVCommonToastPanel::Show("汉字也按字数计算汉字也按字数计算汉字也按字数", false);
+    EXPECT_EQ(panel->ContainerRectTransform->sizeDelta().y, 40) << "23 characters, not bytes";
+    EXPECT_EQ(panel->BackGroundImage->color, engine::Color::Clear());
+    panel->CloseCurrentToast();
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_COMMENT_TOAST));
+}
+
+TEST(ZAVToastViewPanel, EitherButtonRunsItsActionAndClosesEvenWithoutOne) {
+    struct Case {
+        const char* button;
+        bool withActions;
+        const char* ran;
+    };
+    const Case cases[] = {{"SureButton", true, "sure"},
+                          {"CancelButton", true, "cancel"},
+                          {"SureButton", false, ""},
+                          {"CancelButton", false, ""}};
+    for (const Case& c : cases) {
+        MainScene s;
+        std::string ran;
+        vr::ZAVToastViewPanel::OpenToastViewWithText(
+            "old", [&] { ran = "old"; }, nullptr);
+        if (c.withActions)
+            vr::ZAVToastViewPanel::OpenToastViewWithText(
+                "Delete?", [&] { ran = "sure"; }, [&] { ran = "cancel"; });
+        else
+            vr::ZAVToastViewPanel::OpenToastViewWithText("Delete?", nullptr, nullptr);
+        auto* panel = s.Form<vr::ZAVToastViewPanel>(PanelName::ZAV_TOAST_VIEW);
+        EXPECT_EQ(panel->Text_->text(), "Delete?");
+        s.world.RunFrames(1);
+        ASSERT_TRUE(s.world.Click(std::string("_TagCanvas/PopUp/ZAVToastView/Content/") + c.button));
+        EXPECT_EQ(ran, c.ran) << c.button;
+        EXPECT_FALSE(s.Shown(PanelName::ZAV_TOAST_VIEW)) << c.button << " " << c.withActions;
+    }
+}
+
+TEST(ZAVCommentAlertPanel, LongDescriptionsAlignLeftAndTheGivenSizeWins) {
+    MainScene s;
+    auto& alert = vr::ZAVCommentAlertPanel::GetInstance();
+    ASSERT_TRUE(alert.commentAlert);
+    auto* c = alert.commentAlert.get();
+    c->RefreshView("Title", std::string(30, 'd'));
+    EXPECT_EQ(c->ContainerRectTransform->sizeDelta().y, 166);
+    EXPECT_EQ(c->Description->alignment, engine::Alignment::MiddleLeft);
+    EXPECT_EQ(c->SureButtonTitle->text(), "确定");
+
+    int confirmed = 0;
+    alert.Show(
+        "T", std::string(30, 'd'), [&] { ++confirmed; }, nullptr, "OK", 300, 120);
+    EXPECT_EQ(c->ContainerRectTransform->sizeDelta().y, 120);
+    EXPECT_EQ(c->ContainerRectTransform->sizeDelta().x, 300);
+    s.world.RunFrames(1);
+    ASSERT_TRUE(s.world.Click("_TagCanvas/Normal/ZAVCommentAlert/Container/SureButton"));
+    EXPECT_EQ(confirmed, 1);
+    EXPECT_TRUE(s.Shown(PanelName::ZAV_PERSON_COMMENT_ALERT_PANEL)) << "the action closes it when it wants";
+}
+
+TEST(NetWaitPanel, ShowsTheSpinnerAfterAFifthOfASecondTheNoteAfter3_2SAndHidesAt5_2S) {
+    MainScene s;
+    auto* view = vr::NetWaitPanel::ShowFor("https://api/a");
+    ASSERT_TRUE(view);
+    EXPECT_TRUE(s.player->isPlaying()) << "the wait view leaves the video alone";
+    auto items = [&] {
+        return std::pair{view->group->IsItemActive("Anim"), view->group->IsItemActive("TimeOut")};
+    };
+    EXPECT_EQ(items(), std::pair(false, false));
+    s.world.Advance(0.15);
+    EXPECT_EQ(items(), std::pair(false, false));
+    s.world.Advance(0.1);
+    EXPECT_EQ(items(), std::pair(true, false));
+    s.world.Advance(3.0);
+    EXPECT_EQ(items(), std::pair(true, true));
+    s.world.Advance(1.9);
+    EXPECT_TRUE(view->sceneObject()->activeSelf());
+    s.world.Advance(0.1);
+    EXPECT_FALSE(view->sceneObject()->activeSelf());
+    EXPECT_TRUE(view->url.empty());
+    EXPECT_EQ(items(), std::pair(false, false));
+}
+
+TEST(NetWaitPanel, OnlyTheAnswerOfTheLatestRequestHidesIt) {
+    MainScene s;
+    auto* view = vr::NetWaitPanel::ShowFor("https://api/a");
+    s.world.Advance(0.1);
+    vr::NetWaitPanel::ShowFor("https://api/b");
+    vr::NetWaitPanel::HideFor("https://api/a");
+    EXPECT_TRUE(view->sceneObject()->activeSelf());
+    EXPECT_EQ(view->url, "https://api/b");
+    s.world.Advance(0.15);
+    EXPECT_TRUE(view->group->IsItemActive("Anim")) << "showing again did not restart the steps";
+    vr::NetWaitPanel::HideFor("https://api/b");
+    EXPECT_FALSE(view->sceneObject()->activeSelf());
+    EXPECT_FALSE(view->group->IsItemActive("Anim"));
+    s.world.Advance(6);
+    EXPECT_FALSE(view->sceneObject()->activeSelf());
+}
+
+} // namespace
