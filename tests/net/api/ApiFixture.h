@@ -79,8 +79,12 @@ protected:
 
     // Runs frames until a callback arrived, or, for calls that may end in neither, until the answer was
     // handled (the request layer logs every answer it reads).
+    // Call it right after sending: answers are only handled during frames.
     void RunUntilSettled(const Outcome& o) {
-        world.RunUntil([&] { return o.successes + o.failures > 0 || world.log().Contains("req resp:"); });
+        std::size_t handled = world.log().Matching("req resp:").size();
+        world.RunUntil([&] {
+            return o.successes + o.failures > 0 || world.log().Matching("req resp:").size() > handled;
+        });
         world.RunFrames(2);
     }
 
