@@ -32,11 +32,12 @@ void QHUserAPIMore::UnregisterUser(const std::string& phone, const std::string& 
 }
 
 void QHUserAPIMore::GetUserInfo(const std::string& userid, Success<UserResult> success, Failure failure) {
-    ApiRequest::Get<UserResult>(PathUserInfo, Json{{"userid", userid}}, std::move(success), std::move(failure));
+    ApiRequest::Get<UserResult>(PathUserInfo, Json{{"userid", userid}}, std::move(success),
+                                std::move(failure));
 }
 
-void QHUserAPIMore::Bindphone(const std::string& phone, const std::string& smsCode, const std::string& areaCode,
-                              Success<QHEmptyBody> success, Failure failure) {
+void QHUserAPIMore::Bindphone(const std::string& phone, const std::string& smsCode,
+                              const std::string& areaCode, Success<QHEmptyBody> success, Failure failure) {
     Json p{{"verificationCode", smsCode}, {"phone", phone}, {"areaCode", areaCode}};
     ApiRequest::Post<QHEmptyBody>(PathBindPhone, std::move(p), std::move(success), std::move(failure));
 }
@@ -46,7 +47,8 @@ void QHUserAPIMore::FollowUser(const std::string& userid, Success<SimpleUserInfo
     ApiRequest::Post<SimpleUserInfo>(PathUserFollow, std::move(p), std::move(success), std::move(failure));
 }
 
-void QHUserAPIMore::UnFollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure) {
+void QHUserAPIMore::UnFollowUser(const std::string& userid, Success<SimpleUserInfo> success,
+                                 Failure failure) {
     Json p{{"userId", userid}, {"workId", ApiRequest::PlayingWorkId().value_or("")}};
     ApiRequest::Post<SimpleUserInfo>(PathCancelFollow, std::move(p), std::move(success), std::move(failure));
 }
@@ -54,7 +56,8 @@ void QHUserAPIMore::UnFollowUser(const std::string& userid, Success<SimpleUserIn
 void QHUserAPIMore::GetFollowList(int pageIndex, int pageSize, Success<QHUserListResult> success,
                                   Failure failure) {
     Json p{{"pageIndex", pageIndex}, {"pageSize", pageSize}};
-    ApiRequest::Get<QHUserListResult>(PathGetFollowList, std::move(p), std::move(success), std::move(failure));
+    ApiRequest::Get<QHUserListResult>(PathGetFollowList, std::move(p), std::move(success),
+                                      std::move(failure));
 }
 
 void QHUserAPIMore::GetFansList(int pageIndex, int pageSize, Success<QHUserListResult> success,
@@ -100,7 +103,10 @@ void QHUserAPIMore::GetWorkProcess(const std::string&, Success<std::vector<QHWor
 void QHUserAPIMore::CommitWorkProcess(const std::string& userId, const std::string& workUserId,
                                       const std::string& workId, const std::string& actionMsg,
                                       Success<Json> success, Failure failure) {
-    Json p{{"optID", userId}, {"auditType", 1}, {"auditID", workId}, {"userID", workUserId},
+    Json p{{"optID", userId},
+           {"auditType", 1},
+           {"auditID", workId},
+           {"userID", workUserId},
            {"actionMsg", actionMsg}};
     ApiRequest::Post<Json>(WorkProcessCommit, std::move(p), std::move(success), std::move(failure));
 }

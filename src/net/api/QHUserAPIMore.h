@@ -51,19 +51,21 @@ public:
     // Both tell the server which playing work led to the change.
     static void FollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure);
     static void UnFollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure);
-    static void GetFollowList(int pageIndex, int pageSize, Success<QHUserListResult> success, Failure failure);
+    static void GetFollowList(int pageIndex, int pageSize, Success<QHUserListResult> success,
+                              Failure failure);
     static void GetFansList(int pageIndex, int pageSize, Success<QHUserListResult> success, Failure failure);
     static void GetBlackList(int pageIndex, int pageSize, const std::string& curUserid,
                              Success<QHUserListResult> success, Failure failure);
     static void BlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure);
     static void UnBlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure);
     static void GetDefaultHeaders(Success<QHListResult<HeaderData>> success, Failure failure);
-    static void UploadImage(UploadFiled filed, std::string data, Success<QHEmptyBody> success, Failure failure);
+    static void UploadImage(UploadFiled filed, std::string data, Success<QHEmptyBody> success,
+                            Failure failure);
     static void GetWorkProcess(const std::string& userId, Success<std::vector<QHWorkProcessResult>> success,
                                Failure failure);
     static void CommitWorkProcess(const std::string& userId, const std::string& workUserId,
-                                  const std::string& workId, const std::string& actionMsg, Success<Json> success,
-                                  Failure failure);
+                                  const std::string& workId, const std::string& actionMsg,
+                                  Success<Json> success, Failure failure);
 };
 
 } // namespace vr

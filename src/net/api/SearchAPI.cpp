@@ -4,8 +4,8 @@
 
 namespace vr {
 
-void SearchAPI::SearchRecommend(const std::string& curuserid, int num, Success<QHListResult<UserWork>> success,
-                                Failure failure) {
+void SearchAPI::SearchRecommend(const std::string& curuserid, int num,
+                                Success<QHListResult<UserWork>> success, Failure failure) {
     // The lower-case key is not the session's "curUserId", so the request layer leaves it in.
     Json p{{"curuserid", curuserid}, {"num", num}};
     ApiRequest::Get<QHListResult<UserWork>>(PathSearchRecommend, std::move(p), std::move(success),
@@ -18,7 +18,8 @@ void SearchAPI::SearchForAll(const std::string& keyword, int pageIndex, int page
            {"keyword", keyword},
            {"pageIndex", pageIndex},
            {"pageSize", pageSize}};
-    ApiRequest::Get<QHSearchForAllResult>(PathSearchForAll, std::move(p), std::move(success), std::move(failure));
+    ApiRequest::Get<QHSearchForAllResult>(PathSearchForAll, std::move(p), std::move(success),
+                                          std::move(failure));
 }
 
 void SearchAPI::SearchForUsers(const std::string& curuserid, const std::string& keyword, int pageIndex,

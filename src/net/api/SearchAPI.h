@@ -21,8 +21,8 @@ public:
     template <typename T> using Success = std::function<void(const T&)>;
     using Failure = std::function<void(const std::string&)>;
 
-    static void SearchRecommend(const std::string& curuserid, int num, Success<QHListResult<UserWork>> success,
-                                Failure failure);
+    static void SearchRecommend(const std::string& curuserid, int num,
+                                Success<QHListResult<UserWork>> success, Failure failure);
     static void SearchForAll(const std::string& keyword, int pageIndex, int pageSize,
                              Success<QHSearchForAllResult> success, Failure failure);
     static void SearchForUsers(const std::string& curuserid, const std::string& keyword, int pageIndex,

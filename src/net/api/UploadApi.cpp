@@ -40,8 +40,9 @@ Json WorkInfoParameters(const char* idKey, const char* operKey, const std::strin
 
 } // namespace
 
-void UploadApi::getStsToken(const std::string& curuserid, const std::string& fileName, const std::string& utype,
-                            int fileType, OnRequestSuccessDelegate<GetAliTokenResults> success,
+void UploadApi::getStsToken(const std::string& curuserid, const std::string& fileName,
+                            const std::string& utype, int fileType,
+                            OnRequestSuccessDelegate<GetAliTokenResults> success,
                             OnRequestFailDelegate failure) {
     engine::Log::Info("UploadScript上传url:" + ZAVAPIFactory::CreateUrl(kGetStsToken));
     engine::Log::Info("UploadScript上传curuserid:" + curuserid);
@@ -62,34 +63,36 @@ void UploadApi::getStsTokenForAWS_s3(const std::string& fileName,
 
 void UploadApi::checkWorkTitle(const std::string& title, OnRequestSuccessDelegate<CheckWorkTitle> success,
                                OnRequestFailDelegate failure) {
-    ApiRequest::Get<CheckWorkTitle>("/vr/feed/work/checkWorkTitle", Json{{"title", title}}, std::move(success),
-                                    std::move(failure));
+    ApiRequest::Get<CheckWorkTitle>("/vr/feed/work/checkWorkTitle", Json{{"title", title}},
+                                    std::move(success), std::move(failure));
 }
 
 void UploadApi::UploadWorkInfo(const std::string& curuserid, const std::string& vidoeid,
                                const std::string& work_title, const std::string& authorid, int vtype,
-                               const std::string& category, const std::string& poster, const std::string& play_url,
-                               const std::string& intro, int duration, int quality, const std::string& tagids,
-                               const std::string& tags, const std::string& topic_ids, const std::string& topics,
-                               int relation_songid, int permission, int oper_type,
-                               OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate failure) {
-    Json p = WorkInfoParameters("videoId", "operaType", curuserid, vidoeid, work_title, authorid, vtype, category,
-                                poster, play_url, intro, duration, quality, tagids, tags, topic_ids, topics,
-                                relation_songid, permission, oper_type);
+                               const std::string& category, const std::string& poster,
+                               const std::string& play_url, const std::string& intro, int duration,
+                               int quality, const std::string& tagids, const std::string& tags,
+                               const std::string& topic_ids, const std::string& topics, int relation_songid,
+                               int permission, int oper_type, OnRequestSuccessDelegate<Json> success,
+                               OnRequestFailDelegate failure) {
+    Json p = WorkInfoParameters("videoId", "operaType", curuserid, vidoeid, work_title, authorid, vtype,
+                                category, poster, play_url, intro, duration, quality, tagids, tags, topic_ids,
+                                topics, relation_songid, permission, oper_type);
     ApiRequest::Post<Json>(kAddWorkInfo, std::move(p), std::move(success), std::move(failure));
 }
 
 void UploadApi::UploadWorkInfo_AWS(const std::string& curuserid, const std::string& taskID,
                                    const std::string& work_title, const std::string& authorid, int vtype,
                                    const std::string& category, const std::string& poster,
-                                   const std::string& play_url, const std::string& intro, int duration, int quality,
-                                   const std::string& tagids, const std::string& tags, const std::string& topic_ids,
-                                   const std::string& topics, int relation_songid, int permission, int oper_type,
+                                   const std::string& play_url, const std::string& intro, int duration,
+                                   int quality, const std::string& tagids, const std::string& tags,
+                                   const std::string& topic_ids, const std::string& topics,
+                                   int relation_songid, int permission, int oper_type,
                                    const std::string& videoId, OnRequestSuccessDelegate<Json> success,
                                    OnRequestFailDelegate failure) {
-    Json p = WorkInfoParameters("taskID", "operType", curuserid, taskID, work_title, authorid, vtype, category,
-                                poster, play_url, intro, duration, quality, tagids, tags, topic_ids, topics,
-                                relation_songid, permission, oper_type);
+    Json p = WorkInfoParameters("taskID", "operType", curuserid, taskID, work_title, authorid, vtype,
+                                category, poster, play_url, intro, duration, quality, tagids, tags, topic_ids,
+                                topics, relation_songid, permission, oper_type);
     p["videoId"] = videoId;
     ApiRequest::Post<Json>(kAddWorkInfo, std::move(p), std::move(success), std::move(failure));
 }

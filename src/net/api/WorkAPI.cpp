@@ -30,8 +30,8 @@ template <typename T> bool ReadDetail(const Json& detail, T& out, std::size_t in
     }
     ReadReport report = FromJson(detail, out);
     if (!report.ok())
-        engine::Log::Warning(fmt::format("[WorkAPI]: feed entry {} read with problems: {}", index,
-                                         report.Summary()));
+        engine::Log::Warning(
+            fmt::format("[WorkAPI]: feed entry {} read with problems: {}", index, report.Summary()));
     return true;
 }
 
@@ -100,7 +100,8 @@ void WorkAPI::GetRecommend(const std::string& userId, int num, const std::string
         p["workId"] = *workId;
     QHHTTP::GETPLUS(
         ZAVAPIFactory::CreateUrl(PathRecommend), std::move(p),
-        [success = std::move(success)](const Json& tree) { ReadFeedPage(tree, success); }, std::move(failure));
+        [success = std::move(success)](const Json& tree) { ReadFeedPage(tree, success); },
+        std::move(failure));
 }
 
 void WorkAPI::GetLiveVerified(Success<LiveVerified> success, Failure failure) {
@@ -116,7 +117,8 @@ void WorkAPI::GetLiveRegister(int force, const std::string& livename, const std:
            {"deviceId", DeviceId()},
            {"startTime", startTime},
            {"force", force}};
-    ApiRequest::Post<LiveRegisterInfo>(PathLiveRegister, std::move(p), std::move(success), std::move(failure));
+    ApiRequest::Post<LiveRegisterInfo>(PathLiveRegister, std::move(p), std::move(success),
+                                       std::move(failure));
 }
 
 void WorkAPI::PoatStartLive(const std::string& liveId, const std::string& startTime, Success<Json> success,
@@ -132,8 +134,8 @@ void WorkAPI::GetLiveEndData(const std::string& liveId, const std::string& start
 }
 
 void WorkAPI::GetActivityConfig(Success<ActivityInfoList> success, Failure failure) {
-    ApiRequest::Get<ActivityInfoList>(PathGetActivityConfig, Json{{"deviceId", DeviceId()}}, std::move(success),
-                                      std::move(failure));
+    ApiRequest::Get<ActivityInfoList>(PathGetActivityConfig, Json{{"deviceId", DeviceId()}},
+                                      std::move(success), std::move(failure));
 }
 
 void WorkAPI::GetLiveRecommend(const std::string& userId, int num, const std::string& startTime,
@@ -217,8 +219,8 @@ void WorkAPI::CollectOrCancelWork(const std::string& userId, const std::string& 
 
 void WorkAPI::GetTopicList(const std::string& curUserId, Success<QHListResult<TopicInfo>> success,
                            Failure failure) {
-    ApiRequest::Get<QHListResult<TopicInfo>>(PathTopicList, Json{{"curUserId", curUserId}}, std::move(success),
-                                             std::move(failure));
+    ApiRequest::Get<QHListResult<TopicInfo>>(PathTopicList, Json{{"curUserId", curUserId}},
+                                             std::move(success), std::move(failure));
 }
 
 void WorkAPI::GetWorkListOfLikes(const std::string& workId, int pageIndex, int pageSize,
@@ -283,7 +285,8 @@ void WorkAPI::GetSameVideoList(const std::string& songid, int pageIndex, int pag
 
 void WorkAPI::UploadShootSameVideoMission(const std::string& songid, Success<bool> success, Failure failure) {
     Json p{{"songId", songid}, {"curUserId", ApiRequest::CurrentUserId()}};
-    ApiRequest::Get<bool>(PathUploadShootSameVideoMission, std::move(p), std::move(success), std::move(failure));
+    ApiRequest::Get<bool>(PathUploadShootSameVideoMission, std::move(p), std::move(success),
+                          std::move(failure));
 }
 
 void WorkAPI::GetAgreement(int type, Success<QHAgreementResult> success, Failure failure) {

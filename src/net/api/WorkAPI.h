@@ -106,7 +106,8 @@ public:
                             Success<QHRecommendWorkResult> success, Failure failure);
     static void GetSameVideoList(const std::string& songid, int pageIndex, int pageSize,
                                  Success<QHSameVideoListResult> success, Failure failure);
-    static void UploadShootSameVideoMission(const std::string& songid, Success<bool> success, Failure failure);
+    static void UploadShootSameVideoMission(const std::string& songid, Success<bool> success,
+                                            Failure failure);
     static void GetAgreement(int type, Success<QHAgreementResult> success, Failure failure);
     static void DeleteCurWork(const std::string& workId, Success<QHEmptyBody> success, Failure failure);
 };

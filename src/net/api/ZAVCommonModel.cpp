@@ -22,9 +22,11 @@ void ZAVCommonModel::ReportLookMovie(const std::string& workId, Success<QHEmptyB
     ApiRequest::Get<QHEmptyBody>(ZAV_REPORT_LOOK_MOVIE, std::move(p), std::move(success), std::move(failure));
 }
 
-void ZAVCommonModel::GetUserIsFollow(Success<IsFollowUser> success, Failure failure, const std::string& userId) {
+void ZAVCommonModel::GetUserIsFollow(Success<IsFollowUser> success, Failure failure,
+                                     const std::string& userId) {
     Json p{{"userId", userId}, {"curUserId", ApiRequest::CurrentUserId()}};
-    ApiRequest::Get<IsFollowUser>(ZAV_GET_USER_IS_FOLLOW, std::move(p), std::move(success), std::move(failure));
+    ApiRequest::Get<IsFollowUser>(ZAV_GET_USER_IS_FOLLOW, std::move(p), std::move(success),
+                                  std::move(failure));
 }
 
 void ZAVCommonModel::GetWorkIsCollection(Success<IsCollectWork> success, Failure failure,

@@ -27,7 +27,8 @@ public:
     static void ReportLookMovie(const std::string& workId, Success<QHEmptyBody> success, Failure failure,
                                 const std::string& category);
     static void GetUserIsFollow(Success<IsFollowUser> success, Failure failure, const std::string& userId);
-    static void GetWorkIsCollection(Success<IsCollectWork> success, Failure failure, const std::string& workId);
+    static void GetWorkIsCollection(Success<IsCollectWork> success, Failure failure,
+                                    const std::string& workId);
     static void GetLiveStauts(Success<LiveStatus> success, Failure failure, const std::string& workId);
 };
 

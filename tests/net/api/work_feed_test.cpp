@@ -82,7 +82,8 @@ TEST_F(WorkFeedTest, PageKeepsWorksAndLiveRoomsInServerOrderAndLeavesOutTheRest)
           {{"feedType", 1}, {"feedDetail", {{"workId", "w2"}}}},
           {{"feedType", 2}, {"feedDetail", {{"liveId", "L2"}}}}},
          "1:w2 2:L2"},
-        {"a work keeps a feed type of its own", {{{"feedType", 1}, {"feedDetail", {{"workId", "w3"}, {"feedType", 5}}}}},
+        {"a work keeps a feed type of its own",
+         {{{"feedType", 1}, {"feedDetail", {{"workId", "w3"}, {"feedType", 5}}}}},
          "5:w3"},
         {"only kinds this app does not show", {{{"feedType", "3"}, {"feedDetail", {{"workId", "ad"}}}}}, ""},
     };
@@ -97,11 +98,13 @@ TEST_F(WorkFeedTest, PageKeepsWorksAndLiveRoomsInServerOrderAndLeavesOutTheRest)
 }
 
 TEST_F(WorkFeedTest, LiveRoomEntryCarriesTheRoomAndWorkEntryTheWork) {
-    Answer(kFeed, {{"list",
-                    {{{"feedType", 2},
-                      {"feedDetail", {{"liveId", "L1"}, {"liveName", "Night market"}, {"anchor", {{"userId", "502"}}}}}},
-                     {{"feedType", 1},
-                      {"feedDetail", {{"workId", "w1"}, {"author", {{"userId", "501"}}}, {"topics", {"sea"}}}}}}}});
+    Answer(kFeed,
+           {{"list",
+             {{{"feedType", 2},
+               {"feedDetail",
+                {{"liveId", "L1"}, {"liveName", "Night market"}, {"anchor", {{"userId", "502"}}}}}},
+              {{"feedType", 1},
+               {"feedDetail", {{"workId", "w1"}, {"author", {{"userId", "501"}}}, {"topics", {"sea"}}}}}}}});
     Seen seen = Fetch();
     ASSERT_EQ(seen.page.size(), 2u);
     EXPECT_EQ(seen.page[0].liveRecommendWorkInfo.liveName, "Night market");
@@ -155,7 +158,10 @@ TEST_F(WorkFeedTest, SendsTheDeepLinkAndThePlayingWork) {
         {"no play queue, no deep link", false, std::nullopt, std::nullopt, {{"extend", ""}}},
         {"a queue with nothing open", true, std::nullopt, WorkAPI::DeepLink{}, {{"extend", "{}"}}},
         {"a local file open", true, "", std::nullopt, {{"extend", ""}, {"workId", ""}}},
-        {"a work open, with a deep link", true, "w9", WorkAPI::DeepLink{{"from", "share"}, {"id", "7"}},
+        {"a work open, with a deep link",
+         true,
+         "w9",
+         WorkAPI::DeepLink{{"from", "share"}, {"id", "7"}},
          {{"extend", R"({"from":"share","id":"7"})"}, {"workId", "w9"}}},
     };
     for (const auto& c : cases) {
