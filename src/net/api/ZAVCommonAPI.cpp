@@ -1,0 +1,11 @@
+#include "net/api/ZAVCommonAPI.h"
+
+#include "net/api/ApiRequest.h"
+
+namespace vr {
+
+void ZAVCommonAPI::getServerConfig(Success<QHServerConfigResult> success, Failure failure) {
+    ApiRequest::Get<QHServerConfigResult>(InitConfigPath, Json(), std::move(success), std::move(failure));
+}
+
+} // namespace vr
