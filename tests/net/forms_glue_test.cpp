@@ -8,6 +8,9 @@
 #include "shell/forms/UIManager.h"
 #include "widgets/popups/NetWaitPanel.h"
 
+#include <atomic>
+#include <memory>
+
 namespace {
 
 using namespace vr;
@@ -38,18 +41,19 @@ TEST_F(FormsGlueTest, TheWaitViewShowsForTheCallAndHidesWithItsAnswer) {
 }
 
 TEST_F(FormsGlueTest, OfflineFailuresGatherInOnePopUpWhoseButtonSendsThemAgain) {
-    int sent = 0;
-    server.On("/vr/test/offline", [&](const platform::testing::FakeApiServer::Request&) {
-        ++sent;
+    // The server thread keeps answering resends after the test body ends: nothing it touches may live on
+    // this stack.
+    auto sentCount = std::make_shared<std::atomic<int>>(0);
+    auto& sent = *sentCount;
+    server.On("/vr/test/offline", [sentCount](const platform::testing::FakeApiServer::Request&) {
+        ++*sentCount;
         platform::testing::FakeApiServer::Reply r;
         r.status = 500;
         return r;
     });
     world.network().Set(engine::NetworkReachability::NotReachable);
-    int fails = 0;
     for (int i = 0; i < 2; ++i)
-        QHHTTP::GET<QHEmptyBody>(ZAVAPIFactory::CreateUrl("/vr/test/offline"), Json::object(), nullptr,
-                                 [&](const std::string&) { ++fails; });
+        QHHTTP::GET<QHEmptyBody>(ZAVAPIFactory::CreateUrl("/vr/test/offline"), Json::object(), nullptr, nullptr);
     ASSERT_TRUE(WaitFor([&] { return RequestFailurePopPanel::IsCollecting() && sent >= 2; }));
     Settle();
     ASSERT_TRUE(Shown(RequestFailurePopPanel::kResourcePath));

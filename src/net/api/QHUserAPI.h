@@ -2,9 +2,12 @@
 // profile changes and the phone area codes.
 #pragma once
 
+#include "net/api/SmsCodeScene.h"
 #include "net/api/UpdateFiled.h"
+#include "net/api/UploadFiled.h"
 #include "net/http/QHHTTP.h"
 #include "net/records/UserRecords.h"
+#include "net/records/WorkAnswerRecords.h"
 
 #include <functional>
 #include <optional>
@@ -21,6 +24,22 @@ public:
     static inline const std::string PathUserInfoHost = "/vr/user/getPersonalUserinfoHost";
     static inline const std::string PathUpdateUserInfo = "/vr/user/updatePersonalUserInfo";
     static inline const std::string PathGetPhoneCodeList = "/vr/user/getPhoneCodeList";
+    static inline const std::string PathGetSmsCode = "/vr/user/sendPhoneSmsCode";
+    static inline const std::string PathCheckSmsEmail = "/vr/user/sendEmailCode";
+    static inline const std::string PathUnRegister = "/vr/user/cancelUser";
+    static inline const std::string PathUserInfo = "/vr/user/get_personal_userinfo";
+    static inline const std::string PathBindPhone = "/vr/user/bindPhone";
+    static inline const std::string PathUserFollow = "/vr/user/follow";
+    static inline const std::string PathCancelFollow = "/vr/user/unfollow";
+    static inline const std::string PathGetFollowList = "/vr/user/getFollowList";
+    static inline const std::string PathGetFansList = "/vr/user/getFansList";
+    static inline const std::string PathGetBlockList = "/vr/user/getBlockList";
+    static inline const std::string PathBlockUser = "/vr/user/block";
+    static inline const std::string PathCancelBlock = "/vr/user/unblock";
+    static inline const std::string PathGetDefaultHeader = "/vr/user/getDefaultHeadPhotoList";
+    static inline const std::string PathUpdatePic = "/vr/user/updatePersonalPic";
+    static inline const std::string WorkProcess = "/vr/audit/action_list";
+    static inline const std::string WorkProcessCommit = "/vr/audit/commit_directly";
 
     template <typename T> using Success = std::function<void(const T&)>;
     using Failure = std::function<void(const std::string&)>;
@@ -44,6 +63,39 @@ public:
     // currentVersion: the cached list's version, none when nothing is cached.
     static void GetPhoneCodeList(const std::optional<std::string>& currentVersion,
                                  Success<QHPhoneAreaResult> success, Failure failure);
+
+    // Codes, account deletion, phone binding, follows and blocks, avatars, the picture, reviews.
+    static void GetSmsCode(const std::string& phone, SmsCodeScene scene, const std::string& areaCode,
+                           Success<QHEmptyBody> success, Failure failure);
+    // E-mail codes need no area code; the argument is accepted for symmetry with GetSmsCode.
+    static void GetSmsCodeEmail(const std::string& address, SmsCodeScene scene, const std::string& areaCode,
+                                Success<QHEmptyBody> success, Failure failure);
+    // The account, its type and its area code are the session's at call time.
+    static void UnregisterUser(const std::string& phone, const std::string& smsCode,
+                               const std::string& curUserId, Success<QHEmptyBody> success, Failure failure);
+    static void GetUserInfo(const std::string& userid, Success<UserResult> success, Failure failure);
+    // The area code goes out as given.
+    static void Bindphone(const std::string& phone, const std::string& smsCode, const std::string& areaCode,
+                          Success<QHEmptyBody> success, Failure failure);
+    // Both tell the server which playing work led to the change.
+    static void FollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure);
+    static void UnFollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure);
+    static void GetFollowList(int pageIndex, int pageSize, Success<QHUserListResult> success,
+                              Failure failure);
+    static void GetFansList(int pageIndex, int pageSize, Success<QHUserListResult> success, Failure failure);
+    static void GetBlackList(int pageIndex, int pageSize, const std::string& curUserid,
+                             Success<QHUserListResult> success, Failure failure);
+    static void BlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure);
+    static void UnBlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure);
+    static void GetDefaultHeaders(Success<QHListResult<HeaderData>> success, Failure failure);
+    static void UploadImage(UploadFiled filed, std::string data, Success<QHEmptyBody> success,
+                            Failure failure);
+    static void GetWorkProcess(const std::string& userId, Success<std::vector<QHWorkProcessResult>> success,
+                               Failure failure);
+    static void CommitWorkProcess(const std::string& userId, const std::string& workUserId,
+                                  const std::string& workId, const std::string& actionMsg,
+                                  Success<Json> success, Failure failure);
+
 };
 
 } // namespace vr

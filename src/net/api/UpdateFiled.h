@@ -15,6 +15,7 @@ struct UpdateFiled {
     static UpdateFiled Gender(int gender) { return {"gender", gender}; }
     static UpdateFiled Birthday(const std::string& birthday) { return {"birthday", birthday}; }
     static UpdateFiled Introduction(const std::string& intro) { return {"intro", intro}; }
+    static UpdateFiled HeadPhoto(const std::string& photoId) { return {"photoId", photoId}; }
 };
 
 } // namespace vr

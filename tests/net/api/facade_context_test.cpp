@@ -1,7 +1,7 @@
 // Operations whose parameters come from the session or the player at call time, the profile picture
 // upload, and answers a facade reads further than the request layer does.
 #include "net/api/ApiFixture.h"
-#include "net/api/QHUserAPIMore.h"
+#include "net/api/QHUserAPI.h"
 #include "net/api/WorkAPI.h"
 #include "net/api/ZAVCommonModel.h"
 #include "player/MainVideoPlayListController.h"
@@ -36,7 +36,7 @@ TEST_F(FacadeContextTest, UnregisterUserNamesTheAccountOfTheSessionsKindAndShows
         Answer("/vr/user/cancelUser", Json::object());
         Outcome o;
         int shownBefore = waitUi->shown;
-        QHUserAPIMore::UnregisterUser("13600000000", "654321", "u1", Keep<QHEmptyBody>(o), KeepFailure(o));
+        QHUserAPI::UnregisterUser("13600000000", "654321", "u1", Keep<QHEmptyBody>(o), KeepFailure(o));
         EXPECT_EQ(waitUi->shown, shownBefore + 1);
         RunUntilSettled(o);
         EXPECT_EQ(o.successes, 1) << o.failure;
@@ -61,13 +61,13 @@ TEST_F(FacadeContextTest, FollowTellsWhichPlayingWorkLedToIt) {
     Answer("/vr/user/unfollow", {{"fanNum", 2}});
 
     Outcome followed;
-    QHUserAPIMore::FollowUser("77", Keep<SimpleUserInfo>(followed), KeepFailure(followed));
+    QHUserAPI::FollowUser("77", Keep<SimpleUserInfo>(followed), KeepFailure(followed));
     RunUntilSettled(followed);
     EXPECT_EQ(SentBody(), (Json{{"userId", "77"}, {"workId", "w9"}}));
 
     queue->CurrentItem->workId = "w10";
     Outcome unfollowed;
-    QHUserAPIMore::UnFollowUser("77", Keep<SimpleUserInfo>(unfollowed), KeepFailure(unfollowed));
+    QHUserAPI::UnFollowUser("77", Keep<SimpleUserInfo>(unfollowed), KeepFailure(unfollowed));
     RunUntilSettled(unfollowed);
     EXPECT_EQ(SentBody(), (Json{{"userId", "77"}, {"workId", "w10"}}));
 }
@@ -97,7 +97,7 @@ TEST_F(FacadeContextTest, UploadImageSendsThePictureUnderItsFieldName) {
         std::string name = UploadFiledName(filed);
         SCOPED_TRACE(name);
         Outcome o;
-        QHUserAPIMore::UploadImage(filed, std::string("\x89PNG\r\n\x1a\n\0data", 13), Keep<QHEmptyBody>(o),
+        QHUserAPI::UploadImage(filed, std::string("\x89PNG\r\n\x1a\n\0data", 13), Keep<QHEmptyBody>(o),
                                    KeepFailure(o));
         RunUntilSettled(o);
         EXPECT_EQ(o.successes, 1) << o.failure;

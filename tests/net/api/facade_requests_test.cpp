@@ -1,7 +1,7 @@
 // Every facade operation against the fake server: its verb, path and parameters in order, the record it
 // hands on, and the server's refusal reaching its failure callback.
 #include "net/api/ApiFixture.h"
-#include "net/api/QHUserAPIMore.h"
+#include "net/api/QHUserAPI.h"
 #include "net/api/SearchAPI.h"
 #include "net/api/UploadApi.h"
 #include "net/api/WorkAPI.h"
@@ -38,7 +38,7 @@ const Row kRows[] = {
      "GET",
      "/vr/user/sendPhoneSmsCode",
      [](Outcome& o) {
-         QHUserAPIMore::GetSmsCode("13800000000", SmsCodeScene::bindphone, "+86", Keep<QHEmptyBody>(o),
+         QHUserAPI::GetSmsCode("13800000000", SmsCodeScene::bindphone, "+86", Keep<QHEmptyBody>(o),
                                    KeepFailure(o));
      },
      {{"scene", 2}, {"phone", "13800000000"}, {"areaCode", "86"}},
@@ -47,7 +47,7 @@ const Row kRows[] = {
      "GET",
      "/vr/user/sendEmailCode",
      [](Outcome& o) {
-         QHUserAPIMore::GetSmsCodeEmail("lin@example.com", SmsCodeScene::unregister, "+86",
+         QHUserAPI::GetSmsCodeEmail("lin@example.com", SmsCodeScene::unregister, "+86",
                                         Keep<QHEmptyBody>(o), KeepFailure(o));
      },
      {{"scene", 3}, {"address", "lin@example.com"}},
@@ -55,70 +55,70 @@ const Row kRows[] = {
     {"GetUserInfo",
      "GET",
      "/vr/user/get_personal_userinfo",
-     [](Outcome& o) { QHUserAPIMore::GetUserInfo("42", Keep<UserResult>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::GetUserInfo("42", Keep<UserResult>(o), KeepFailure(o)); },
      {{"userid", "42"}},
      {{"user", {{"userId", "42"}, {"nickName", "Lin"}}}}},
     {"Bindphone",
      "POST",
      "/vr/user/bindPhone",
      [](Outcome& o) {
-         QHUserAPIMore::Bindphone("13900000000", "123456", "+86", Keep<QHEmptyBody>(o), KeepFailure(o));
+         QHUserAPI::Bindphone("13900000000", "123456", "+86", Keep<QHEmptyBody>(o), KeepFailure(o));
      },
      {{"verificationCode", "123456"}, {"phone", "13900000000"}, {"areaCode", "+86"}},
      Json::object()},
     {"FollowUser",
      "POST",
      "/vr/user/follow",
-     [](Outcome& o) { QHUserAPIMore::FollowUser("77", Keep<SimpleUserInfo>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::FollowUser("77", Keep<SimpleUserInfo>(o), KeepFailure(o)); },
      {{"userId", "77"}, {"workId", ""}},
      {{"fanNum", 12}}},
     {"UnFollowUser",
      "POST",
      "/vr/user/unfollow",
-     [](Outcome& o) { QHUserAPIMore::UnFollowUser("77", Keep<SimpleUserInfo>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::UnFollowUser("77", Keep<SimpleUserInfo>(o), KeepFailure(o)); },
      {{"userId", "77"}, {"workId", ""}},
      {{"fanNum", 11}}},
     {"GetFollowList",
      "GET",
      "/vr/user/getFollowList",
-     [](Outcome& o) { QHUserAPIMore::GetFollowList(2, 15, Keep<QHUserListResult>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::GetFollowList(2, 15, Keep<QHUserListResult>(o), KeepFailure(o)); },
      {{"pageIndex", 2}, {"pageSize", 15}},
      {{"list", {{{"userId", "5"}}}}, {"total", 16}}},
     {"GetFansList",
      "GET",
      "/vr/user/getFansList",
-     [](Outcome& o) { QHUserAPIMore::GetFansList(1, 10, Keep<QHUserListResult>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::GetFansList(1, 10, Keep<QHUserListResult>(o), KeepFailure(o)); },
      {{"pageIndex", 1}, {"pageSize", 10}},
      {{"list", {{{"userId", "6"}}}}, {"total", 1}}},
     {"GetBlackList",
      "GET",
      "/vr/user/getBlockList",
-     [](Outcome& o) { QHUserAPIMore::GetBlackList(1, 20, "u1", Keep<QHUserListResult>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::GetBlackList(1, 20, "u1", Keep<QHUserListResult>(o), KeepFailure(o)); },
      {{"pageIndex", 1}, {"pageSize", 20}},
      {{"list", {{{"userId", "9"}}}}, {"total", 1}}},
     {"BlockUser",
      "POST",
      "/vr/user/block",
-     [](Outcome& o) { QHUserAPIMore::BlockUser("9", Keep<QHEmptyBody>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::BlockUser("9", Keep<QHEmptyBody>(o), KeepFailure(o)); },
      {{"userId", "9"}},
      Json::object()},
     {"UnBlockUser",
      "POST",
      "/vr/user/unblock",
-     [](Outcome& o) { QHUserAPIMore::UnBlockUser("9", Keep<QHEmptyBody>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::UnBlockUser("9", Keep<QHEmptyBody>(o), KeepFailure(o)); },
      {{"userId", "9"}},
      Json::object()},
     {"GetDefaultHeaders",
      "GET",
      "/vr/user/getDefaultHeadPhotoList",
-     [](Outcome& o) { QHUserAPIMore::GetDefaultHeaders(Keep<QHListResult<HeaderData>>(o), KeepFailure(o)); },
+     [](Outcome& o) { QHUserAPI::GetDefaultHeaders(Keep<QHListResult<HeaderData>>(o), KeepFailure(o)); },
      {{"pageIndex", 1}, {"pageSize", 20}},
      {{"list", {{{"photoId", "p1"}, {"headPhoto", "http://h/1.png"}}}}}},
     {"GetWorkProcess",
      "GET",
      "/vr/audit/action_list",
      [](Outcome& o) {
-         QHUserAPIMore::GetWorkProcess("rev", Keep<std::vector<QHWorkProcessResult>>(o), KeepFailure(o));
+         QHUserAPI::GetWorkProcess("rev", Keep<std::vector<QHWorkProcessResult>>(o), KeepFailure(o));
      },
      Json::object(),
      {{{"level1", "Spam"}, {"level2", {{{"name", "hide"}, {"forbidType", 2}}}}}}},
@@ -126,7 +126,7 @@ const Row kRows[] = {
      "POST",
      "/vr/audit/commit_directly",
      [](Outcome& o) {
-         QHUserAPIMore::CommitWorkProcess("rev", "owner", "w9", "hide", Keep<Json>(o), KeepFailure(o));
+         QHUserAPI::CommitWorkProcess("rev", "owner", "w9", "hide", Keep<Json>(o), KeepFailure(o));
      },
      {{"optID", "rev"}, {"auditType", 1}, {"auditID", "w9"}, {"userID", "owner"}, {"actionMsg", "hide"}},
      {{"done", 1}}},
