@@ -179,3 +179,20 @@ TEST(EnvelopeTest, TheGenericTreeAndPlainBodiesTakeTheBodyAsItStands) {
 }
 
 } // namespace
+
+namespace {
+
+TEST(RecordInputTest, DeeplyNestedAnswersAreRefusedNotRecursedInto) {
+    // a hostile answer: a hundred thousand nested lists where a name is expected
+    std::string deep = R"({"nickName":)" + std::string(100000, '[') + std::string(100000, ']') + "}";
+    vr::User user;
+    auto report = vr::FromJsonText(deep, user);
+    EXPECT_FALSE(report.ok());
+    EXPECT_EQ(user.nickName, "");
+    // brackets inside texts do not count, and ordinary nesting still reads
+    vr::User named;
+    EXPECT_TRUE(vr::FromJsonText(R"({"nickName":")" + std::string(500, '[') + R"(","live":{"anchor":{"nickName":"A"}}})", named).ok());
+    EXPECT_EQ(named.nickName.size(), 500u);
+}
+
+} // namespace

@@ -84,8 +84,8 @@ void QHUserAPI::RefreshTokenData(const std::string& refreshToken, const std::str
                                                           const QHHTTPResult<TokenResult>& answer) {
         return answer.code == "10002";
     };
-    QHHTTP::POST<TokenResult>(ZAVAPIFactory::CreateUrl(PathRefreshLogin), std::move(p), refreshLoops,
-                              Adapt(std::move(success)), Adapt(std::move(failure)));
+    QHHTTP::POSTDirect<TokenResult>(ZAVAPIFactory::CreateUrl(PathRefreshLogin), std::move(p), refreshLoops,
+                                    Adapt(std::move(success)), Adapt(std::move(failure)));
 }
 
 void QHUserAPI::Logout(const std::string& curUserId, Success<QHEmptyBody> success, Failure failure) {

@@ -136,6 +136,16 @@ public:
         return POST<T>(url, std::move(parameters), {}, std::move(success), std::move(fail), showNetWait);
     }
 
+    // A POST whose network failures always reach its failure callback, never the retry pop-up: for calls
+    // others wait on (the token refresh), which must end one way or the other.
+    template <typename T>
+    static QHRequestHandle POSTDirect(const std::string& url, Json parameters, OnRequestShouldNotDeal<T> predicate,
+                                      OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail) {
+        using namespace qhhttp_detail;
+        auto call = TypedCall<T>(Call::Kind::Post, url, false, predicate, success, fail);
+        return SendBody(call, std::move(parameters));
+    }
+
     // Answers read as a generic tree.
     static QHRequestHandle GETPLUS(const std::string& url, Json parameters,
                                    OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate fail,

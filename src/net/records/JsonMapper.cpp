@@ -24,14 +24,49 @@ std::string ReadReport::Summary() const {
 void ReadReport::Note(std::string_view problem) {
     std::string path;
     for (const auto& key : m_path) {
-        if (!path.empty() && key.front() != '[')
+        if (!path.empty() && (key.empty() || key.front() != '['))
             path += '.';
         path += key;
     }
     m_problems.push_back(path.empty() ? std::string(problem) : fmt::format("{}: {}", path, problem));
 }
 
+namespace {
+
+// Nesting deeper than any answer of ours: copying or printing such a tree would recurse off the stack.
+constexpr int kMaxJsonDepth = 128;
+
+bool NestsTooDeep(std::string_view text) {
+    int depth = 0;
+    bool inString = false, escaped = false;
+    for (char c : text) {
+        if (inString) {
+            if (escaped)
+                escaped = false;
+            else if (c == '\\')
+                escaped = true;
+            else if (c == '"')
+                inString = false;
+            continue;
+        }
+        if (c == '"')
+            inString = true;
+        else if (c == '[' || c == '{') {
+            if (++depth > kMaxJsonDepth)
+                return true;
+        } else if (c == ']' || c == '}')
+            --depth;
+    }
+    return false;
+}
+
+} // namespace
+
 Json ParseJsonText(std::string_view text, ReadReport& report) {
+    if (NestsTooDeep(text)) {
+        report.Note("the text nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+        return Json();
+    }
     Json j = Json::parse(text.begin(), text.end(), nullptr, false);
     if (j.is_discarded()) {
         report.Note("the text is not valid JSON");
@@ -45,6 +80,11 @@ namespace json_detail {
 namespace {
 
 std::string Shown(const Json& j) {
+    // a nested value is described, not printed: it may be large or deep
+    if (j.is_array())
+        return "a list of " + std::to_string(j.size());
+    if (j.is_object())
+        return "an object of " + std::to_string(j.size()) + " members";
     std::string text = j.dump();
     if (text.size() > 40)
         text = text.substr(0, 37) + "...";

@@ -30,8 +30,9 @@ void ZAVUserSessionManager::RefreshCurrentToken(const std::string& refreshToken,
     };
     QHUserAPI::RefreshTokenData(
         refreshToken, userId,
-        [finish](const TokenResult& tokens) {
-            if (!Manager().loginResult) {
+        [finish, refreshToken](const TokenResult& tokens) {
+            // a logout, or a logout and another login, while the answer was on its way: it is not theirs
+            if (!Manager().loginResult || Manager().loginResult->refreshToken != refreshToken) {
                 finish(false, "logged out during the refresh");
                 return;
             }
