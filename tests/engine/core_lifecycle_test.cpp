@@ -181,3 +181,107 @@ TEST_F(LifecycleTest, AComponentThatThrowsIsLoggedAndTheFrameGoesOn) {
 }
 
 } // namespace
+
+namespace {
+
+// Components whose callbacks destroy or add things while the runtime walks them.
+struct Hooked : engine::Component {
+    std::function<void(Hooked&)> onAwake, onStart, onDisable, onDestroy;
+    int destroys { 0 };
+    void Awake() override {
+        if (onAwake)
+            onAwake(*this);
+    }
+    void Start() override {
+        if (onStart)
+            onStart(*this);
+    }
+    void OnDisable() override {
+        if (onDisable)
+            onDisable(*this);
+    }
+    void OnDestroy() override {
+        ++destroys;
+        if (onDestroy)
+            onDestroy(*this);
+    }
+};
+
+TEST(LifecycleSafetyTest, CallbacksThatDestroyOrAddWhileTheRuntimeWalksThemAreSafe) {
+    struct Case {
+        const char* what;
+        std::function<void(World&)> run;
+    };
+    const Case cases[] = {
+        { "OnDestroy destroys its own object at once",
+          [](World& w) {
+              auto* o = SceneObject::Create("O");
+              auto* h = o->AddComponent<Hooked>();
+              h->onDestroy = [](Hooked& self) { engine::DestroyImmediate(self.sceneObject()); };
+              engine::DestroyImmediate(h);
+              w.RunFrames(1);
+          } },
+        { "OnDestroy destroys itself again",
+          [](World& w) {
+              auto* h = SceneObject::Create("O")->AddComponent<Hooked>();
+              int* count = &h->destroys;
+              h->onDestroy = [count](Hooked& self) {
+                  EXPECT_EQ(*count, 1);
+                  engine::DestroyImmediate(&self);
+              };
+              engine::DestroyImmediate(h);
+              w.RunFrames(1);
+          } },
+        { "OnDestroy destroys an earlier sibling during its object's destroy",
+          [](World& w) {
+              auto* o = SceneObject::Create("O");
+              auto* first = o->AddComponent<Hooked>();
+              auto* second = o->AddComponent<Hooked>();
+              o->AddComponent<Hooked>(); // not started yet when the object goes
+              second->onDestroy = [first](Hooked&) { engine::DestroyImmediate(first); };
+              engine::DestroyImmediate(o);
+              w.RunFrames(2);
+          } },
+        { "Start destroys its own object at once",
+          [](World& w) {
+              auto* h = SceneObject::Create("O")->AddComponent<Hooked>();
+              h->onStart = [](Hooked& self) { engine::DestroyImmediate(self.sceneObject()); };
+              w.RunFrames(2);
+          } },
+        { "Awake destroys itself on first activation",
+          [](World& w) {
+              auto* o = SceneObject::Create("O");
+              o->SetActive(false);
+              auto* a = o->AddComponent<Hooked>();
+              auto* b = o->AddComponent<Hooked>();
+              bool bAwake = false;
+              a->onAwake = [](Hooked& self) { engine::DestroyImmediate(&self); };
+              b->onAwake = [&bAwake](Hooked&) { bAwake = true; };
+              o->SetActive(true);
+              EXPECT_TRUE(bAwake);
+              w.RunFrames(1);
+          } },
+        { "OnDisable adds components and children to a dying object",
+          [](World& w) {
+              auto* o = SceneObject::Create("O");
+              auto* h = o->AddComponent<Hooked>();
+              o->AddComponent<Hooked>();
+              h->onDisable = [](Hooked& self) {
+                  self.sceneObject()->AddComponent<Hooked>();
+                  self.sceneObject()->AddComponent<Hooked>();
+                  SceneObject::Create("Late", self.sceneObject())->AddComponent<Hooked>();
+              };
+              w.RunFrames(1);
+              engine::Destroy(o);
+              w.RunFrames(3);
+              EXPECT_EQ(SceneObject::Find("O"), nullptr);
+          } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        World world;
+        c.run(world);
+    }
+}
+
+} // namespace

@@ -72,6 +72,7 @@ private:
     bool m_started { false };
     bool m_enableDelivered { false };
     bool m_destroying { false };
+    bool m_destroyCalled { false };
     bool m_startQueued { false };
     // Which per-frame hooks the type overrides, so the loop calls only those.
     uint8_t m_hooks { 0 };

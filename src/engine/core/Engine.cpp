@@ -137,7 +137,7 @@ void Engine::ComponentEnabled(Component* c) {
     if (!c->m_started) {
         if (!c->m_startQueued) {
             c->m_startQueued = true;
-            m_pendingStart.push_back(c);
+            m_pendingStart.emplace_back(c);
         }
         return;
     }
@@ -147,18 +147,6 @@ void Engine::ComponentEnabled(Component* c) {
         c->m_runSlot[list] = static_cast<int>(m_running[list].size());
         m_running[list].push_back(c);
     }
-}
-
-void Engine::ForgetPendingStart(Component* c) {
-    if (!c->m_startQueued)
-        return;
-    c->m_startQueued = false;
-    for (auto& p : m_pendingStart)
-        if (p == c)
-            p = nullptr;
-    for (auto& p : m_startingNow)
-        if (p == c)
-            p = nullptr;
 }
 
 void Engine::ComponentDisabled(Component* c) {
@@ -177,7 +165,8 @@ void Engine::RunStarts() {
     m_pendingStart.clear();
     auto& pending = m_startingNow;
     for (size_t i = 0; i < pending.size(); ++i) {
-        Component* c = pending[i];
+        Ref<Component> alive = pending[i];
+        Component* c = alive.get();
         if (!c)
             continue;
         c->m_startQueued = false;
@@ -185,7 +174,8 @@ void Engine::RunStarts() {
             continue;
         c->m_started = true;
         Guarded("Start", [c] { c->Start(); });
-        if (c->m_enableDelivered && !c->m_destroying)
+        // Start may have destroyed the component (or its object) at once
+        if (alive && c->m_enableDelivered && !c->m_destroying)
             ComponentEnabled(c);
     }
     m_startingNow.clear();
@@ -282,26 +272,45 @@ void Engine::DestroyTree(SceneObject* root) {
         o->m_destroying = true;
         alive.emplace_back(o);
     }
-    // Disable everything, children first, then destroy, children first.
-    for (auto* o : order) {
-        for (auto& c : o->m_components) {
+    // Disable everything, children first, then destroy, children first. Callbacks may add or destroy
+    // components and objects, so each step re-checks what is still alive.
+    auto snapshot = [](SceneObject* o) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : o->m_components)
+            comps.emplace_back(c.get());
+        return comps;
+    };
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (!alive[k])
+            continue;
+        for (auto& ref : snapshot(order[k])) {
+            Component* c = ref.get();
+            if (!c)
+                continue;
             c->m_destroying = true;
             if (c->m_enableDelivered) {
                 c->m_enableDelivered = false;
-                ComponentDisabled(c.get());
-                Component* raw = c.get();
-                Guarded("OnDisable", [raw] { raw->OnDisable(); });
+                ComponentDisabled(c);
+                Guarded("OnDisable", [c] { c->OnDisable(); });
             }
         }
-        o->m_activeInHierarchy = false;
+        if (alive[k])
+            order[k]->m_activeInHierarchy = false;
     }
-    for (auto* o : order) {
-        for (size_t i = 0; i < o->m_components.size(); ++i) {
-            Component* c = o->m_components[i].get();
-            if (c->m_awoken)
+    for (size_t k = 0; k < order.size(); ++k) {
+        if (!alive[k])
+            continue;
+        for (auto& ref : snapshot(order[k])) {
+            Component* c = ref.get();
+            if (!c)
+                continue;
+            c->m_destroying = true;
+            if (c->m_awoken && !c->m_destroyCalled) {
+                c->m_destroyCalled = true;
                 Guarded("OnDestroy", [c] { c->OnDestroy(); });
-            m_coroutines.StopAll(c);
-            ForgetPendingStart(c);
+            }
+            if (ref)
+                m_coroutines.StopAll(c);
         }
     }
     // The root may have been moved meanwhile; free it from wherever it is now.
@@ -332,19 +341,23 @@ void Engine::DestroyNow(Object* target) {
         return;
     }
     auto* c = dynamic_cast<Component*>(target);
-    if (!c)
-        return;
+    if (!c || c->m_destroying)
+        return; // already on its way out (its object's destroy, or a destroy from its own callbacks)
     SceneObject* owner = c->m_object;
+    Ref<Component> alive(c);
     c->m_destroying = true;
     if (c->m_enableDelivered) {
         c->m_enableDelivered = false;
         ComponentDisabled(c);
         Guarded("OnDisable", [c] { c->OnDisable(); });
     }
-    if (c->m_awoken)
+    if (alive && c->m_awoken && !c->m_destroyCalled) {
+        c->m_destroyCalled = true;
         Guarded("OnDestroy", [c] { c->OnDestroy(); });
+    }
+    if (!alive)
+        return; // its object went with it
     m_coroutines.StopAll(c);
-    ForgetPendingStart(c);
     auto& list = owner->m_components;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end())

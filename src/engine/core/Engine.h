@@ -116,7 +116,6 @@ private:
     void Activate(AsyncOperation& op);
     void DestroyTree(SceneObject* root);
     void ForEachLiveComponent(const std::function<void(Component&)>& fn);
-    void ForgetPendingStart(Component* c);
 
     std::shared_ptr<Clock> m_clock;
     EngineTime m_time;
@@ -131,9 +130,9 @@ private:
     Scene* m_persistent { nullptr };
     Scene* m_building { nullptr };
 
-    // Raw: a component leaves this list when it is destroyed (see DestroyNow).
-    std::vector<Component*> m_pendingStart;
-    std::vector<Component*> m_startingNow;
+    // Refs: a component destroyed before its Start (even from inside a callback) reads as null here.
+    std::vector<Ref<Component>> m_pendingStart;
+    std::vector<Ref<Component>> m_startingNow;
     // One list per hook: Update, LateUpdate, FixedUpdate.
     std::vector<Component*> m_running[3];
     bool m_runningHasHoles { false };

@@ -88,15 +88,21 @@ void SceneObject::RefreshActive(bool parentActive) {
     auto& e = Engine::Current();
     Ref<SceneObject> self(this);
     if (now) {
-        // parents first; every component gets Awake then OnEnable before the next one is touched
-        for (size_t i = 0; i < m_components.size() && self && m_activeInHierarchy; ++i) {
-            Component* c = m_components[i].get();
-            if (c->m_destroying)
+        // parents first; every component gets Awake then OnEnable before the next one is touched. Awake
+        // may add or destroy components, so the walk is over a snapshot that notices the dead.
+        std::vector<Ref<Component>> comps;
+        for (auto& c : m_components)
+            comps.emplace_back(c.get());
+        for (size_t i = 0; i < comps.size() && self && m_activeInHierarchy; ++i) {
+            Component* c = comps[i].get();
+            if (!c || c->m_destroying)
                 continue;
             if (!c->m_awoken) {
                 c->m_awoken = true;
                 Guarded("Awake", c, [c] { c->Awake(); });
             }
+            if (!comps[i])
+                continue;
             if (self && m_activeInHierarchy && c->m_enabled && !c->m_enableDelivered && !c->m_destroying) {
                 c->m_enableDelivered = true;
                 e.ComponentEnabled(c);
@@ -121,9 +127,12 @@ void SceneObject::RefreshActive(bool parentActive) {
                 child->RefreshActive(false);
         if (!self)
             return;
-        for (size_t i = 0; i < m_components.size() && self; ++i) {
-            Component* c = m_components[i].get();
-            if (c->m_enableDelivered && !m_activeInHierarchy) {
+        std::vector<Ref<Component>> comps;
+        for (auto& c : m_components)
+            comps.emplace_back(c.get());
+        for (size_t i = 0; i < comps.size() && self; ++i) {
+            Component* c = comps[i].get();
+            if (c && c->m_enableDelivered && !m_activeInHierarchy) {
                 c->m_enableDelivered = false;
                 e.ComponentDisabled(c);
                 Guarded("OnDisable", c, [c] { c->OnDisable(); });
