@@ -274,45 +274,19 @@ void Engine::DestroyTree(SceneObject* root) {
     }
     // Disable everything, children first, then destroy, children first. Callbacks may add or destroy
     // components and objects, so each step re-checks what is still alive.
-    auto snapshot = [](SceneObject* o) {
-        std::vector<Ref<Component>> comps;
-        for (auto& c : o->m_components)
-            comps.emplace_back(c.get());
-        return comps;
+    auto forEachLive = [&](auto step) {
+        for (size_t k = 0; k < order.size(); ++k) {
+            if (!alive[k])
+                continue;
+            for (auto& ref : order[k]->ComponentRefs())
+                if (Component* c = ref.get())
+                    step(c);
+            if (alive[k])
+                order[k]->m_activeInHierarchy = false;
+        }
     };
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (!alive[k])
-            continue;
-        for (auto& ref : snapshot(order[k])) {
-            Component* c = ref.get();
-            if (!c)
-                continue;
-            c->m_destroying = true;
-            if (c->m_enableDelivered) {
-                c->m_enableDelivered = false;
-                ComponentDisabled(c);
-                Guarded("OnDisable", [c] { c->OnDisable(); });
-            }
-        }
-        if (alive[k])
-            order[k]->m_activeInHierarchy = false;
-    }
-    for (size_t k = 0; k < order.size(); ++k) {
-        if (!alive[k])
-            continue;
-        for (auto& ref : snapshot(order[k])) {
-            Component* c = ref.get();
-            if (!c)
-                continue;
-            c->m_destroying = true;
-            if (c->m_awoken && !c->m_destroyCalled) {
-                c->m_destroyCalled = true;
-                Guarded("OnDestroy", [c] { c->OnDestroy(); });
-            }
-            if (ref)
-                m_coroutines.StopAll(c);
-        }
-    }
+    forEachLive([this](Component* c) { DisableForDestroy(c); });
+    forEachLive([this](Component* c) { CallOnDestroy(c); });
     // The root may have been moved meanwhile; free it from wherever it is now.
     if (!alive.back())
         return;
@@ -335,6 +309,26 @@ void Engine::DestroyTree(SceneObject* root) {
     // A detached root is owned by its unique_ptr holder; nothing to free here.
 }
 
+void Engine::DisableForDestroy(Component* c) {
+    c->m_destroying = true;
+    if (c->m_enableDelivered) {
+        c->m_enableDelivered = false;
+        ComponentDisabled(c);
+        Guarded("OnDisable", [c] { c->OnDisable(); });
+    }
+}
+
+void Engine::CallOnDestroy(Component* c) {
+    c->m_destroying = true;
+    Ref<Component> alive(c);
+    if (c->m_awoken && !c->m_destroyCalled) {
+        c->m_destroyCalled = true;
+        Guarded("OnDestroy", [c] { c->OnDestroy(); });
+    }
+    if (alive)
+        m_coroutines.StopAll(c);
+}
+
 void Engine::DestroyNow(Object* target) {
     if (auto* o = dynamic_cast<SceneObject*>(target)) {
         DestroyTree(o);
@@ -345,19 +339,11 @@ void Engine::DestroyNow(Object* target) {
         return; // already on its way out (its object's destroy, or a destroy from its own callbacks)
     SceneObject* owner = c->m_object;
     Ref<Component> alive(c);
-    c->m_destroying = true;
-    if (c->m_enableDelivered) {
-        c->m_enableDelivered = false;
-        ComponentDisabled(c);
-        Guarded("OnDisable", [c] { c->OnDisable(); });
-    }
-    if (alive && c->m_awoken && !c->m_destroyCalled) {
-        c->m_destroyCalled = true;
-        Guarded("OnDestroy", [c] { c->OnDestroy(); });
-    }
+    DisableForDestroy(c);
+    if (alive)
+        CallOnDestroy(c);
     if (!alive)
         return; // its object went with it
-    m_coroutines.StopAll(c);
     auto& list = owner->m_components;
     auto it = std::find_if(list.begin(), list.end(), [c](auto& p) { return p.get() == c; });
     if (it != list.end())

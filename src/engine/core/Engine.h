@@ -115,6 +115,9 @@ private:
     bool Prepare(AsyncOperation& op);
     void Activate(AsyncOperation& op);
     void DestroyTree(SceneObject* root);
+    // The two steps of destroying a component: OnDisable (when enabled), then OnDestroy (once, when awoken).
+    void DisableForDestroy(Component* c);
+    void CallOnDestroy(Component* c);
     void ForEachLiveComponent(const std::function<void(Component&)>& fn);
 
     std::shared_ptr<Clock> m_clock;

@@ -90,9 +90,7 @@ void SceneObject::RefreshActive(bool parentActive) {
     if (now) {
         // parents first; every component gets Awake then OnEnable before the next one is touched. Awake
         // may add or destroy components, so the walk is over a snapshot that notices the dead.
-        std::vector<Ref<Component>> comps;
-        for (auto& c : m_components)
-            comps.emplace_back(c.get());
+        auto comps = ComponentRefs();
         for (size_t i = 0; i < comps.size() && self && m_activeInHierarchy; ++i) {
             Component* c = comps[i].get();
             if (!c || c->m_destroying)
@@ -127,9 +125,7 @@ void SceneObject::RefreshActive(bool parentActive) {
                 child->RefreshActive(false);
         if (!self)
             return;
-        std::vector<Ref<Component>> comps;
-        for (auto& c : m_components)
-            comps.emplace_back(c.get());
+        auto comps = ComponentRefs();
         for (size_t i = 0; i < comps.size() && self; ++i) {
             Component* c = comps[i].get();
             if (c && c->m_enableDelivered && !m_activeInHierarchy) {
@@ -139,6 +135,14 @@ void SceneObject::RefreshActive(bool parentActive) {
             }
         }
     }
+}
+
+std::vector<Ref<Component>> SceneObject::ComponentRefs() const {
+    std::vector<Ref<Component>> refs;
+    refs.reserve(m_components.size());
+    for (auto& c : m_components)
+        refs.emplace_back(c.get());
+    return refs;
 }
 
 Component* SceneObject::AddComponentInternal(std::unique_ptr<Component> component) {

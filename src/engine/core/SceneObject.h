@@ -84,6 +84,8 @@ private:
 
     explicit SceneObject(std::string name);
     Component* AddComponentInternal(std::unique_ptr<Component> component);
+    // The components as they are now, for walks whose callbacks may add or destroy components.
+    std::vector<Ref<Component>> ComponentRefs() const;
     void RefreshActive(bool parentActive);
     void SetSceneRecursive(Scene* scene);
     static void ForEachLoaded(const std::function<bool(SceneObject&)>& visit, bool includeInactive);

@@ -141,9 +141,8 @@ public:
     template <typename T>
     static QHRequestHandle POSTDirect(const std::string& url, Json parameters, OnRequestShouldNotDeal<T> predicate,
                                       OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail) {
-        using namespace qhhttp_detail;
-        auto call = TypedCall<T>(Call::Kind::Post, url, false, predicate, success, fail);
-        return SendBody(call, std::move(parameters));
+        return Typed<T>(qhhttp_detail::Call::Kind::Post, url, std::move(parameters), std::move(predicate),
+                        std::move(success), std::move(fail), false, false);
     }
 
     // Answers read as a generic tree.
@@ -182,10 +181,11 @@ private:
     template <typename T>
     static QHRequestHandle Typed(qhhttp_detail::Call::Kind kind, const std::string& url, Json parameters,
                                  OnRequestShouldNotDeal<T> predicate, OnRequestSuccessDelegate<T> success,
-                                 OnRequestFailDelegate fail, bool showNetWait) {
+                                 OnRequestFailDelegate fail, bool showNetWait, bool retries = true) {
         using namespace qhhttp_detail;
         auto call = TypedCall<T>(kind, url, showNetWait, predicate, success, fail);
-        call->retry = [=] { Typed<T>(kind, url, parameters, predicate, success, fail, showNetWait); };
+        if (retries)
+            call->retry = [=] { Typed<T>(kind, url, parameters, predicate, success, fail, showNetWait); };
         return kind == Call::Kind::Get ? SendQuery(call, std::move(parameters))
                                        : SendBody(call, std::move(parameters));
     }
