@@ -97,12 +97,14 @@ void Texture2D::SetPixel(int x, int y, Color c) {
     p[1] = ToByte(c.g);
     p[2] = ToByte(c.b);
     p[3] = ToByte(c.a);
+    ++m_version;
 }
 
 void Texture2D::Resize(int width, int height) {
     m_width = std::max(0, width);
     m_height = std::max(0, height);
     m_pixels.assign(static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * 4, 0);
+    ++m_version;
 }
 
 bool Texture2D::LoadImage(const std::vector<uint8_t>& encoded, std::string* error) {
@@ -123,6 +125,7 @@ bool Texture2D::LoadImage(const std::vector<uint8_t>& encoded, std::string* erro
     m_width = w;
     m_height = h;
     m_pixels = std::move(pixels);
+    ++m_version;
     return true;
 }
 

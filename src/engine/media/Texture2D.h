@@ -29,6 +29,10 @@ public:
     Color GetPixel(int x, int y) const;
     void SetPixel(int x, int y, Color c);
     void Resize(int width, int height);
+    // Pixels changed through pixels() reach the screen after Apply(); SetPixel, Resize and LoadImage
+    // count as changes themselves. The renderer uploads again when the version moves.
+    void Apply() { ++m_version; }
+    uint64_t version() const { return m_version; }
 
     // Pictures larger than this are refused before any pixel is decoded (outside input may claim any size).
     static constexpr int kMaxDecodeSide = 8192;
@@ -44,6 +48,7 @@ private:
     int m_width;
     int m_height;
     std::vector<uint8_t> m_pixels;
+    uint64_t m_version { 1 };
 };
 
 } // namespace engine
