@@ -19,12 +19,13 @@ std::string EglError(const char* what) {
 
 class HeadlessContext final : public GlContext {
 public:
+    // The display stays initialised for the process: Mesa does not give back all it took when it is
+    // terminated, and a test run makes many renderers.
     ~HeadlessContext() override {
         if (m_display != EGL_NO_DISPLAY) {
             eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (m_context != EGL_NO_CONTEXT)
                 eglDestroyContext(m_display, m_context);
-            eglTerminate(m_display);
         }
     }
 
