@@ -65,12 +65,17 @@ void HostCommands::Run(const std::string& raw, double now) {
         auto [path, text] = Split(rest);
         if (auto err = engine::UserActions::Type(path, text); !err.empty())
             Say("! " + err + "\n");
+    } else if (verb == "shot") {
+        std::string err = rest.empty() ? "shot takes a file name"
+                          : onShot     ? onShot(rest)
+                                       : "nothing is drawn";
+        Say(err.empty() ? "shot: " + rest + "\n" : "! " + err + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + rest + "\n");
     } else {
         Say("! unknown command: " + line +
-            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, quit)\n");
+            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png, quit)\n");
     }
 }
 

@@ -3,6 +3,7 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 #include <SDL2/SDL.h>
+#include <dlfcn.h>
 
 #include <cstdio>
 #include <cstring>
@@ -10,6 +11,18 @@
 namespace engine {
 
 namespace {
+
+// Mesa's software driver stays loaded until the process ends. Unloaded at exit, the memory its
+// globals still point to would read as leaked to the sanitizer builds' leak check.
+void KeepDriverLoaded() {
+    static bool done = false;
+    if (done)
+        return;
+    done = true;
+    for (const char* path : {"/usr/lib/x86_64-linux-gnu/dri/swrast_dri.so", "/usr/lib/dri/swrast_dri.so"})
+        if (dlopen(path, RTLD_LAZY | RTLD_NODELETE))
+            return;
+}
 
 std::string EglError(const char* what) {
     char buf[64];
@@ -30,6 +43,7 @@ public:
     }
 
     bool Open(std::string* error) {
+        KeepDriverLoaded();
         const char* exts = eglQueryString(EGL_NO_DISPLAY, EGL_EXTENSIONS);
         if (!exts || !std::strstr(exts, "EGL_MESA_platform_surfaceless"))
             return Fail(error, "EGL has no surfaceless platform (Mesa's libgl1-mesa-dri)");
@@ -74,22 +88,22 @@ private:
 
 class WindowContext final : public GlContext {
 public:
+    // SDL's video stays up for the process, as the headless display does (shutting it down leaves
+    // some of the driver's allocations behind).
     ~WindowContext() override {
         if (m_context)
             SDL_GL_DeleteContext(m_context);
         if (m_window)
             SDL_DestroyWindow(m_window);
-        if (m_started)
-            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Open(int width, int height, const std::string& title, std::string* error) {
         // GLES through EGL on X11 too, the same driver path as headless
+        KeepDriverLoaded();
         SDL_SetHint(SDL_HINT_VIDEO_X11_FORCE_EGL, "1");
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Fail(error, "no display for a window");
-        m_started = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -130,7 +144,6 @@ private:
             *error = std::string(why) + ": " + SDL_GetError();
         return false;
     }
-    bool m_started{false};
     bool m_open{true};
     SDL_Window* m_window{nullptr};
     SDL_GLContext m_context{nullptr};
