@@ -32,13 +32,12 @@ std::string EglError(const char* what) {
 
 class HeadlessContext final : public GlContext {
 public:
-    // The display stays initialised for the process: Mesa does not give back all it took when it is
-    // terminated, and a test run makes many renderers.
     ~HeadlessContext() override {
         if (m_display != EGL_NO_DISPLAY) {
             eglMakeCurrent(m_display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
             if (m_context != EGL_NO_CONTEXT)
                 eglDestroyContext(m_display, m_context);
+            eglTerminate(m_display); // the driver's worker threads end here
         }
     }
 
@@ -88,13 +87,13 @@ private:
 
 class WindowContext final : public GlContext {
 public:
-    // SDL's video stays up for the process, as the headless display does (shutting it down leaves
-    // some of the driver's allocations behind).
     ~WindowContext() override {
         if (m_context)
             SDL_GL_DeleteContext(m_context);
         if (m_window)
             SDL_DestroyWindow(m_window);
+        if (m_started)
+            SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
     bool Open(int width, int height, const std::string& title, std::string* error) {
@@ -104,6 +103,7 @@ public:
         SDL_SetHint(SDL_HINT_NO_SIGNAL_HANDLERS, "1");
         if (SDL_InitSubSystem(SDL_INIT_VIDEO) != 0)
             return Fail(error, "no display for a window");
+        m_started = true;
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_PROFILE_MASK, SDL_GL_CONTEXT_PROFILE_ES);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MAJOR_VERSION, 3);
         SDL_GL_SetAttribute(SDL_GL_CONTEXT_MINOR_VERSION, 0);
@@ -144,6 +144,7 @@ private:
             *error = std::string(why) + ": " + SDL_GetError();
         return false;
     }
+    bool m_started{false};
     bool m_open{true};
     SDL_Window* m_window{nullptr};
     SDL_GLContext m_context{nullptr};

@@ -25,11 +25,10 @@ void main() {
 )";
 
 // Video planes are BT.601 limited range, as the decoder hands them over; their rows start at the top.
-const char* kUnlitFragment = R"(#version 300 es
+const char* kUnlitFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-uniform int uMode;
 uniform bool uWrapBlack;
 uniform bool uFlipV;
 uniform sampler2D uTex0;
@@ -44,16 +43,20 @@ vec3 Yuv(vec2 t) {
 }
 void main() {
     vec4 c = vColor;
-    if (uMode != 0) {
-        vec2 t = vUv;
-        if (uWrapBlack && (t.x < 0.0 || t.x > 1.0 || t.y < 0.0 || t.y > 1.0)) {
-            fragColor = vec4(0.0, 0.0, 0.0, c.a);
-            return;
-        }
-        if (uFlipV)
-            t.y = 1.0 - t.y;
-        c *= uMode == 2 ? vec4(Yuv(t), 1.0) : texture(uTex0, t);
+#if MODE != 0
+    vec2 t = vUv;
+    if (uWrapBlack && (t.x < 0.0 || t.x > 1.0 || t.y < 0.0 || t.y > 1.0)) {
+        fragColor = vec4(0.0, 0.0, 0.0, c.a);
+        return;
     }
+    if (uFlipV)
+        t.y = 1.0 - t.y;
+#if MODE == 2
+    c *= vec4(Yuv(t), 1.0);
+#else
+    c *= texture(uTex0, t);
+#endif
+#endif
     fragColor = c;
 }
 )";
@@ -132,40 +135,46 @@ GLuint GlPrograms::Build(const std::string& name, const std::string& vertex, con
     return program;
 }
 
+// One variant per way of sampling, so the common cases run no branches.
 GlPrograms::GlPrograms() {
-    Unlit& u = m_unlit;
-    u.program = Build("unlit", kUnlitVertex, kUnlitFragment);
-    if (!u.program)
-        return;
-    u.mvp = glGetUniformLocation(u.program, "uMvp");
-    u.uvTransform = glGetUniformLocation(u.program, "uUvTransform");
-    u.tint = glGetUniformLocation(u.program, "uTint");
-    u.mode = glGetUniformLocation(u.program, "uMode");
-    u.wrapBlack = glGetUniformLocation(u.program, "uWrapBlack");
-    u.flipV = glGetUniformLocation(u.program, "uFlipV");
-    glUseProgram(u.program);
-    glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
-    glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
-    glUniform1i(glGetUniformLocation(u.program, "uTex2"), 2);
+    for (int mode = 0; mode < 3; ++mode) {
+        Unlit& u = m_unlit[size_t(mode)];
+        std::string fragment =
+            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kUnlitFragment;
+        u.program = Build("unlit", kUnlitVertex, fragment);
+        if (!u.program)
+            return;
+        u.mvp = glGetUniformLocation(u.program, "uMvp");
+        u.uvTransform = glGetUniformLocation(u.program, "uUvTransform");
+        u.tint = glGetUniformLocation(u.program, "uTint");
+        u.wrapBlack = glGetUniformLocation(u.program, "uWrapBlack");
+        u.flipV = glGetUniformLocation(u.program, "uFlipV");
+        glUseProgram(u.program);
+        glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
+        glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
+        glUniform1i(glGetUniformLocation(u.program, "uTex2"), 2);
+    }
 }
 
 GlPrograms::~GlPrograms() {
-    if (m_unlit.program)
-        glDeleteProgram(m_unlit.program);
+    for (Unlit& u : m_unlit)
+        if (u.program)
+            glDeleteProgram(u.program);
     for (auto& [k, b] : m_blits)
         if (b.program)
             glDeleteProgram(b.program);
 }
 
 void GlPrograms::UseUnlit(const UnlitState& s) {
-    const Unlit& u = m_unlit;
+    const Unlit& u = m_unlit[size_t(s.mode)];
     glUseProgram(u.program);
     glUniformMatrix4fv(u.mvp, 1, GL_FALSE, s.mvp.m.data());
     glUniform4f(u.uvTransform, s.uvTransform.x, s.uvTransform.y, s.uvTransform.z, s.uvTransform.w);
     glUniform4f(u.tint, s.tint.r, s.tint.g, s.tint.b, s.tint.a);
-    glUniform1i(u.mode, int(s.mode));
-    glUniform1i(u.wrapBlack, s.wrapBlack ? 1 : 0);
-    glUniform1i(u.flipV, s.flipV ? 1 : 0);
+    if (s.mode != SampleMode::None) {
+        glUniform1i(u.wrapBlack, s.wrapBlack ? 1 : 0);
+        glUniform1i(u.flipV, s.flipV ? 1 : 0);
+    }
 }
 
 bool GlPrograms::UseBlit(const Shader& shader, int pass, const Material* material, int sourceWidth,

@@ -9,6 +9,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <array>
 #include <map>
 #include <memory>
 #include <string>
@@ -25,7 +26,7 @@ public:
     GlPrograms(const GlPrograms&) = delete;
     GlPrograms& operator=(const GlPrograms&) = delete;
 
-    bool ok() const { return m_unlit.program != 0; }
+    bool ok() const { return m_unlit[0].program && m_unlit[1].program && m_unlit[2].program; }
 
     struct UnlitState {
         Mat4 mvp;
@@ -49,7 +50,7 @@ private:
     };
     struct Unlit {
         GLuint program{0};
-        GLint mvp{-1}, uvTransform{-1}, tint{-1}, mode{-1}, wrapBlack{-1}, flipV{-1};
+        GLint mvp{-1}, uvTransform{-1}, tint{-1}, wrapBlack{-1}, flipV{-1};
     };
     struct Blit {
         GLuint program{0};
@@ -58,7 +59,7 @@ private:
     };
     static GLuint Build(const std::string& name, const std::string& vertex, const std::string& fragment);
 
-    Unlit m_unlit;
+    std::array<Unlit, 3> m_unlit;
     // by pass source; one that failed keeps its entry (program 0), so its log line is written once
     std::map<std::string, Blit> m_blits;
 };

@@ -195,6 +195,12 @@ void Renderer::Impl::DrawFrame() {
     GpuTarget& screen = ScreenTarget();
     if (!screen.framebuffer)
         return;
+    std::vector<Camera*> cameras = Camera::allCameras();
+    // the screen starts black, unless the first camera clears all of it anyway
+    const Camera* first = cameras.empty() ? nullptr : cameras.front();
+    bool covered =
+        first && !first->targetTexture && first->rect == Rect{0, 0, 1, 1} &&
+        (first->clearFlags == CameraClearFlags::SolidColor || first->clearFlags == CameraClearFlags::Skybox);
     BindTarget(&screen, 0, 0, screen.width, screen.height);
     glDisable(GL_SCISSOR_TEST);
     glClearColor(0, 0, 0, 1);
@@ -203,10 +209,11 @@ void Renderer::Impl::DrawFrame() {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    if (!covered)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
     drawn = true;
 
-    for (Camera* c : Camera::allCameras()) {
+    for (Camera* c : cameras) {
         Ref<Camera> keep(c);
         for (CameraListener* l : Listeners<CameraListener>(*c))
             l->OnPreCull(*c);
@@ -308,7 +315,11 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
 
 void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, int w, int h) {
     BindTarget(&target, x, y, w, h);
-    glEnable(GL_SCISSOR_TEST);
+    // a clear of part of a target stays inside its viewport
+    if (x == 0 && y == 0 && w == target.width && h == target.height)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
@@ -400,6 +411,11 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection) {
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
+        // a video frame under an opaque tint needs no blending
+        if (st.mode == SampleMode::I420 && m.color.a >= 1)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
         va->Bind();
         glDrawElements(GL_TRIANGLES, GLsizei(va->indexCount()), GL_UNSIGNED_INT, nullptr);
         ++drawCalls;

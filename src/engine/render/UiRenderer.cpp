@@ -1,8 +1,10 @@
 // The canvas pass: walks a canvas tree in drawing order (parents before children, siblings in
 // order), turns graphics into triangles in the canvas's space, and draws them in batches that share a
-// texture and a mask state. Masks write their shape into the stencil buffer: a mask raises the
-// stencil value inside its shape, its subtree draws only where the value matches, and the shape is
-// lowered again after the subtree.
+// texture and a mask state. On screen-space canvases an element joins an earlier batch of its texture
+// when nothing drawn since overlaps it, so a grid of pictures with labels draws in two batches, not
+// one per element; the picture is the same as in strict order. Masks write their shape into the stencil
+// buffer: a mask raises the stencil value inside its shape, its subtree draws only where the value matches,
+// and the shape is lowered again after the subtree.
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/render/Font.h"
@@ -29,7 +31,14 @@ struct Batch {
     StencilAction action{StencilAction::Keep};
     bool colorWrite{true};
     size_t firstIndex{0}, indexCount{0};
+    // while building
+    std::vector<uint32_t> indices;
+    std::vector<Rect> bounds;
 };
+
+bool Overlap(const Rect& a, const Rect& b) {
+    return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
+}
 
 uint8_t Byte(float v) {
     return uint8_t(std::lround(std::clamp(v, 0.0f, 1.0f) * 255));
@@ -37,8 +46,8 @@ uint8_t Byte(float v) {
 
 class CanvasBuilder {
 public:
-    CanvasBuilder(Renderer::Impl& r, Canvas& root, float pixelsPerUnit)
-        : m_r(r), m_root(root), m_pixelsPerUnit(pixelsPerUnit), m_vertices(r.uiVertices),
+    CanvasBuilder(Renderer::Impl& r, Canvas& root, float pixelsPerUnit, bool reorder)
+        : m_r(r), m_root(root), m_pixelsPerUnit(pixelsPerUnit), m_reorder(reorder), m_vertices(r.uiVertices),
           m_indices(r.uiIndices) {
         m_vertices.clear();
         m_indices.clear();
@@ -89,7 +98,15 @@ public:
         }
     }
 
-    const std::vector<Batch>& batches() const { return m_batches; }
+    // Lays the batches' indices out one after the other.
+    const std::vector<Batch>& Finish() {
+        for (Batch& b : m_batches) {
+            b.firstIndex = m_indices.size();
+            b.indexCount = b.indices.size();
+            m_indices.insert(m_indices.end(), b.indices.begin(), b.indices.end());
+        }
+        return m_batches;
+    }
 
 private:
     void Emit(const UIMesh& mesh, const Mat4& matrix, float alpha) {
@@ -101,7 +118,7 @@ private:
         }
         for (uint32_t i : mesh.indices)
             if (i < mesh.vertices.size())
-                m_indices.push_back(base + i);
+                m_pending.push_back(base + i);
     }
 
     // The mask's own geometry, or its rectangle when it has no graphic.
@@ -131,6 +148,8 @@ private:
         const TextLayout& layout = text.layout();
         Rect r = rt.rect();
         float scale = std::fabs(text.transform().lossyScale().x) * m_pixelsPerUnit;
+        // glyphs of one page go together; a label rarely spans two
+        int page = -1;
         for (const TextGlyph& g : layout.glyphs) {
             if (g.glyphId == 0 || g.size <= 0)
                 continue;
@@ -143,35 +162,69 @@ private:
             float baseY = r.yMax() - g.y - g.baseline + g.offsetY;
             Rect box{penX + float(e.left) * k, baseY + float(e.top - e.height) * k, float(e.width) * k,
                      float(e.height) * k};
+            if (page >= 0 && e.page != page)
+                AddBatch(m_r.atlas.page(page), depth, StencilAction::Keep, true);
+            page = e.page;
             m_mesh.Clear();
             m_mesh.AddQuad(box, g.color, e.uv);
             Emit(m_mesh, matrix, alpha);
-            AddBatch(m_r.atlas.page(e.page), depth, StencilAction::Keep, true);
         }
+        if (page >= 0)
+            AddBatch(m_r.atlas.page(page), depth, StencilAction::Keep, true);
     }
 
-    // Closes the triangles added since the last batch into one, merged with the last when they draw alike.
+    // Files the triangles emitted since the last call: into the latest batch that draws alike and has
+    // nothing overlapping drawn after it, or into a new batch at the end. Mask steps are barriers.
     void AddBatch(std::shared_ptr<Texture2D> texture, int ref, StencilAction action, bool colorWrite) {
-        size_t end = m_indices.size();
-        size_t start = m_batches.empty() ? 0 : m_batches.back().firstIndex + m_batches.back().indexCount;
-        if (end == start)
+        if (m_pending.empty())
             return;
-        if (!m_batches.empty()) {
-            Batch& last = m_batches.back();
-            if (last.texture == texture && last.stencilRef == ref && last.action == action &&
-                last.colorWrite == colorWrite && action == StencilAction::Keep) {
-                last.indexCount += end - start;
-                return;
+        Rect box = Bounds();
+        auto alike = [&](const Batch& b) {
+            return b.texture == texture && b.stencilRef == ref && b.action == action &&
+                   b.colorWrite == colorWrite;
+        };
+        Batch* into = nullptr;
+        if (action == StencilAction::Keep)
+            for (auto it = m_batches.rbegin(); it != m_batches.rend(); ++it) {
+                if (alike(*it)) {
+                    into = &*it;
+                    break;
+                }
+                if (!m_reorder || it->action != StencilAction::Keep ||
+                    std::any_of(it->bounds.begin(), it->bounds.end(),
+                                [&](const Rect& r) { return Overlap(r, box); }))
+                    break;
             }
+        if (!into) {
+            m_batches.push_back({std::move(texture), ref, action, colorWrite, 0, 0, {}, {}});
+            into = &m_batches.back();
         }
-        m_batches.push_back({std::move(texture), ref, action, colorWrite, start, end - start});
+        into->indices.insert(into->indices.end(), m_pending.begin(), m_pending.end());
+        into->bounds.push_back(box);
+        m_pending.clear();
+        m_pendingVertex = m_vertices.size();
+    }
+
+    // The x-y bounds of the vertices emitted since the last batch.
+    Rect Bounds() const {
+        float x0 = 1e30f, y0 = 1e30f, x1 = -1e30f, y1 = -1e30f;
+        for (size_t i = m_pendingVertex; i < m_vertices.size(); ++i) {
+            x0 = std::min(x0, m_vertices[i].x);
+            y0 = std::min(y0, m_vertices[i].y);
+            x1 = std::max(x1, m_vertices[i].x);
+            y1 = std::max(y1, m_vertices[i].y);
+        }
+        return x0 <= x1 ? Rect{x0, y0, x1 - x0, y1 - y0} : Rect{};
     }
 
     Renderer::Impl& m_r;
     Canvas& m_root;
     float m_pixelsPerUnit;
+    bool m_reorder;
     std::vector<GpuVertex>& m_vertices;
     std::vector<uint32_t>& m_indices;
+    std::vector<uint32_t> m_pending;
+    size_t m_pendingVertex{0};
     std::vector<Batch> m_batches;
     UIMesh m_mesh;
 };
@@ -186,10 +239,12 @@ void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, floa
         return;
     }
     Transform* parent = canvas.transform().parent();
-    CanvasBuilder b(*this, canvas, pixelsPerUnit);
+    // world-space canvases keep strict order: their elements may stand at different depths
+    CanvasBuilder b(*this, canvas, pixelsPerUnit, !depthTest);
     float alpha = parent ? CanvasGroup::EffectiveAlpha(parent->sceneObject()) : 1;
     b.Walk(*canvas.sceneObject(), parent ? LocalToWorld(*parent) : Mat4::Identity(), alpha, 0);
-    if (b.batches().empty())
+    const std::vector<Batch>& batches = b.Finish();
+    if (batches.empty())
         return;
     atlas.Apply();
 
@@ -203,16 +258,21 @@ void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, floa
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // the stencil starts empty under each canvas
-    glStencilMask(0xFF);
-    glClearStencil(0);
-    glClear(GL_STENCIL_BUFFER_BIT);
-    glEnable(GL_STENCIL_TEST);
+    // every mask lowers the stencil again after its subtree, so each canvas starts on a clear stencil
+    bool masks = std::any_of(batches.begin(), batches.end(), [](const Batch& b) {
+        return b.action != StencilAction::Keep || b.stencilRef != 0;
+    });
+    if (masks) {
+        glStencilMask(0xFF);
+        glEnable(GL_STENCIL_TEST);
+    } else {
+        glDisable(GL_STENCIL_TEST);
+    }
     stream->Upload(uiVertices, uiIndices, true);
     GlPrograms::UnlitState st;
     st.mvp = viewProjection;
     glActiveTexture(GL_TEXTURE0);
-    for (const Batch& batch : b.batches()) {
+    for (const Batch& batch : batches) {
         GLuint tex = batch.texture ? cache->Texture(batch.texture) : 0;
         if (batch.texture && !tex && batch.action == StencilAction::Keep)
             continue; // a picture the GPU refused
