@@ -360,33 +360,30 @@ struct Screen final : engine::Object {
 };
 
 TEST_F(DispatchTest, ACallWhoseCallerIsGoneEndsWhereverItWaits) {
-    auto drop = [](const FakeApiServer::Request&) {
-        FakeApiServer::Reply reply;
-        reply.fault = FakeApiServer::Fault::Drop;
-        return reply;
-    };
-    auto expired = [](const FakeApiServer::Request&) {
-        return FakeApiServer::Reply::Json({{"code", "10002"}, {"msg", "expired"}});
-    };
-    auto refresh = [](bool ok) {
-        return [ok](const FakeApiServer::Request&) {
-            auto reply =
-                ok ? FakeApiServer::Reply::Json(
-                         {{"code", "0"}, {"body", {{"accessToken", "tok-2"}, {"refreshToken", "r-2"}}}})
-                   : FakeApiServer::Reply::Json({{"code", "500"}, {"msg", "no"}});
-            reply.delaySeconds = 0.1;
+    // answers held by the test arrive when it lets them, not after a time-out
+    NetConfig::Current().timeoutSeconds = 5;
+    std::unique_ptr<Gate> gate;
+    auto held = [&](FakeApiServer::Reply reply) {
+        return [wait = gate->Wait(), reply](const FakeApiServer::Request&) {
+            wait();
             return reply;
         };
     };
+    FakeApiServer::Reply dropped;
+    dropped.fault = FakeApiServer::Fault::Drop;
+    auto expired = FakeApiServer::Reply::Json({{"code", "10002"}, {"msg", "expired"}});
+    auto refreshed = FakeApiServer::Reply::Json(
+        {{"code", "0"}, {"body", {{"accessToken", "tok-2"}, {"refreshToken", "r-2"}}}});
     std::size_t sentBefore = 0, refreshesBefore = 0;
     auto sent = [&] { return server.RequestsTo("/vr/w").size() - sentBefore; };
     auto refreshing = [&] {
         return server.RequestsTo("/vr/user/refreshToken").size() - refreshesBefore == 1;
     };
     auto offline = [&] {
-        server.On("/vr/w", drop);
+        server.On("/vr/w", [dropped](const FakeApiServer::Request&) { return dropped; });
         world.network().Set(engine::NetworkReachability::NotReachable);
     };
+    auto parked = [] { return RequestFailurePopPanel::IsCollecting(); };
     struct Point {
         const char* name;
         std::function<void()> serve;
@@ -398,27 +395,23 @@ TEST_F(DispatchTest, ACallWhoseCallerIsGoneEndsWhereverItWaits) {
     const Point points[] = {
         {"in flight",
          [&] {
-             server.On("/vr/w", [](const FakeApiServer::Request&) {
-                 auto reply = FakeApiServer::Reply::Json({{"code", "0"}});
-                 reply.delaySeconds = 0.1;
-                 return reply;
-             });
+             server.On("/vr/w", held(FakeApiServer::Reply::Json({{"code", "0"}})));
          },
          [&] { return sent() == 1; }, [] {}},
-        {"between resends",
-         [&] { server.On("/vr/w", [](const FakeApiServer::Request&) { return Raw(500, "busy"); }); },
-         [&] { return sent() == 1; }, [] {}},
+        {"between resends", [&] { server.On("/vr/w", held(Raw(500, "busy"))); }, [&] { return sent() == 1; },
+         [] {}},
         {"waiting for its token refresh",
          [&] {
-             server.On("/vr/w", expired);
-             server.On("/vr/user/refreshToken", refresh(true));
+             server.On("/vr/w", [expired](const FakeApiServer::Request&) { return expired; });
+             server.On("/vr/user/refreshToken", held(refreshed));
          },
          refreshing,
          [&] { ASSERT_TRUE(WaitFor([] { return ZAVUserSessionManager::GetToken() == "tok-2"; })); }},
         {"waiting for a token refresh that fails",
          [&] {
-             server.On("/vr/w", expired);
-             server.On("/vr/user/refreshToken", refresh(false));
+             server.On("/vr/w", [expired](const FakeApiServer::Request&) { return expired; });
+             server.On("/vr/user/refreshToken",
+                       held(FakeApiServer::Reply::Json({{"code", "500"}, {"msg", "no"}})));
          },
          refreshing,
          [&] {
@@ -430,14 +423,12 @@ TEST_F(DispatchTest, ACallWhoseCallerIsGoneEndsWhereverItWaits) {
                  });
              }));
          }},
-        {"parked in the retry pop-up, then pressed", offline,
-         [] { return RequestFailurePopPanel::IsCollecting(); },
+        {"parked in the retry pop-up, then pressed", offline, parked,
          [&] {
              world.network().Set(engine::NetworkReachability::ViaLocalAreaNetwork);
              waitUi->PressRetry();
          }},
-        {"parked in the retry pop-up, which goes away", offline,
-         [] { return RequestFailurePopPanel::IsCollecting(); }, [&] { waitUi->Dismiss(); }},
+        {"parked in the retry pop-up, which goes away", offline, parked, [&] { waitUi->Dismiss(); }},
     };
     server.OnJson("/vr/fence", {{"code", "0"}});
     for (bool cancels : {true, false}) {
@@ -446,6 +437,7 @@ TEST_F(DispatchTest, ACallWhoseCallerIsGoneEndsWhereverItWaits) {
                          (cancels ? ": cancelled as its screen closes" : ": screen freed"));
             LogIn();
             world.log().Clear();
+            gate = std::make_unique<Gate>();
             sentBefore = server.RequestsTo("/vr/w").size();
             refreshesBefore = server.RequestsTo("/vr/user/refreshToken").size();
             point.serve();
@@ -466,6 +458,7 @@ TEST_F(DispatchTest, ACallWhoseCallerIsGoneEndsWhereverItWaits) {
             auto request = s->call->originRequest;
             auto sentBeforeLeaving = sent();
             screen.reset();
+            gate->Open();
             point.goOn();
             // What was still under way for the call arrives; a request sent after that shows that nothing was
             // sent again for the call meanwhile.

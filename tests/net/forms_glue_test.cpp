@@ -69,4 +69,24 @@ TEST_F(FormsGlueTest, OfflineFailuresGatherInOnePopUpWhoseButtonSendsThemAgain) 
     ASSERT_TRUE(WaitFor([&] { return sent >= before + 2; }));
 }
 
+TEST_F(FormsGlueTest, CallsHeldByAPopUpClosedWithEveryFormFail) {
+    server.On("/vr/test/offline", [](const platform::testing::FakeApiServer::Request&) {
+        platform::testing::FakeApiServer::Reply r;
+        r.fault = platform::testing::FakeApiServer::Fault::Drop;
+        return r;
+    });
+    world.network().Set(engine::NetworkReachability::NotReachable);
+    std::vector<std::string> failures;
+    for (int i = 0; i < 2; ++i)
+        QHHTTP::GET<QHEmptyBody>(ZAVAPIFactory::CreateUrl("/vr/test/offline"), Json::object(), nullptr,
+                                 [&](const std::string& m) { failures.push_back(m); });
+    ASSERT_TRUE(WaitFor([&] { return world.log().Matching("网络异常：").size() == 2; }));
+    ASSERT_TRUE(Shown(RequestFailurePopPanel::kResourcePath));
+    EXPECT_TRUE(failures.empty());
+    UIManager::GetInstance()->CloseAndClearAllUIs();
+    world.RunFrames(2);
+    EXPECT_EQ(failures.size(), 2u);
+    EXPECT_FALSE(RequestFailurePopPanel::IsCollecting());
+}
+
 } // namespace
