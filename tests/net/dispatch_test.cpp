@@ -578,6 +578,23 @@ TEST_F(DispatchTest, UploadOfflineFailsWithoutPopupAndInvalidUrlSendsNothing) {
     EXPECT_THAT(none.failures, ElementsAre(QHHTTPTexts::InvalidUrl));
 }
 
+TEST_F(DispatchTest, UploadProgressReachesACallerThatKeepsNoHandle) {
+    server.OnJson("/vr/up", {{"code", "0"}});
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+    Outcome out;
+    QHHTTP::Upload<QHEmptyBody>(
+        Url("/vr/up"), "headphoto", std::string(20000, 'p'),
+        [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); }, Json(),
+        [&](const QHEmptyBody&) { ++out.successes; },
+        [&](const std::string& m) { out.failures.push_back(m); });
+    ASSERT_TRUE(WaitFor([&] { return out.total() == 1; }));
+    Settle();
+    EXPECT_EQ(out.successes, 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    EXPECT_GT(progress.back().second, 20000);
+}
+
 TEST_F(DispatchTest, LogsMaskTokensAndPersonalValues) {
     LogIn(MakeLogin("101", "secret-access"));
     server.OnJson("/vr/user/login", {{"code", "0"},

@@ -7,8 +7,8 @@
 
 namespace vr {
 
-// The caller's progress and data callbacks, reached through the platform request only while the request
-// is not cancelled. Each runs as a copy, so a callback may cancel its own request.
+// The caller's progress and data callbacks, emptied when the request is cancelled. Each runs as a copy, so a
+// callback may cancel its own request.
 struct QHHTTPRequest::Progress {
     OnUploadProgressDelegate upload;
     OnDownloadProgressDelegate download;
@@ -54,23 +54,21 @@ void QHHTTPRequest::Build(const std::string& uri, platform::HttpMethod method, O
         originRequest->headers().Add(name, value);
 }
 
-// Absent callbacks stay unset, so the client does not report what nobody reads.
+// Absent callbacks stay unset, so the client does not report what nobody reads. The platform request keeps
+// them while it lives, whether or not the caller keeps the handle.
 void QHHTTPRequest::WireProgress() {
-    std::weak_ptr<Progress> progress = m_progress;
-    if (m_progress->upload)
+    auto progress = m_progress;
+    if (progress->upload)
         originRequest->onUploadProgress = [progress](std::int64_t done, std::int64_t total) {
-            if (auto p = progress.lock())
-                Deliver(OnUploadProgressDelegate(p->upload), done, total);
+            Deliver(OnUploadProgressDelegate(progress->upload), done, total);
         };
-    if (m_progress->download)
+    if (progress->download)
         originRequest->onDownloadProgress = [progress](std::int64_t done, std::int64_t total) {
-            if (auto p = progress.lock())
-                Deliver(OnDownloadProgressDelegate(p->download), done, total);
+            Deliver(OnDownloadProgressDelegate(progress->download), done, total);
         };
-    if (m_progress->streaming)
+    if (progress->streaming)
         originRequest->onStreamingData = [progress](const std::uint8_t* bytes, std::size_t length) {
-            if (auto p = progress.lock())
-                Deliver(OnStreamingDataDelegate(p->streaming), bytes, length);
+            Deliver(OnStreamingDataDelegate(progress->streaming), bytes, length);
         };
 }
 
@@ -84,7 +82,8 @@ void QHHTTPRequest::Cancel() {
         onCancel = nullptr;
         end();
     }
-    m_progress.reset();
+    if (m_progress)
+        *m_progress = Progress{};
     if (auto request = std::move(originRequest))
         platform::Services::http().Abort(request);
 }
