@@ -18,6 +18,8 @@
 #include "engine/resources/Resources.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
+#include "widgets/popups/FormsNetWaitUi.h"
+#include "widgets/popups/FormsSessionUi.h"
 
 #include <unistd.h>
 
@@ -216,6 +218,9 @@ int RunHost(int argc, char** argv) {
     // The demo server stands in for every API host.
     if (!opt.server.empty())
         vr::NetConfig::UseServer(opt.server);
+    // Server calls and logouts tell the user through the scene's VR forms.
+    vr::NetWaitUi::Install(std::make_shared<vr::FormsNetWaitUi>());
+    vr::SessionUi::Install(std::make_shared<vr::FormsSessionUi>());
 
     engine::Screen::SetResolution(opt.width, opt.height);
     std::string why;

@@ -5,10 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -69,6 +71,9 @@ public:
     // Any method. Paths without a route answer 404.
     void On(const std::string& path, Handler handler);
     void OnJson(const std::string& path, nlohmann::json body, int status = 200);
+    // From now on every request must carry the signature of this key, as the API server checks it; one
+    // that does not is recorded and answered with the server's refusal instead of its route.
+    void CheckSignatures(std::string salt, std::array<int, 3> digits);
 
     std::vector<Request> requests() const;
     std::vector<Request> RequestsTo(const std::string& path) const;
@@ -77,12 +82,14 @@ public:
 
 private:
     Handler Route(const std::string& path) const;
+    std::optional<std::string> SignatureProblem(const std::string& target) const;
 
     std::unique_ptr<Relay> m_relay;
     int m_port{0};
     mutable std::mutex m_mutex;
     std::map<std::string, Handler> m_routes;
     std::vector<Request> m_requests;
+    std::optional<std::pair<std::string, std::array<int, 3>>> m_signing;
 };
 
 } // namespace platform::testing
