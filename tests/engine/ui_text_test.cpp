@@ -25,7 +25,7 @@ struct BreakCase {
 void PrintTo(const BreakCase& c, std::ostream* os) {
     for (const char* p = c.text; *p; ++p)
         *os << (*p == '\n' ? std::string("\\n") : std::string(1, *p));
-    *os << " in " << c.width;
+    *os << " in " << (c.widthOf ? c.widthOf : "any width");
 }
 
 class UiTextBreaking : public ::testing::TestWithParam<BreakCase> {};
