@@ -12,6 +12,7 @@
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
 #include "engine/resources/Resources.h"
+#include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
 
@@ -219,6 +220,7 @@ int RunHost(int argc, char** argv) {
     }
     engine.Quit();
     // Facility threads end while the engine they post to still exists.
+    engine::video::VideoSystem::Reset();
     platform::Services::Reset();
     engine::Settings::Save();
     engine::Log::Info("[vidro]: ended after " + std::to_string(engine.time().frameCount) + " frames");

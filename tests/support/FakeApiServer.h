@@ -40,9 +40,10 @@ public:
 
     enum class Fault {
         None,
-        Drop,    // the connection closes without an answer
-        Garbage, // bytes that are no HTTP at all
-        CutBody, // the header promises more body than comes before the connection closes
+        Drop,     // the connection closes without an answer
+        Garbage,  // bytes that are no HTTP at all
+        CutBody,  // the header (status and headers as given) promises more body than comes before the close
+        Verbatim, // the answer exactly as given, past the HTTP library's own handling (of ranges, say)
     };
 
     struct Reply {

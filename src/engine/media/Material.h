@@ -38,6 +38,9 @@ public:
     Vec2 mainTextureScale{1, 1};
     Vec2 mainTextureOffset{0, 0};
     TextureWrap wrap{TextureWrap::Clamp};
+    // With Black wrap, what the scaled and offset UV finds outside this rectangle is black: the
+    // unit square by default, one eye's half of a packed stereo frame when a display shows one eye.
+    Rect clipRect{0, 0, 1, 1};
 
     void EnableKeyword(const std::string& k) { m_keywords.insert(k); }
     void DisableKeyword(const std::string& k) { m_keywords.erase(k); }
