@@ -8,10 +8,13 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
 #include "engine/resources/Resources.h"
+#include "engine/video/VideoDisplay.h"
+#include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
@@ -40,11 +43,12 @@ struct Options {
     std::string script;
     std::string home;
     std::string server;
+    std::string video;
 };
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL]\n");
+    std::fprintf(stderr, "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server "
+                         "URL] [--video FILE]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -79,6 +83,11 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.server = v;
+        } else if (a == "--video") {
+            const char* v = next();
+            if (!v)
+                return false;
+            o.video = v;
         } else {
             return false;
         }
@@ -156,7 +165,15 @@ int RunHost(int argc, char** argv) {
     if (!opt.server.empty())
         vr::NetConfig::UseServer(opt.server);
 
-    engine::SceneManager::Register("Start", [](engine::Scene&) {});
+    // Until the start-up sequence plays the logo, the start scene may loop a clip on a flat screen.
+    engine::SceneManager::Register("Start", [video = opt.video](engine::Scene&) {
+        if (video.empty())
+            return;
+        auto* player = engine::SceneObject::Create("StartVideo")->AddComponent<engine::video::VideoPlayer>();
+        player->SetLooping(true);
+        player->Open(engine::video::PathKind::AbsolutePathOrUrl, video, true);
+        engine::video::VideoDisplay::CreateFlat("Screen", player->sceneObject(), player);
+    });
     engine::SceneManager::LoadScene("Start");
 
     std::ifstream scriptFile;

@@ -7,6 +7,8 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdlib>
+#include <filesystem>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -69,6 +71,19 @@ std::mutex g_sdlMutex;
 int g_sdlUsers = 0;
 bool g_sdlFailed = false;
 
+// A sound server's socket or a sound card; without either SDL only finds nothing, noisily.
+bool AnyAudioDevice() {
+    std::error_code ec;
+    if (std::filesystem::exists("/dev/snd", ec))
+        return true;
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (std::getenv("PULSE_SERVER") || !runtime)
+        return std::getenv("PULSE_SERVER") != nullptr;
+    auto dir = std::filesystem::path(runtime);
+    return std::filesystem::exists(dir / "pulse" / "native", ec) ||
+           std::filesystem::exists(dir / "pipewire-0", ec);
+}
+
 class DeviceOutput final : public AudioOutput {
 public:
     static std::unique_ptr<AudioOutput> Open(int rate, int channels, Pull& pull) {
@@ -76,6 +91,11 @@ public:
             std::lock_guard lock(g_sdlMutex);
             if (g_sdlFailed)
                 return nullptr;
+            if (g_sdlUsers == 0 && !AnyAudioDevice()) {
+                g_sdlFailed = true;
+                Log::Info("[Video]: no audio device, playing silently");
+                return nullptr;
+            }
             if (g_sdlUsers == 0 && SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
                 g_sdlFailed = true;
                 Log::Info(std::string("[Video]: no audio device (") + SDL_GetError() + "), playing silently");
