@@ -20,11 +20,21 @@
 
 namespace {
 
+// The demo data travels with the server: beside it (a build tree) or in the install prefix's data folder.
+std::filesystem::path DefaultDataDir() {
+    std::error_code ec;
+    auto bin = std::filesystem::read_symlink("/proc/self/exe", ec).parent_path();
+    auto beside = bin / "devserver" / "data";
+    return std::filesystem::is_directory(beside, ec)
+               ? beside
+               : (bin / VIDRO_DEVSERVER_FROM_BIN / "data").lexically_normal();
+}
+
 struct Options {
     std::string host{"127.0.0.1"};
     int port{0};
     std::string portFile;
-    std::filesystem::path dataDir{std::filesystem::path(VIDRO_DEVSERVER_DIR) / "data"};
+    std::filesystem::path dataDir{DefaultDataDir()};
     std::filesystem::path mediaDir;
 };
 
@@ -142,7 +152,8 @@ int main(int argc, char** argv) {
     std::string base;
     server.Get(R"(/media/([^/]+))", [&opt](const httplib::Request& req, httplib::Response& res) {
         std::string name = req.matches[1];
-        auto data = SafeMediaName(name) && !opt.mediaDir.empty() ? ReadFile(opt.mediaDir / name) : std::nullopt;
+        auto data =
+            SafeMediaName(name) && !opt.mediaDir.empty() ? ReadFile(opt.mediaDir / name) : std::nullopt;
         fmt::print("GET {} -> {}\n", req.path, data ? 200 : 404);
         std::fflush(stdout);
         if (!data) {

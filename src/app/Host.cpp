@@ -19,8 +19,13 @@
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
 
+#include <unistd.h>
+
 #include <atomic>
+#include <cerrno>
 #include <chrono>
+#include <cmath>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -61,7 +66,7 @@ bool Parse(int argc, char** argv, Options& o) {
                 return false;
             char* end = nullptr;
             double s = std::strtod(v, &end);
-            if (end == v || *end || s < 0)
+            if (end == v || *end || !std::isfinite(s) || s < 0)
                 return false;
             o.seconds = s;
         } else if (a == "--log") {
@@ -93,6 +98,38 @@ bool Parse(int argc, char** argv, Options& o) {
         }
     }
     return true;
+}
+
+// The packed resources travel with the program: beside it (a build tree) or in the install prefix's
+// data folder, so a moved or installed tree finds its own.
+std::optional<std::filesystem::path> FindResources() {
+    std::error_code ec;
+    auto exe = std::filesystem::read_symlink("/proc/self/exe", ec);
+    if (ec)
+        return std::nullopt;
+    for (auto candidate : {exe.parent_path() / "resources", exe.parent_path() / VIDRO_RESOURCES_FROM_BIN}) {
+        candidate = candidate.lexically_normal();
+        if (std::filesystem::is_directory(candidate, ec))
+            return candidate;
+    }
+    return std::nullopt;
+}
+
+// A stop asked for by a signal ends the frame loop like "quit", so settings are saved and threads end;
+// a second signal finds the default action back and ends the program at once.
+volatile std::sig_atomic_t g_stopSignal = 0;
+
+void OnStopSignal(int signal) {
+    g_stopSignal = signal;
+}
+
+void CatchStopSignals() {
+    struct sigaction action {};
+    action.sa_handler = OnStopSignal;
+    action.sa_flags = SA_RESETHAND;
+    sigemptyset(&action.sa_mask);
+    for (int signal : {SIGTERM, SIGINT, SIGHUP})
+        sigaction(signal, &action, nullptr);
 }
 
 std::filesystem::path DefaultHome() {
@@ -139,6 +176,12 @@ int RunHost(int argc, char** argv) {
         return 2;
     }
     std::filesystem::path home = opt.home.empty() ? DefaultHome() : std::filesystem::path(opt.home);
+    auto resources = FindResources();
+    if (!resources) {
+        std::fprintf(stderr, "vidro: no resources folder beside the program or in %s from it\n",
+                     VIDRO_RESOURCES_FROM_BIN);
+        return 2;
+    }
 
     if (opt.log) {
         engine::Log::AddSink(
@@ -156,11 +199,11 @@ int RunHost(int argc, char** argv) {
     engine::ApplicationConfig cfg;
     cfg.persistentDataPath = home / "app" / "files";
     cfg.configPath = home / "config";
-    cfg.streamingAssetsPath = std::filesystem::path(VIDRO_RESOURCES) / "StreamingAssets";
+    cfg.streamingAssetsPath = *resources / "StreamingAssets";
     cfg.profile = engine::PlatformProfile::AndroidPhone;
     engine::Application::Configure(cfg);
     engine::Settings::Open((home / "config" / "settings.db").string());
-    engine::Resources::SetRoot(VIDRO_RESOURCES);
+    engine::Resources::SetRoot(resources->string());
     // The demo server stands in for every API host.
     if (!opt.server.empty())
         vr::NetConfig::UseServer(opt.server);
@@ -179,10 +222,19 @@ int RunHost(int argc, char** argv) {
     std::ifstream scriptFile;
     InputReader reader;
     bool readsInput = false;
+    // Only a user at the keyboard ends waits by ending the input; a script's end comes at once.
+    bool userTypes = false;
     if (!opt.script.empty()) {
+        std::error_code ec;
+        if (std::filesystem::is_directory(opt.script, ec)) {
+            std::fprintf(stderr, "vidro: the script %s is a folder, not a file of lines\n",
+                         opt.script.c_str());
+            return 2;
+        }
         scriptFile.open(opt.script);
         if (!scriptFile) {
-            std::fprintf(stderr, "vidro: cannot read %s\n", opt.script.c_str());
+            std::fprintf(stderr, "vidro: cannot read the script %s: %s\n", opt.script.c_str(),
+                         std::strerror(errno));
             return 2;
         }
         reader.Start(&scriptFile);
@@ -190,11 +242,12 @@ int RunHost(int argc, char** argv) {
     } else if (opt.interactive || !opt.seconds) {
         reader.Start(&std::cin);
         readsInput = true;
+        userTypes = opt.interactive || ::isatty(STDIN_FILENO);
     }
 
     HostCommands commands;
     commands.print = [](const std::string& text) {
-        std::fputs(text.c_str(), stdout);
+        std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);
     };
     // A key line is one press and release, seen by the next frame as down and up.
@@ -212,13 +265,18 @@ int RunHost(int argc, char** argv) {
     auto start = clk::now();
     auto last = start;
     auto nextFrame = start;
-    while (!engine.quitRequested()) {
+    CatchStopSignals();
+    bool inputEnded = false;
+    while (!engine.quitRequested() && !g_stopSignal) {
         auto now = clk::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         bool ended = readsInput && reader.ended();
         for (auto& line : reader.Take())
             commands.Add(std::move(line));
+        if (ended && !inputEnded && userTypes)
+            commands.EndOfInput();
+        inputEnded = ended;
         commands.Pump(engine::Time::unscaledTime());
         if (commands.quitRequested())
             engine::Application::Quit();
@@ -241,7 +299,7 @@ int RunHost(int argc, char** argv) {
     platform::Services::Reset();
     engine::Settings::Save();
     engine::Log::Info("[vidro]: ended after " + std::to_string(engine.time().frameCount) + " frames");
-    return 0;
+    return g_stopSignal ? 128 + g_stopSignal : 0;
 }
 
 } // namespace vr::app

@@ -1,7 +1,12 @@
 #include "app/HostCommands.h"
 
+#include "engine/core/Time.h"
 #include "engine/ui/UserActions.h"
 
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 
 namespace vr::app {
@@ -24,6 +29,24 @@ std::pair<std::string, std::string> Split(const std::string& s) {
 }
 } // namespace
 
+std::string HostCommands::Echo(const std::string& line) {
+    size_t cut = std::min(line.size(), kEchoLimit);
+    // never in the middle of a UTF-8 sequence
+    while (cut < line.size() && cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
+        --cut;
+    std::string out;
+    for (size_t i = 0; i < cut; ++i) {
+        auto c = static_cast<unsigned char>(line[i]);
+        if (c < 0x20 || c == 0x7F)
+            out += fmt::format("\\x{:02x}", c);
+        else
+            out += static_cast<char>(c);
+    }
+    if (cut < line.size())
+        out += fmt::format("... ({} bytes in all)", line.size());
+    return out;
+}
+
 void HostCommands::Say(const std::string& text) const {
     if (print)
         print(text);
@@ -34,7 +57,26 @@ void HostCommands::PrintIfChanged() {
         Say(*s);
 }
 
+void HostCommands::EndWaits() {
+    m_resumeAt = 0;
+    m_noMoreWaits = true;
+}
+
+void HostCommands::Add(std::string line) {
+    if (Trim(line) == "quit" && m_now < m_resumeAt)
+        EndWaits();
+    m_lines.push_back(std::move(line));
+}
+
+void HostCommands::EndOfInput() {
+    EndWaits();
+}
+
 void HostCommands::Pump(double now) {
+    m_now = now;
+    // Before the first frame the scene is not yet there to show or click.
+    if (engine::Time::frameCount() == 0)
+        return;
     while (!m_quit && !m_lines.empty() && now >= m_resumeAt) {
         std::string line = std::move(m_lines.front());
         m_lines.pop_front();
@@ -54,22 +96,22 @@ void HostCommands::Run(const std::string& raw, double now) {
     } else if (verb == "wait") {
         char* end = nullptr;
         double s = std::strtod(rest.c_str(), &end);
-        if (rest.empty() || *end || s < 0)
-            Say("! wait takes a number of seconds: " + line + "\n");
-        else
+        if (rest.empty() || *end || !std::isfinite(s) || s < 0)
+            Say("! wait takes a number of seconds (finite, not negative): " + Echo(line) + "\n");
+        else if (!m_noMoreWaits)
             m_resumeAt = now + s;
     } else if (verb == "click") {
         if (auto err = engine::UserActions::Click(rest); !err.empty())
-            Say("! " + err + "\n");
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "type") {
         auto [path, text] = Split(rest);
         if (auto err = engine::UserActions::Type(path, text); !err.empty())
-            Say("! " + err + "\n");
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
-            Say("! unknown key: " + rest + "\n");
+            Say("! unknown key: " + Echo(rest) + "\n");
     } else {
-        Say("! unknown command: " + line +
+        Say("! unknown command: " + Echo(line) +
             " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, quit)\n");
     }
 }

@@ -12,25 +12,37 @@ namespace vr::app {
 
 class HostCommands final {
 public:
+    // Input lines are echoed in messages at most this long (bytes, before escaping).
+    static constexpr size_t kEchoLimit = 160;
+
     // Feeds a key to the input layer; false when the name is unknown. Unset: keys are refused.
     std::function<bool(const std::string& name)> onKey;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 
-    void Add(std::string line) { m_lines.push_back(std::move(line)); }
-    // Runs the queued lines that are due at this unscaled time.
+    // A "quit" that comes while a wait holds the lines ends that wait (and any waits before it).
+    void Add(std::string line);
+    // The user is done typing: a wait under way ends, and the lines left run without waiting.
+    void EndOfInput();
+    // Runs the queued lines that are due at this unscaled time, once the first frame has run.
     void Pump(double now);
     bool idle(double now) const { return m_lines.empty() && now >= m_resumeAt; }
     bool quitRequested() const { return m_quit; }
     // Prints the screen when it changed since it was last printed.
     void PrintIfChanged();
 
+    // The line as a message may show it: control bytes spelled out, cut to kEchoLimit.
+    static std::string Echo(const std::string& line);
+
 private:
     void Run(const std::string& line, double now);
     void Say(const std::string& text) const;
+    void EndWaits();
 
     std::deque<std::string> m_lines;
     double m_resumeAt{0};
+    double m_now{0};
+    bool m_noMoreWaits{false};
     bool m_quit{false};
     ScreenText m_screen;
 };

@@ -14,7 +14,9 @@ public:
     virtual std::optional<std::string> InstallKey() = 0;
 };
 
-// A key file readable by the owner only, in the app's config folder (outside the data folder).
+// A key file readable by the owner only, in the app's config folder (outside the data folder). The key is
+// made only when no file is there; a file that cannot be read as a key is kept untouched and the run goes
+// on without a key (one log line), so mending the file brings the saved login back.
 class FileKeyStore final : public KeyStore {
 public:
     // Empty: "install.key" in engine::Application::configPath().
@@ -25,6 +27,7 @@ public:
 private:
     std::filesystem::path m_file;
     std::optional<std::string> m_key;
+    bool m_unusable{false};
 };
 
 // For tests: the key lives as long as the object.

@@ -31,6 +31,13 @@ void ButtonLoading::OnDisable() {
     Button::OnDisable();
 }
 
+void ButtonLoading::OnDestroy() {
+    if (clickTimer)
+        engine::Destroy(clickTimer->sceneObject());
+    clickTimer.reset();
+    Button::OnDestroy();
+}
+
 void ButtonLoading::SetCanClick(bool value) {
     isCanClick = value;
     UpdateLook();

@@ -22,6 +22,8 @@ public:
     void Start() override;
     void OnEnable() override;
     void OnDisable() override;
+    // The timer lives on an object of its own, which goes with the button.
+    void OnDestroy() override;
     void OnPointerClick(const engine::PointerEvent& e) override;
     void OnSubmit(const engine::UiEvent& e) override;
 

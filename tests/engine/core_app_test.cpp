@@ -3,6 +3,7 @@
 #include "engine/app/Settings.h"
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
+#include "support/Files.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
@@ -10,6 +11,7 @@
 #include <fstream>
 
 using engine::Settings;
+using engine::testing::ReadBytes;
 using engine::testing::World;
 
 namespace {
@@ -42,24 +44,82 @@ TEST(SettingsTest, TheStoreLivesOutsideTheDataFolder) {
     EXPECT_EQ(std::mismatch(data.begin(), data.end(), file.begin()).first == data.end(), false);
 }
 
-TEST(SettingsTest, ACorruptFileIsReportedOnceAndReplacedByAnEmptyStore) {
+// Each damaged file is kept under its own number; the user hears of it on the standard error.
+TEST(SettingsTest, EveryDamagedFileIsKeptUnderItsOwnNumberAndAnEmptyStoreTakesItsPlace) {
     World world;
-    Settings::SetInt("A", 1);
     std::string file = Settings::file();
-    Settings::Close();
-    for (const char* suffix : { "-wal", "-shm" })
-        std::filesystem::remove(file + suffix);
-    {
-        std::ofstream out(file, std::ios::binary | std::ios::trunc);
-        out << "this is not a database, just garbage bytes to be refused...................................";
+    for (const char* garbage : {"first garbage, not a database.........................................",
+                                "second garbage, not a database either................................"}) {
+        Settings::SetInt("A", 1);
+        Settings::Close();
+        for (const char* suffix : {"-wal", "-shm"})
+            std::filesystem::remove(file + suffix);
+        std::ofstream(file, std::ios::binary | std::ios::trunc) << garbage;
+        world.log().Clear();
+        ::testing::internal::CaptureStderr();
+        Settings::Open(file);
+        std::string said = ::testing::internal::GetCapturedStderr();
+        EXPECT_NE(said.find("damaged"), std::string::npos) << said;
+        EXPECT_EQ(world.log().Matching("[Settings]").size(), 1u);
+        EXPECT_FALSE(Settings::HasKey("A"));
     }
-    world.log().Clear();
-    Settings::Open(file);
-    EXPECT_EQ(world.log().Matching("[Settings]").size(), 1u);
-    EXPECT_FALSE(Settings::HasKey("A"));
+    EXPECT_EQ(ReadBytes(file + ".corrupt-1").substr(0, 5), "first");
+    EXPECT_EQ(ReadBytes(file + ".corrupt-2").substr(0, 6), "second");
     Settings::SetInt("B", 2);
-    EXPECT_EQ(Settings::GetInt("B"), 2);
-    EXPECT_TRUE(std::filesystem::exists(file + ".corrupt"));
+    world.Restart();
+    EXPECT_EQ(Settings::GetInt("B"), 2) << "the new store is saved";
+}
+
+// A file the user may not write is no damaged file: it stays as it is and the user is told that settings
+// are not being saved, instead of losing them at every start.
+TEST(SettingsTest, AFileOutOfReachIsLeftAloneAndTheUserIsToldSettingsAreNotSaved) {
+    World world;
+    std::string file = Settings::file();
+    Settings::SetInt("A", 7);
+    Settings::Close();
+    std::filesystem::permissions(world.root(), std::filesystem::perms::all);
+    std::filesystem::permissions(std::filesystem::path(file).parent_path(),
+                                 std::filesystem::perms::owner_all | std::filesystem::perms::group_read |
+                                     std::filesystem::perms::group_exec |
+                                     std::filesystem::perms::others_read |
+                                     std::filesystem::perms::others_exec);
+    const std::string stored = ReadBytes(file);
+    struct Case {
+        const char* what;
+        std::filesystem::perms perms;
+        int valueSeen;
+    };
+    const Case cases[] = {
+        {"read-only",
+         std::filesystem::perms::owner_read | std::filesystem::perms::group_read |
+             std::filesystem::perms::others_read,
+         7},
+        {"unreadable", std::filesystem::perms::none, 0},
+    };
+    for (const Case& c : cases) {
+        std::filesystem::permissions(file, c.perms);
+        EXPECT_TRUE(engine::testing::AsUnprivilegedUser([&] {
+            ::testing::internal::CaptureStderr();
+            Settings::Open(file);
+            bool sawValue = Settings::GetInt("A", 0) == c.valueSeen;
+            Settings::SetInt("A", 8);
+            Settings::SetInt("B", 1);
+            bool keptInMemory = Settings::GetInt("A") == 8;
+            std::string said = ::testing::internal::GetCapturedStderr();
+            size_t first = said.find("settings are not being saved");
+            return sawValue && keptInMemory && first != std::string::npos &&
+                   said.find("settings are not being saved", first + 1) == std::string::npos;
+        })) << c.what;
+        EXPECT_EQ(ReadBytes(file), stored) << c.what;
+        EXPECT_FALSE(std::filesystem::exists(file + ".corrupt-1")) << c.what;
+    }
+    std::filesystem::remove(file);
+    std::filesystem::create_directory(file);
+    ::testing::internal::CaptureStderr();
+    Settings::Open(file);
+    EXPECT_NE(::testing::internal::GetCapturedStderr().find("not being saved"), std::string::npos);
+    EXPECT_TRUE(std::filesystem::is_directory(file)) << "a folder in its place is not moved";
+    Settings::Close();
 }
 
 TEST(LogTest, SwitchCaptureAndRedaction) {
@@ -71,7 +131,8 @@ TEST(LogTest, SwitchCaptureAndRedaction) {
     engine::Log::SetEnabled(true);
     engine::Log::AddSecret("s3cr3t-token-value");
     engine::Log::AddRedactedKey("accessToken");
-    engine::Log::Info("url: https://h/vr/x?accessToken=abc123&b=1 body {\"accessToken\":\"zzz\"} and s3cr3t-token-value");
+    engine::Log::Info(
+        "url: https://h/vr/x?accessToken=abc123&b=1 body {\"accessToken\":\"zzz\"} and s3cr3t-token-value");
     engine::Log::RemoveSink(sink);
     EXPECT_EQ(written.size(), 1u);
     EXPECT_TRUE(world.log().Contains("quiet")); // produced while off, captured
@@ -106,8 +167,8 @@ TEST(ApplicationTest, PauseReachesComponentsAndListeners) {
     engine::Application::SetPaused(true);
     engine::Application::SetPaused(true);
     engine::Application::SetPaused(false);
-    EXPECT_EQ(p->seen, (std::vector<bool> { true, false }));
-    EXPECT_EQ(heard, (std::vector<bool> { true, false }));
+    EXPECT_EQ(p->seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(heard, (std::vector<bool>{true, false}));
 }
 
 } // namespace

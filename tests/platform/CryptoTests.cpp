@@ -1,11 +1,14 @@
 #include "platform/Crypto.h"
 #include "platform/KeyStore.h"
 #include "platform/Services.h"
+#include "support/Files.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
+#include <functional>
 #include <regex>
 #include <set>
 #include <sys/stat.h>
@@ -13,6 +16,7 @@
 namespace {
 
 using namespace platform::crypto;
+using engine::testing::ReadBytes;
 
 TEST(Crypto, Md5MatchesRfc1321) {
     const std::pair<std::string, std::string> vectors[] = {
@@ -128,12 +132,44 @@ TEST(KeyStore, TheInstallKeyIsAnOwnerOnlyFileThatOutlivesTheProcess) {
     ASSERT_EQ(::stat(file.c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0600u);
     EXPECT_EQ(platform::FileKeyStore().InstallKey(), key);
+}
 
-    std::ofstream(file, std::ios::trunc) << "short";
-    std::string replaced = platform::FileKeyStore().InstallKey().value();
-    EXPECT_EQ(replaced.size(), kAesKeySize);
-    EXPECT_NE(replaced, key);
-    EXPECT_TRUE(world.log().Contains("[KeyStore]"));
+// Replacing a key that cannot be read would lose the saved login for good: the file is kept, this run
+// goes without a key, and the mended file opens again.
+TEST(KeyStore, AnUnreadableKeyFileIsKeptAndWorksAgainOnceMended) {
+    engine::testing::World world;
+    auto file = world.root() / "config" / "install.key";
+    const std::string key = platform::FileKeyStore().InstallKey().value();
+    const std::pair<const char*, std::function<void()>> damages[] = {
+        {"a trailing newline",
+         [&] { std::ofstream(file, std::ios::trunc | std::ios::binary) << key << "\n"; }},
+        {"too short", [&] { std::ofstream(file, std::ios::trunc | std::ios::binary) << "short"; }},
+        {"empty", [&] { std::ofstream(file, std::ios::trunc | std::ios::binary); }},
+        {"a folder",
+         [&] {
+             std::filesystem::remove(file);
+             std::filesystem::create_directory(file);
+         }},
+    };
+    for (const auto& [what, damage] : damages) {
+        damage();
+        auto before = std::filesystem::is_directory(file) ? std::string("dir") : ReadBytes(file);
+        world.log().Clear();
+        platform::FileKeyStore store;
+        EXPECT_FALSE(store.InstallKey()) << what;
+        EXPECT_FALSE(store.InstallKey()) << what;
+        EXPECT_EQ(world.log().Matching("[KeyStore]").size(), 1u) << what;
+        EXPECT_EQ(std::filesystem::is_directory(file) ? std::string("dir") : ReadBytes(file), before) << what;
+
+        std::filesystem::remove_all(file);
+        std::ofstream(file, std::ios::binary) << key;
+        EXPECT_EQ(platform::FileKeyStore().InstallKey(), key) << what;
+    }
+    ::chmod(file.c_str(), 0600);
+    std::filesystem::permissions(world.root(), std::filesystem::perms::all);
+    EXPECT_TRUE(engine::testing::AsUnprivilegedUser([&] { return !platform::FileKeyStore().InstallKey(); }))
+        << "a key its user may not read is no missing key";
+    EXPECT_EQ(ReadBytes(file), key);
 }
 
 TEST(KeyStore, TheTestKeyStaysTheSameAcrossARestart) {

@@ -1,5 +1,6 @@
 #include "shell/localization/LauguageMgr.h"
 #include "shell/framework/ConfigManagerByJson.h"
+#include "shell/localization/ZAVLanguageCTL.h"
 #include "shell/settings/PrefstoreManager.h"
 
 #include "Fixture.h"
@@ -7,8 +8,17 @@
 
 #include <gtest/gtest.h>
 
+#include <nlohmann/json.hpp>
+
+#include <algorithm>
+#include <cctype>
 #include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <regex>
 #include <set>
+#include <vector>
 
 namespace {
 
@@ -92,7 +102,7 @@ TEST_F(LauguageMgrTest, ABadStoredTableFallsBackToChineseWithOneLineAndIsMended)
     }
 }
 
-TEST_F(LauguageMgrTest, SwitchingToABrokenTableFallsBackToChinese) {
+TEST_F(LauguageMgrTest, AFailedSwitchKeepsTheLanguageItsTextsAndTheStoredChoice) {
     res.Write("Localization/ja_JP.json", "not json");
     auto& mgr = LauguageMgr::GetInstance();
     mgr.SwitchLauguageWithFileName("en_US");
@@ -100,11 +110,14 @@ TEST_F(LauguageMgrTest, SwitchingToABrokenTableFallsBackToChinese) {
     mgr.OnLanguageChangeCall.Add([&] { ++notices; });
     world.log().Clear();
 
-    mgr.SwitchLauguageWithFileName("ja_JP");
-    EXPECT_EQ(mgr.GetCurrentType(), "zh_CN");
-    EXPECT_EQ(mgr.ShowText("hello"), "你好");
-    EXPECT_EQ(world.log().Lines().size(), 1u);
-    EXPECT_EQ(notices, 1);
+    for (const char* code : {"ja_JP", "ko_KR"}) {
+        EXPECT_FALSE(mgr.SwitchLauguageWithFileName(code)) << code;
+        EXPECT_EQ(mgr.GetCurrentType(), "en_US") << code;
+        EXPECT_EQ(mgr.ShowText("hello"), "Hello") << code;
+        EXPECT_EQ(Language(), "en_US") << code;
+    }
+    EXPECT_EQ(world.log().Lines().size(), 2u);
+    EXPECT_EQ(notices, 0) << "nothing changed";
 }
 
 TEST_F(LauguageMgrTest, CurrentTypeMapsTheSixCodesAndAnythingElseToChinese) {
@@ -121,20 +134,141 @@ TEST_F(LauguageMgrTest, CurrentTypeMapsTheSixCodesAndAnythingElseToChinese) {
     }
 }
 
-TEST(LocalisationTables, AllSixParseAndNoneLacksAKeyOfTheChineseTable) {
+constexpr const char* kCodes[] = {"zh_CN", "en_US", "de_DE", "es_ES", "ja_JP", "ko_KR"};
+
+std::set<std::string> Placeholders(const std::string& text) {
+    static const std::regex placeholder(R"(\{\d+\})");
+    std::set<std::string> found;
+    for (std::sregex_iterator it(text.begin(), text.end(), placeholder), end; it != end; ++it)
+        found.insert(it->str());
+    return found;
+}
+
+TEST(LocalisationTables, AllSixParseWithTheSameKeysAndPlaceholders) {
     engine::testing::World world;
     vr::ConfigManagerByJson zh("Localization/zh_CN");
     ASSERT_TRUE(zh.ok()) << zh.error();
-    for (const char* code : {"en_US", "de_DE", "es_ES", "ja_JP", "ko_KR"}) {
+    for (const char* code : kCodes) {
         vr::ConfigManagerByJson other(std::string("Localization/") + code);
         ASSERT_TRUE(other.ok()) << other.error();
         for (auto& [key, text] : zh.AppSetting()) {
             auto it = other.AppSetting().find(key);
-            EXPECT_TRUE(it != other.AppSetting().end() && !it->second.empty()) << code << " lacks " << key;
+            ASSERT_TRUE(it != other.AppSetting().end() && !it->second.empty()) << code << " lacks " << key;
+            EXPECT_EQ(Placeholders(it->second), Placeholders(text)) << code << " " << key;
         }
         EXPECT_EQ(other.GetAppSettingMaxNumber(), zh.GetAppSettingMaxNumber())
             << code << " has keys zh_CN lacks";
     }
+}
+
+// The ids the app passes to its text lookups, each with the file it was seen in. Ids in code are
+// written as literals at the lookup (ShowText, a form's Show, a tip opened with a key); in templates
+// they are the keys of the localised text components.
+struct AskedIds {
+    std::map<std::string, std::string> tables; // id -> where (the six JSON tables)
+    std::map<std::string, std::string> older;  // key -> where (the older comma tables)
+};
+
+void CollectTemplateIds(const nlohmann::json& node, const std::string& where, AskedIds& ids) {
+    if (node.is_object()) {
+        std::string type = node.value("type", "");
+        if (type == "ZAVLocalization" && node.contains("KeyValue") && node["KeyValue"].is_string() &&
+            !node["KeyValue"].get<std::string>().empty())
+            ids.tables.emplace(node["KeyValue"].get<std::string>(), where);
+        if (type == "ZAVLocalText" && node.contains("index") && node["index"].is_string())
+            ids.older.emplace(node["index"].get<std::string>(), where);
+    }
+    if (node.is_structured())
+        for (const auto& child : node)
+            CollectTemplateIds(child, where, ids);
+}
+
+// The literal first argument of every call of `name` in the text; `unqualified` skips member and scoped
+// calls of that name (a form's own Show, not a toast's); `lastArgTrue` keeps calls whose last argument is
+// true (a tip opened with a key).
+std::vector<std::string> LiteralArguments(const std::string& text, const std::string& name, bool unqualified,
+                                          bool lastArgTrue) {
+    std::vector<std::string> found;
+    const std::string call = name + "(";
+    for (size_t at = text.find(call); at != std::string::npos; at = text.find(call, at + 1)) {
+        char before = at ? text[at - 1] : ' ';
+        if (std::isalnum(static_cast<unsigned char>(before)) || before == '_' ||
+            (unqualified && (before == '.' || before == ':' || before == '>')))
+            continue;
+        size_t open = text.find_first_not_of(" \t\n", at + call.size());
+        if (open == std::string::npos || text[open] != '"')
+            continue;
+        size_t close = text.find('"', open + 1);
+        if (close == std::string::npos)
+            continue;
+        if (lastArgTrue) {
+            size_t end = text.find(';', close);
+            std::string rest = text.substr(close, end - close);
+            rest.erase(
+                std::remove_if(rest.begin(), rest.end(), [](unsigned char c) { return std::isspace(c); }),
+                rest.end());
+            if (!rest.ends_with(",true)"))
+                continue;
+        }
+        found.push_back(text.substr(open + 1, close - open - 1));
+    }
+    return found;
+}
+
+AskedIds CollectAskedIds(size_t& filesRead) {
+    const std::filesystem::path root = std::filesystem::path(VIDRO_RESOURCES).parent_path();
+    AskedIds ids;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "src")) {
+        auto ext = entry.path().extension();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        std::ifstream in(entry.path());
+        std::string text(std::istreambuf_iterator<char>(in), {});
+        std::string where = std::filesystem::relative(entry.path(), root).string();
+        for (auto& id : LiteralArguments(text, "ShowText", false, false))
+            ids.tables.emplace(id, where);
+        for (auto& id : LiteralArguments(text, "Show", true, false))
+            ids.tables.emplace(id, where);
+        for (auto& id : LiteralArguments(text, "OpenTipViewWithText", false, true))
+            ids.tables.emplace(id, where);
+        for (const char* older : {"GetLocalizedString", "getLocalizationText"})
+            for (auto& key : LiteralArguments(text, older, false, false))
+                ids.older.emplace(key, where);
+        ++filesRead;
+    }
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root / "resources")) {
+        if (entry.path().extension() != ".json")
+            continue;
+        std::ifstream in(entry.path());
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        CollectTemplateIds(j, std::filesystem::relative(entry.path(), root).string(), ids);
+        ++filesRead;
+    }
+    return ids;
+}
+
+// A text the code asks for and no table holds shows nothing on screen: every id the built code uses
+// must be in all six tables, and every older key in the English comma table.
+TEST(LocalisationTables, HoldEveryIdTheCodeAndTemplatesAskFor) {
+    engine::testing::World world;
+    size_t filesRead = 0;
+    AskedIds asked = CollectAskedIds(filesRead);
+    ASSERT_GT(filesRead, 100u) << "the sources were not found";
+    ASSERT_TRUE(asked.tables.count("ratio_switch")) << "the scan misses lookups it should see";
+    for (const char* code : kCodes) {
+        vr::ConfigManagerByJson table(std::string("Localization/") + code);
+        ASSERT_TRUE(table.ok()) << table.error();
+        for (const auto& [id, where] : asked.tables) {
+            auto it = table.AppSetting().find(id);
+            EXPECT_TRUE(it != table.AppSetting().end() && !it->second.empty())
+                << code << " lacks \"" << id << "\", asked for in " << where;
+        }
+    }
+    vr::ZAVLanguageCTL older;
+    older.SetToChange("English");
+    for (const auto& [key, where] : asked.older)
+        EXPECT_NE(older.getLocalizationText(key), key)
+            << "en_US.txt lacks \"" << key << "\", asked for in " << where;
 }
 
 } // namespace

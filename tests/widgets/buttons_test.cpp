@@ -3,6 +3,8 @@
 #include "support/UiScene.h"
 #include "support/World.h"
 #include "widgets/ButtonLoading.h"
+#include "widgets/ButtonOnPressdEvent.h"
+#include "widgets/VESKButton.h"
 #include "widgets/ZAVButton.h"
 #include "widgets/ZAVSingleOrDoubleExtension.h"
 
@@ -145,6 +147,73 @@ TEST(ButtonLoading, RefusesClicksForFiveSecondsAfterOneWhileShowingItsLoadingPic
     EXPECT_TRUE(label->sceneObject()->activeSelf());
     pad.events->ClickOn(*pad.target);
     EXPECT_EQ(clicks, 2);
+
+    ASSERT_TRUE(SceneObject::Find("_clickTimer"));
+    engine::Destroy(pad.target);
+    pad.world.RunFrames(1);
+    EXPECT_FALSE(SceneObject::Find("_clickTimer")) << "the timer goes with its button";
+}
+
+TEST(ButtonOnPressdEvent, FiresOnPressThenEveryFrameAfterThePingUntilReleaseWhereverThePointerGoes) {
+    Pad pad;
+    auto* press = pad.target->AddComponent<vr::ButtonOnPressdEvent>();
+    press->Ping = 0.5f;
+    int fired = 0;
+    press->OnPressedEvent.Add([&] { ++fired; });
+    pad.Press();
+    EXPECT_EQ(fired, 1);
+    pad.world.Advance(0.45);
+    EXPECT_EQ(fired, 1) << "nothing before the ping";
+    pad.world.Advance(0.1);
+    int afterPing = fired;
+    EXPECT_GT(afterPing, 1);
+    pad.events->PointerMove({1500, 900});
+    pad.world.RunFrames(3);
+    EXPECT_EQ(fired, afterPing + 3) << "one a frame, and leaving the object does not end the press";
+    pad.Release();
+    pad.world.Advance(1);
+    EXPECT_EQ(fired, afterPing + 3);
+
+    press->LongPress(true);
+    pad.world.Advance(0.45);
+    EXPECT_EQ(fired, afterPing + 3) << "a hold started by hand waits for the ping too";
+    pad.world.Advance(0.1);
+    EXPECT_GT(fired, afterPing + 3);
+    press->LongPress(false);
+    int stopped = fired;
+    pad.world.Advance(1);
+    EXPECT_EQ(fired, stopped);
+}
+
+TEST(VESKButton, NotInteractableRefusesClicksAndShowsItsLoadingObjectInsteadOfTheLabel) {
+    Pad pad;
+    auto* label = SceneObject::Create("Label", pad.target);
+    auto* loading = SceneObject::Create("Loading", pad.target);
+    auto* button = pad.target->AddComponent<vr::VESKButton>();
+    button->BtnText = label;
+    button->LodingObj = loading;
+    int clicks = 0;
+    button->onClick.Add([&] { ++clicks; });
+
+    button->SetIsCanInteractable(false);
+    EXPECT_FALSE(button->IsCanInteractable());
+    EXPECT_TRUE(loading->activeSelf());
+    EXPECT_FALSE(label->activeSelf());
+    pad.events->ClickOn(*pad.target);
+    EXPECT_EQ(clicks, 0);
+
+    button->SetIsCanInteractable(true);
+    EXPECT_FALSE(loading->activeSelf());
+    EXPECT_TRUE(label->activeSelf());
+    pad.events->ClickOn(*pad.target);
+    EXPECT_EQ(clicks, 1);
+
+    // without a loading object only the interactable state changes
+    button->LodingObj.reset();
+    button->SetIsCanInteractable(false);
+    EXPECT_TRUE(label->activeSelf());
+    pad.events->ClickOn(*pad.target);
+    EXPECT_EQ(clicks, 1);
 }
 
 } // namespace

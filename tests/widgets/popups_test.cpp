@@ -1,18 +1,32 @@
 #include "engine/core/Scene.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "player/MediaController.h"
 #include "shell/PanelName.h"
+#include "shell/events/EventDispatcher.h"
+#include "shell/events/EventName.h"
 #include "shell/forms/UIManager.h"
+#include "shell/forms/UIMaskMgr.h"
+#include "shell/localization/LauguageMgr.h"
+#include "support/ResourceFolder.h"
+#include "support/UiScene.h"
 #include "support/World.h"
 #include "widgets/popups/NetWaitPanel.h"
+#include "widgets/popups/Poptip.h"
+#include "widgets/popups/ZAVAlertPannel.h"
 #include "widgets/popups/ZAVCommentAlertPanel.h"
 #include "widgets/popups/ZAVCommonTipView.h"
 #include "widgets/popups/ZAVCommonToastPanel.h"
 #include "widgets/popups/ZAVCommonToastView.h"
+#include "widgets/popups/ZAVLoadVideoErrorView.h"
+#include "widgets/popups/ZAVLoadingTipPop.h"
+#include "widgets/popups/ZAVLoadingView.h"
 #include "widgets/popups/ZAVToastPanel.h"
 #include "widgets/popups/ZAVToastViewPanel.h"
 
 #include <gtest/gtest.h>
+
+#include <filesystem>
 
 namespace {
 
@@ -205,6 +219,167 @@ TEST(NetWaitPanel, OnlyTheAnswerOfTheLatestRequestHidesIt) {
     EXPECT_FALSE(view->group->IsItemActive("Anim"));
     s.world.Advance(6);
     EXPECT_FALSE(view->sceneObject()->activeSelf());
+}
+
+// A tip hidden by a form that hides the others, and shown again when that form closes, closes again
+// 3 s later and takes its mask with it.
+TEST(ZAVCommonTipView, ATipShownAgainAfterAHideOtherFormClosesAgainWithItsMask) {
+    MainScene s;
+    engine::testing::ResourceFolder res(s.world);
+    std::filesystem::copy(VIDRO_RESOURCES, s.world.root() / "res", std::filesystem::copy_options::recursive);
+    res.Write("F/Cover.json", R"({"name": "Cover", "components": [{"type": "RectTransform"},
+        {"type": "BaseUIForm", "formType": 0, "showMode": 2}]})");
+    int closed = 0;
+    vr::ZAVCommonTipView::OpenTipViewWithText(
+        "tip", [&] { ++closed; }, false);
+    s.world.Advance(1);
+    s.ui().ShowUIForms("F/Cover");
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_COMMON_TIP_VIEW));
+    s.world.Advance(4);
+    s.ui().CloseUIForms("F/Cover");
+    ASSERT_TRUE(s.Shown(PanelName::ZAV_COMMON_TIP_VIEW));
+    auto& mask = *vr::UIMaskMgr::GetInstance()->GoMaskPanel;
+    EXPECT_TRUE(mask.activeSelf());
+    s.world.Advance(2.9);
+    EXPECT_TRUE(s.Shown(PanelName::ZAV_COMMON_TIP_VIEW));
+    s.world.Advance(0.2);
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_COMMON_TIP_VIEW));
+    EXPECT_FALSE(mask.activeSelf()) << "no invisible mask is left to catch clicks";
+    EXPECT_EQ(closed, 1);
+}
+
+TEST(ZAVLoadingTipPop, SlidesInWithTheLocalisedLevelNameAndClosesWhenTheSwitchSucceeds) {
+    MainScene s;
+    s.ui().ShowUIForms(PanelName::ZAV_LOADING_TIP_POP);
+    auto* tip = s.Form<vr::ZAVLoadingTipPop>(PanelName::ZAV_LOADING_TIP_POP);
+    ASSERT_TRUE(tip);
+    EXPECT_FALSE(s.player->isPlaying()) << "the resolution tip holds the video";
+    EXPECT_EQ(s.ui().ShowCurrentUIFormsCount(), 0) << "a form of the Other layer is not counted";
+    EXPECT_FLOAT_EQ(tip->TipTextContent->transform().localPosition().x, 200);
+    s.world.Advance(0.5);
+    float halfway = tip->TipTextContent->transform().localPosition().x;
+    EXPECT_GT(halfway, 0);
+    EXPECT_LT(halfway, 200);
+    s.world.Advance(0.6);
+    EXPECT_FLOAT_EQ(tip->TipTextContent->transform().localPosition().x, 0);
+
+    const std::pair<const char*, const char*> cases[] = {
+        {"zh_CN", "正在为您切换到smooth auto，请稍候…"},
+        {"en_US", "Switching to smooth auto, please wait…"},
+    };
+    for (auto [code, shown] : cases) {
+        ASSERT_TRUE(vr::LauguageMgr::GetInstance().SwitchLauguageWithFileName(code));
+        tip->RefreshText("Smoothly Auto");
+        EXPECT_EQ(tip->label->text(), shown) << code;
+    }
+    vr::EventDispatcher::Instance().dispatchEvent(vr::EventName::SWITCH_RATIO_SUCCESS, 3);
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_LOADING_TIP_POP));
+    s.ui().ShowUIForms(PanelName::ZAV_LOADING_TIP_POP);
+    vr::EventDispatcher::Instance().dispatchEvent(vr::EventName::SWITCH_RATIO_SUCCESS, 3);
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_LOADING_TIP_POP)) << "the cached form keeps listening";
+}
+
+TEST(ZAVLoadVideoErrorView, IgnoresASecondErrorWhileShownAndClosesFromItsButton) {
+    MainScene s;
+    vr::ZAVLoadVideoErrorView::ShowToastViewWithText(std::string(35, 'e'));
+    auto* view = s.Form<vr::ZAVLoadVideoErrorView>(PanelName::ZAV_LOAD_VIEW);
+    ASSERT_TRUE(view);
+    EXPECT_EQ(view->MessageText->text(), std::string(28, 'e') + "...");
+    EXPECT_FALSE(s.player->isPlaying());
+    vr::ZAVLoadVideoErrorView::ShowToastViewWithText("second error");
+    EXPECT_EQ(view->MessageText->text(), std::string(28, 'e') + "...") << "the first error stays";
+    s.world.Advance(0.3);
+    ASSERT_TRUE(s.world.Click("_TagCanvas/PopUp/ZAVLoadVideoErrorView/Background/CloseButton"));
+    EXPECT_FALSE(s.Shown(PanelName::ZAV_LOAD_VIEW));
+    vr::ZAVLoadVideoErrorView::ShowToastViewWithText("third error");
+    EXPECT_EQ(view->MessageText->text(), "third error") << "once closed, the next error shows";
+}
+
+TEST(ZAVLoadingView, ShowActivatesItWithItsContentFoldedAndHideUnfoldsItAndDeactivates) {
+    MainScene s;
+    auto* object = engine::Instantiate(engine::Resources::LoadTemplate(PanelName::ZAV_LOADING_VIEW));
+    ASSERT_TRUE(object);
+    auto* view = object->GetComponent<vr::ZAVLoadingView>();
+    ASSERT_TRUE(view && view->ContentObj);
+    object->SetActive(false);
+    view->ContentObj->transform().SetLocalScale({2, 2, 2});
+    view->Show();
+    EXPECT_TRUE(object->activeSelf());
+    EXPECT_EQ(view->ContentObj->transform().localScale(), engine::Vec3(0, 0, 0));
+    EXPECT_EQ(view->oldVect, engine::Vec3(2, 2, 2));
+    view->Hide();
+    EXPECT_FALSE(object->activeSelf());
+    EXPECT_EQ(view->ContentObj->transform().localScale(), engine::Vec3(1, 1, 1));
+}
+
+// An alert in a template: either button runs its action (when set) and the alert fades out in about a
+// third of a second, then is gone.
+TEST(ZAVAlertPannel, EitherButtonRunsItsActionThenTheAlertFadesAndIsDestroyed) {
+    for (const char* button : {"Sure", "Cancel"}) {
+        engine::testing::World world;
+        engine::testing::MakeEventSystem();
+        auto* canvas = engine::testing::MakeCanvas();
+        auto* panel = engine::testing::MakeImage("Alert", canvas, {0, 0, 600, 300});
+        auto* label = engine::testing::MakeText("Label", panel, {0, 100, 600, 100}, "");
+        auto* sure = engine::testing::MakeImage("Sure", panel, {0, 0, 200, 60});
+        auto* cancel = engine::testing::MakeImage("Cancel", panel, {300, 0, 200, 60});
+        auto* alert = panel->AddComponent<vr::ZAVAlertPannel>();
+        alert->label = label;
+        alert->sureButton = sure;
+        alert->cancelButton = cancel;
+        std::string ran;
+        alert->Config(
+            "Leave the room?", [&] { ran += "sure"; }, [&] { ran += "cancel"; });
+        world.RunFrames(1);
+        EXPECT_EQ(label->text(), "Leave the room?");
+        ASSERT_TRUE(world.Click(std::string("Canvas/Alert/") + button));
+        EXPECT_EQ(ran, button == std::string("Sure") ? "sure" : "cancel");
+        world.Advance(0.2);
+        ASSERT_TRUE(engine::SceneObject::Find("Alert")) << button;
+        EXPECT_LT(alert->canvasGroup->alpha, 0.5f);
+        world.Advance(0.2);
+        EXPECT_FALSE(engine::SceneObject::Find("Alert")) << button;
+    }
+
+    engine::testing::World world;
+    auto* panel = engine::testing::MakeImage("Alert", engine::testing::MakeCanvas(), {0, 0, 600, 300});
+    auto* alert = panel->AddComponent<vr::ZAVAlertPannel>();
+    alert->label = engine::testing::MakeText("Label", panel, {0, 100, 600, 100}, "");
+    world.RunFrames(1);
+    EXPECT_EQ(alert->label->text(), "哈哈哈,这是一段测试文本") << "an alert nobody configured";
+    alert->OnSureButtonClick();
+    world.Advance(0.5);
+    EXPECT_FALSE(engine::SceneObject::Find("Alert")) << "no action set: it still goes";
+}
+
+TEST(Poptip, TheSingleTipHidesAtStartAndShowsAboveAPointWithABackgroundSizedToItsText) {
+    engine::testing::World world;
+    auto* canvas = engine::testing::MakeCanvas();
+    auto* tipObject = engine::testing::MakeRect("Poptip", canvas, {0, 0, 10, 10});
+    engine::testing::MakeRect("background", tipObject, {0, 0, 10, 10});
+    auto* text = engine::testing::MakeText("Text (KRL)", tipObject, {0, 0, 400, 40}, "");
+    auto* tip = tipObject->AddComponent<vr::Poptip>();
+    EXPECT_EQ(vr::Poptip::instance(), tip);
+    EXPECT_FALSE(tipObject->activeSelf());
+
+    vr::Poptip::ShowPoptip_Static("Like", {1, 2, 3});
+    EXPECT_TRUE(tipObject->activeSelf());
+    EXPECT_EQ(text->text(), "Like");
+    engine::Vec3 at = tipObject->transform().position();
+    EXPECT_NEAR(at.x, 1, 1e-4);
+    EXPECT_NEAR(at.y, 3, 1e-4) << "one above the point";
+    EXPECT_NEAR(at.z, 3, 1e-4);
+    auto size = tip->backgroundRectTransform->sizeDelta();
+    EXPECT_FLOAT_EQ(size.x, text->preferredWidth() / 10 + 12);
+    EXPECT_FLOAT_EQ(size.y, text->preferredHeight() / 10 + 8);
+    EXPECT_GT(text->preferredWidth(), 0);
+    vr::Poptip::HidePoptip_Static();
+    EXPECT_FALSE(tipObject->activeSelf());
+
+    engine::Destroy(tipObject);
+    world.RunFrames(1);
+    EXPECT_FALSE(vr::Poptip::instance());
+    vr::Poptip::ShowPoptip_Static("nobody", {0, 0, 0});
 }
 
 } // namespace

@@ -7,8 +7,10 @@ namespace engine {
 
 class Settings final {
 public:
-    // Opens (or creates) the store. A file that cannot be read is moved aside as "<file>.corrupt",
-    // reported once in the log, and replaced by an empty store.
+    // Opens (or creates) the store. A file SQLite finds damaged is kept as "<file>.corrupt-N" (the first
+    // free N) and replaced by an empty store. A file out of reach (no rights, read-only, a folder) is left
+    // alone: its values are read where they can be, and changes live in memory only. Either way the
+    // standard error says so once, as does the first failed write.
     static void Open(const std::string& file);
     static void Close();
     static const std::string& file();

@@ -29,14 +29,38 @@ std::optional<Json> ReadOverride() {
     if (!std::filesystem::exists(file, ec))
         return std::nullopt;
     std::ifstream in(file, std::ios::binary);
-    std::stringstream text;
-    text << in.rdbuf();
-    Json j = Json::parse(text.str(), nullptr, false);
-    if (!in || j.is_discarded() || !j.is_object()) {
+    // One byte past the cap tells a file that is too large from one that just fits.
+    std::string text(NetConfig::kOverrideMaxBytes + 1, '\0');
+    in.read(text.data(), static_cast<std::streamsize>(text.size()));
+    text.resize(static_cast<size_t>(in.gcount()));
+    if (in.bad() || (!in.eof() && !in)) {
+        engine::Log::Error("[NetConfig]: the override file cannot be read and is ignored");
+        return std::nullopt;
+    }
+    if (text.size() > NetConfig::kOverrideMaxBytes) {
+        engine::Log::Error("[NetConfig]: the override file is larger than " +
+                           std::to_string(NetConfig::kOverrideMaxBytes / 1024) + " KB and is ignored");
+        return std::nullopt;
+    }
+    Json j = Json::parse(text, nullptr, false);
+    if (j.is_discarded() || !j.is_object()) {
         engine::Log::Error("[NetConfig]: the override file is not a JSON object and is ignored");
         return std::nullopt;
     }
     return j;
+}
+
+// The section of that name when it is an object; any other kind is named in the log and ignored.
+const Json* Section(const Json& j, const char* name) {
+    auto it = j.find(name);
+    if (it == j.end())
+        return nullptr;
+    if (!it->is_object()) {
+        engine::Log::Error(std::string("[NetConfig]: the section \"") + name +
+                           "\" is not an object and is ignored");
+        return nullptr;
+    }
+    return &*it;
 }
 
 // Values are never named in a log line: a wrong one is reported by its key only.
@@ -83,22 +107,22 @@ void ReadDigits(const Json& section, std::array<int, 3>& out) {
 void Apply(const Json& j, NetConfig& c) {
     if (!j.is_object())
         return;
-    if (auto h = j.find("hosts"); h != j.end() && h->is_object()) {
+    if (const Json* h = Section(j, "hosts")) {
         ReadText(*h, "DevelopRoot", c.DevelopRoot);
         ReadText(*h, "TestRootHost", c.TestRootHost);
         ReadText(*h, "ForeignRoot", c.ForeignRoot);
         ReadText(*h, "ForeignRootTest", c.ForeignRootTest);
     }
-    if (auto s = j.find("signing"); s != j.end() && s->is_object()) {
+    if (const Json* s = Section(j, "signing")) {
         ReadText(*s, "salt", c.salt);
         ReadDigits(*s, c.signDigits);
     }
-    if (auto d = j.find("httpDns"); d != j.end() && d->is_object()) {
+    if (const Json* d = Section(j, "httpDns")) {
         ReadText(*d, "accountId", c.httpDnsAccountId);
         ReadText(*d, "secretKey", c.httpDnsSecretKey);
         ReadText(*d, "host", c.httpDnsHost);
     }
-    if (auto r = j.find("request"); r != j.end() && r->is_object()) {
+    if (const Json* r = Section(j, "request")) {
         ReadSeconds(*r, "timeoutSeconds", c.timeoutSeconds);
         ReadSeconds(*r, "connectTimeoutSeconds", c.connectTimeoutSeconds);
     }

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <string>
 
 namespace vr {
@@ -10,6 +11,8 @@ struct NetConfig final {
     static constexpr const char* kResource = "ConfigFile/NetConfig";
     // A file of this name in the app's config folder overrides the packed values key by key.
     static constexpr const char* kOverrideFile = "NetConfig.json";
+    // A larger override file is no configuration and is not read.
+    static constexpr size_t kOverrideMaxBytes = 256 * 1024;
 
     std::string DevelopRoot;
     std::string TestRootHost;

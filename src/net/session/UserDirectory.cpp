@@ -1,12 +1,10 @@
 #include "net/session/UserDirectory.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "platform/Crypto.h"
 #include "platform/Services.h"
-
-#include <fcntl.h>
-#include <unistd.h>
 
 #include <fstream>
 #include <sstream>
@@ -43,32 +41,11 @@ std::optional<std::string> UserDirectory::Read(const std::string& name) {
 }
 
 bool UserDirectory::WriteAtomically(const std::string& name, const std::string& bytes) {
-    auto file = PathOf(name);
-    auto temp = file;
-    temp += ".tmp";
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) {
-        engine::Log::Error("[UserSession]: cannot write " + name);
+    if (auto ec = engine::AtomicFile::Write(PathOf(name), bytes)) {
+        engine::Log::Error("[UserSession]: cannot write " + name + ": " + ec.message());
         return false;
     }
-    size_t done = 0;
-    bool ok = true;
-    while (ok && done < bytes.size()) {
-        ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-        ok = n > 0;
-        if (ok)
-            done += static_cast<size_t>(n);
-    }
-    ok = ok && ::fsync(fd) == 0;
-    ok = ::close(fd) == 0 && ok;
-    if (ok)
-        ok = ::rename(temp.c_str(), file.c_str()) == 0;
-    if (!ok) {
-        std::error_code ec;
-        std::filesystem::remove(temp, ec);
-        engine::Log::Error("[UserSession]: cannot write " + name);
-    }
-    return ok;
+    return true;
 }
 
 void UserDirectory::Delete(const std::string& name) {

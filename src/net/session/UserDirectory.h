@@ -14,7 +14,7 @@ public:
 
     // Missing or unreadable: nullopt.
     static std::optional<std::string> Read(const std::string& name);
-    // Temporary file, flush to disk, rename: a crash or a full disk leaves the old content whole.
+    // All or nothing (engine::AtomicFile): a crash or a full disk leaves the old content whole.
     static bool WriteAtomically(const std::string& name, const std::string& bytes);
     static void Delete(const std::string& name);
 

@@ -66,10 +66,17 @@ std::optional<std::string> LauguageMgr::ShowText(const std::string& id, const st
     return std::nullopt;
 }
 
-void LauguageMgr::SwitchLauguageWithFileName(const std::string& code) {
-    std::string loaded = Load(code);
-    currentType = loaded;
+bool LauguageMgr::SwitchLauguageWithFileName(const std::string& code) {
+    ConfigManagerByJson table("Localization/" + code);
+    if (!table.ok()) {
+        // The user asked for that language only: what shows now, and the stored choice, stay.
+        engine::Log::Error("[LauguageMgr]: " + table.error() + "; the language stays " + currentType);
+        return false;
+    }
+    DicLauguageCache = table.AppSetting();
+    currentType = code;
     OnLanguageChangeCall.Invoke();
+    return true;
 }
 
 std::string LauguageMgr::GetCurrentType() {

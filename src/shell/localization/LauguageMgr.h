@@ -25,9 +25,9 @@ public:
     // The text of the id, formatted when arguments are given; nullopt (and one log line) when the table
     // has no text for it: never the id itself.
     std::optional<std::string> ShowText(const std::string& id, const std::vector<TextArg>& args = {});
-    // Loads that language's table and makes it current; a missing or broken table logs one line and
-    // "zh_CN" is used instead. The change notice runs in both cases.
-    void SwitchLauguageWithFileName(const std::string& code);
+    // Loads that language's table and makes it current, then runs the change notice. A missing or broken
+    // table logs one line and changes nothing (false): neither the texts nor the stored language.
+    bool SwitchLauguageWithFileName(const std::string& code);
     std::string GetCurrentType();
     LanguageType CurrentType();
 
@@ -39,7 +39,7 @@ public:
     std::string currentType;
 
 private:
-    // The table of the code, falling back to "zh_CN"; returns the code whose table is in use.
+    // At start: the table of the code, falling back to "zh_CN"; returns the code whose table is in use.
     std::string Load(const std::string& code);
 };
 

@@ -18,22 +18,29 @@ void ShowOnText(engine::Component& c, const std::string& text) {
 }
 } // namespace
 
-void ZAVLocalText::Describe(engine::TypeBuilder<ZAVLocalText>& b) { b.Field("index", &ZAVLocalText::index); }
+void ZAVLocalText::Describe(engine::TypeBuilder<ZAVLocalText>& b) {
+    b.Field("index", &ZAVLocalText::index);
+}
 
 void ZAVLocalText::OnEnable() {
+    // The older table has a notice of its own; the newer manager's switches do not concern these texts.
     auto& table = ZAVLanguageCTL::Instance();
     if (!m_listener)
-        m_listener = LauguageMgr::GetInstance().OnLanguageChangeCall.Add(this, [this] { UpdateLanguageText(); });
+        m_listener = table.OnLanguageChangeCall.Add(this, [this] { UpdateLanguageText(); });
     ShowOnText(*this, table.getLocalizationText(index));
 }
 
-void ZAVLocalText::Start() { UpdateLanguageText(); }
+void ZAVLocalText::Start() {
+    UpdateLanguageText();
+}
 
-void ZAVLocalText::UpdateLanguageText() { ShowOnText(*this, ZAVLanguageCTL::Instance().getLocalizationText(index)); }
+void ZAVLocalText::UpdateLanguageText() {
+    ShowOnText(*this, ZAVLanguageCTL::Instance().getLocalizationText(index));
+}
 
 void ZAVLocalText::OnDestroy() {
     if (m_listener)
-        LauguageMgr::GetInstance().OnLanguageChangeCall.Remove(m_listener);
+        ZAVLanguageCTL::Instance().OnLanguageChangeCall.Remove(m_listener);
     m_listener = 0;
 }
 
@@ -41,7 +48,9 @@ void ZAVLocalization::Describe(engine::TypeBuilder<ZAVLocalization>& b) {
     b.Field("KeyValue", &ZAVLocalization::KeyValue);
 }
 
-void ZAVLocalization::Awake() { SetFonts(); }
+void ZAVLocalization::Awake() {
+    SetFonts();
+}
 
 void ZAVLocalization::SetFonts() {
     // one text kind here; it takes the app's font by name
@@ -51,10 +60,13 @@ void ZAVLocalization::SetFonts() {
 
 void ZAVLocalization::Start() {
     if (!m_listener)
-        m_listener = LauguageMgr::GetInstance().OnLanguageChangeCall.Add(this, [this] { UpdateLocalizationText(); });
+        m_listener =
+            LauguageMgr::GetInstance().OnLanguageChangeCall.Add(this, [this] { UpdateLocalizationText(); });
 }
 
-void ZAVLocalization::OnEnable() { UpdateLocalizationText(); }
+void ZAVLocalization::OnEnable() {
+    UpdateLocalizationText();
+}
 
 void ZAVLocalization::UpdateLocalizationText() {
     // an empty key keeps the text the template gave
@@ -69,7 +81,9 @@ void ZAVLocalization::OnDestroy() {
     m_listener = 0;
 }
 
-void GetVersion::Describe(engine::TypeBuilder<GetVersion>& b) { b.Field("versionText", &GetVersion::versionText); }
+void GetVersion::Describe(engine::TypeBuilder<GetVersion>& b) {
+    b.Field("versionText", &GetVersion::versionText);
+}
 
 void GetVersion::Start() {
     if (auto* t = versionText.get())

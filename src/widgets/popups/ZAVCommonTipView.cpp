@@ -39,6 +39,11 @@ void ZAVCommonTipView::Display() {
     StartCoroutine(CloseLater());
 }
 
+void ZAVCommonTipView::Redisplay() {
+    BaseUIForm::Redisplay();
+    StartCoroutine(CloseLater());
+}
+
 engine::Coroutine ZAVCommonTipView::CloseLater() {
     co_await engine::Seconds(3);
     // read when it closes: a tip opened again meanwhile runs only its newest action

@@ -24,6 +24,8 @@ public:
 
     void Awake() override;
     void Display() override;
+    // Hiding ended the closing routine; a tip shown again must close again.
+    void Redisplay() override;
 
     static void Describe(engine::TypeBuilder<ZAVCommonTipView>& b) {
         b.Field("Text_", &ZAVCommonTipView::Text_);

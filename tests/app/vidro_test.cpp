@@ -1,0 +1,146 @@
+// The vidro program as a user starts it: options, scripts, typed input and signals.
+#include "support/World.h"
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// A running vidro with its input and output on pipes.
+class Vidro final {
+public:
+    explicit Vidro(std::vector<std::string> args) {
+        int in[2], out[2];
+        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            ::dup2(in[0], STDIN_FILENO);
+            ::dup2(out[1], STDOUT_FILENO);
+            ::dup2(out[1], STDERR_FILENO);
+            std::string program = std::string(VIDRO_BUILD_DIR) + "/vidro";
+            std::vector<char*> argv{program.data()};
+            for (auto& a : args)
+                argv.push_back(a.data());
+            argv.push_back(nullptr);
+            ::execv(program.c_str(), argv.data());
+            std::_Exit(127);
+        }
+        ::close(in[0]);
+        ::close(out[1]);
+        m_in = in[1];
+        m_out = out[0];
+    }
+    ~Vidro() {
+        CloseInput();
+        if (m_pid > 0 && !m_exited) {
+            ::kill(m_pid, SIGKILL);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+        ::close(m_out);
+    }
+    void Type(const std::string& text) {
+        EXPECT_EQ(::write(m_in, text.data(), text.size()), ssize_t(text.size()));
+    }
+    void CloseInput() {
+        if (m_in >= 0)
+            ::close(m_in);
+        m_in = -1;
+    }
+    void Signal(int signal) { ::kill(m_pid, signal); }
+    // Output until it holds the fragment (or the output ends).
+    bool ReadUntil(const std::string& fragment) {
+        char buffer[4096];
+        while (output.find(fragment) == std::string::npos) {
+            ssize_t n = ::read(m_out, buffer, sizeof buffer);
+            if (n <= 0)
+                return false;
+            output.append(buffer, static_cast<size_t>(n));
+        }
+        return true;
+    }
+    // All output to its end, then the exit status (1000 + N when a signal N ended it uncaught).
+    int Finish() {
+        ReadUntil(std::string(1, '\0') + "never");
+        int status = 0;
+        ::waitpid(m_pid, &status, 0);
+        m_exited = true;
+        return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+    }
+    std::string output;
+
+private:
+    pid_t m_pid{-1};
+    int m_in{-1};
+    int m_out{-1};
+    bool m_exited{false};
+};
+
+struct Home {
+    engine::testing::World world;
+    std::string dir = (world.root() / "home").string();
+    std::string Script(const std::string& lines) {
+        auto file = world.root() / "script.txt";
+        std::ofstream(file) << lines;
+        return file.string();
+    }
+};
+
+TEST(Vidro, RefusesOptionsAndScriptsItCannotUse) {
+    Home home;
+    struct Case {
+        std::vector<std::string> args;
+        const char* said;
+    };
+    const Case cases[] = {
+        {{"--seconds", "nan"}, "usage: vidro"},
+        {{"--seconds", "inf"}, "usage: vidro"},
+        {{"--seconds", "-1"}, "usage: vidro"},
+        {{"--script", home.world.root().string()}, "is a folder, not a file of lines"},
+        {{"--script", (home.world.root() / "missing.txt").string()}, "cannot read the script"},
+    };
+    for (const Case& c : cases) {
+        auto args = c.args;
+        args.insert(args.end(), {"--home", home.dir});
+        Vidro vidro(args);
+        EXPECT_EQ(vidro.Finish(), 2) << c.said;
+        EXPECT_NE(vidro.output.find(c.said), std::string::npos) << vidro.output;
+    }
+}
+
+// Lines wait for the first frame: before it the screen would show a scene without a name.
+TEST(Vidro, AScriptSeesTheSceneFromItsFirstLine) {
+    Home home;
+    Vidro vidro({"--home", home.dir, "--script", home.Script("screen\nquit\n")});
+    EXPECT_EQ(vidro.Finish(), 0);
+    EXPECT_EQ(vidro.output.find("scene: \n"), std::string::npos) << vidro.output;
+    EXPECT_NE(vidro.output.find("scene: Start\n"), std::string::npos) << vidro.output;
+}
+
+TEST(Vidro, EndingTheInputEndsALongWait) {
+    Home home;
+    Vidro vidro({"--home", home.dir, "-i"});
+    vidro.Type("wait 600\nscreen\n");
+    ASSERT_TRUE(vidro.ReadUntil("scene: Start"));
+    vidro.CloseInput();
+    EXPECT_EQ(vidro.Finish(), 0);
+}
+
+TEST(Vidro, AStopSignalEndsTheRunCleanly) {
+    Home home;
+    Vidro vidro({"--home", home.dir, "-i"});
+    ASSERT_TRUE(vidro.ReadUntil("scene: Start"));
+    vidro.Signal(SIGTERM);
+    EXPECT_EQ(vidro.Finish(), 128 + SIGTERM) << "it ends its frame loop and exits, it is not killed";
+}
+
+} // namespace
