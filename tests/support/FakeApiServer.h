@@ -79,11 +79,12 @@ public:
 private:
     Handler Route(const std::string& path) const;
 
-    std::unique_ptr<Relay> m_relay;
     int m_port{0};
     mutable std::mutex m_mutex;
     std::map<std::string, Handler> m_routes;
     std::vector<Request> m_requests;
+    // Last, so it goes first: its threads run handlers that read the routes and the requests.
+    std::unique_ptr<Relay> m_relay;
 };
 
 } // namespace platform::testing

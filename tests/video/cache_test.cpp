@@ -20,11 +20,11 @@ using platform::testing::FakeApiServer;
 
 // Serves bytes with Range support; a test bends single answers to misbehave.
 struct RangeServer {
-    FakeApiServer server;
     std::string content;
     std::function<void(int index, FakeApiServer::Reply&)> bend;
     bool ignoresRanges{false};
     std::atomic<int> count{0};
+    FakeApiServer server; // last, so its handler threads end before what they read
 
     explicit RangeServer(std::string bytes) : content(std::move(bytes)) {
         server.On("/clip.mp4", [this](const FakeApiServer::Request& r) {

@@ -69,8 +69,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(Player, SeekLandsOnTheFrameAtOrAfterTheTimeAndPauseHoldsIt) {
     PlayerFixture f(true);
     f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::H264Aac), false);
+    f.player->Seek(0.8); // before the length is known
     ASSERT_TRUE(f.WaitFor(PlayerEvent::FirstFrameReady));
-    EXPECT_EQ(FrameNumberOf(*f.player->currentFrame()), 0);
+    f.world.RunFrames(3);
+    EXPECT_EQ(FrameNumberOf(*f.player->currentFrame()), 20);
     EXPECT_FALSE(f.player->isPlaying());
     struct {
         double time;

@@ -252,6 +252,7 @@ void FfmpegPlayback::Close() {
     m_peak = 0;
     m_sourceSize = -1;
     m_sourceAvailable = 0;
+    m_pendingSeek = -1;
 }
 
 void FfmpegPlayback::Play() {
@@ -272,8 +273,12 @@ void FfmpegPlayback::Pause() {
 }
 
 void FfmpegPlayback::Seek(double seconds) {
-    if (!m_hasMedia || m_failed)
+    if (m_failed || !m_shared)
         return;
+    if (!m_hasMedia) {
+        m_pendingSeek = seconds; // taken up once the length is known
+        return;
+    }
     if (std::isfinite(m_info.duration))
         seconds = std::min(seconds, m_info.duration);
     m_finished = false;
@@ -432,6 +437,8 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
     s.wake.notify_all();
     if (restart)
         StartSeek(0);
+    if (m_hasMedia && m_pendingSeek >= 0)
+        Seek(std::exchange(m_pendingSeek, -1.0));
     if (openAudio && !m_audio) {
         auto shared = m_shared;
         m_audio = StartAudioOutput(m_config.audio, kAudioRate, kAudioChannels,

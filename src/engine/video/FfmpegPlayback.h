@@ -67,6 +67,7 @@ private:
     bool m_eof{false};
     double m_rate{1};
     double m_clock{0};
+    double m_pendingSeek{-1};
     double m_newestTime{-1};
     uint64_t m_serial{0};
     bool m_awaitingFrame{true};
