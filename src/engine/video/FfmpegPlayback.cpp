@@ -73,7 +73,9 @@ struct FfmpegPlayback::Shared {
         bool videoRoom = !info.hasVideo || n < kFramesAhead;
         bool audioRoom = !info.hasAudio || AudioSeconds() < kAudioAhead;
         bool audioLow = info.hasAudio && AudioSeconds() < kAudioLow;
-        return (videoRoom && audioRoom) || ((audioLow || !firstOfSerial) && n < kFramesMax);
+        // Until the first frame after an open or a seek, audio may run ahead (within bounds) to reach it.
+        bool awaiting = !firstOfSerial && AudioSeconds() < 4 * kAudioAhead;
+        return (videoRoom && audioRoom) || ((audioLow || awaiting) && n < kFramesMax);
     }
 
     void Pull(int16_t* out, int count) {

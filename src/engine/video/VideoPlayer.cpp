@@ -47,6 +47,8 @@ std::string ResolveMediaPath(const MediaPath& path) {
 
 void VideoPlayer::Open(const MediaPath& path, bool start) {
     Close();
+    if (m_open)
+        return; // a Closing listener opened something else meanwhile
     m_path = path;
     m_open = true;
     ++m_openSerial;
@@ -110,9 +112,9 @@ void VideoPlayer::Close() {
     m_open = false;
     ++m_openSerial;
     m_early.clear();
-    Raise(PlayerEvent::Closing);
     if (m_backend)
         m_backend->Close();
+    Raise(PlayerEvent::Closing);
 }
 
 PlaybackState VideoPlayer::State() const {
