@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Shader;
+
 // What is drawn where the scaled and offset UV leaves the unit square.
 enum class TextureWrap { Clamp, Repeat, Black };
 
@@ -41,6 +43,8 @@ public:
     // With Black wrap, what the scaled and offset UV finds outside this rectangle is black: the
     // unit square by default, one eye's half of a packed stereo frame when a display shows one eye.
     Rect clipRect{0, 0, 1, 1};
+    // Full-screen passes (Graphics::Blit) run this shader's passes; meshes draw unlit whatever it holds.
+    std::shared_ptr<Shader> shader;
 
     void EnableKeyword(const std::string& k) { m_keywords.insert(k); }
     void DisableKeyword(const std::string& k) { m_keywords.erase(k); }
@@ -53,6 +57,7 @@ public:
         auto it = m_floats.find(k);
         return it == m_floats.end() ? fallback : it->second;
     }
+    bool HasFloat(const std::string& k) const { return m_floats.count(k) != 0; }
 
 private:
     std::set<std::string> m_keywords;
