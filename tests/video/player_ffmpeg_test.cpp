@@ -22,6 +22,10 @@ struct ClipCase {
     float rate;
 };
 
+void PrintTo(const ClipCase& c, std::ostream* os) {
+    *os << c.codec << (c.audio ? " with AAC" : "") << " at rate " << c.rate;
+}
+
 class PlaysClip : public ::testing::TestWithParam<ClipCase> {};
 
 // Every frame comes out of the decoder, in order, and the events arrive once each and in order.
