@@ -306,10 +306,16 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
             tap->cut = true;
             if (reply.fault == Fault::Garbage)
                 WriteAll(tap->client, "\x16\x03garbage\xff\xfe that is not HTTP\r\n\r\n");
-            if (reply.fault == Fault::CutBody)
-                WriteAll(tap->client,
-                         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                             std::to_string(reply.body.size() + 100) + "\r\n\r\n" + reply.body);
+            if (reply.fault == Fault::CutBody || reply.fault == Fault::Verbatim) {
+                size_t promised = reply.body.size() + (reply.fault == Fault::CutBody ? 100 : 0);
+                std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
+                                   " Answer\r\nContent-Type: " + reply.contentType +
+                                   "\r\nContent-Length: " + std::to_string(promised) +
+                                   "\r\nConnection: close\r\n";
+                for (const auto& [n, v] : reply.headers)
+                    head += n + ": " + v + "\r\n";
+                WriteAll(tap->client, head + "\r\n" + reply.body);
+            }
             ::shutdown(tap->client, SHUT_RDWR);
         }
         hres.status = reply.status;

@@ -42,9 +42,10 @@ public:
 
     enum class Fault {
         None,
-        Drop,    // the connection closes without an answer
-        Garbage, // bytes that are no HTTP at all
-        CutBody, // the header promises more body than comes before the connection closes
+        Drop,     // the connection closes without an answer
+        Garbage,  // bytes that are no HTTP at all
+        CutBody,  // the header (status and headers as given) promises more body than comes before the close
+        Verbatim, // the answer exactly as given, past the HTTP library's own handling (of ranges, say)
     };
 
     struct Reply {
@@ -84,12 +85,13 @@ private:
     Handler Route(const std::string& path) const;
     std::optional<std::string> SignatureProblem(const std::string& target) const;
 
-    std::unique_ptr<Relay> m_relay;
     int m_port{0};
     mutable std::mutex m_mutex;
     std::map<std::string, Handler> m_routes;
     std::vector<Request> m_requests;
     std::optional<std::pair<std::string, std::array<int, 3>>> m_signing;
+    // Last, so it goes first: its threads run handlers that read the routes and the requests.
+    std::unique_ptr<Relay> m_relay;
 };
 
 } // namespace platform::testing
