@@ -6,6 +6,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -280,7 +282,7 @@ TEST_F(HttpClientTest, AbortEndsATransferInFlightOnceAndIsHarmlessOtherwise) {
 }
 
 TEST_F(HttpClientTest, ResendSendsTheSameRequestAndTheCounterSurvivesIt) {
-    int calls = 0;
+    std::atomic<int> calls = 0; // counted on the server's thread
     server.On("/flaky", [&](const FakeApiServer::Request&) {
         ++calls;
         return FakeApiServer::Reply::Json({{"code", "1"}}, 500);

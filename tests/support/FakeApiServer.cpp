@@ -1,4 +1,5 @@
 #include "support/FakeApiServer.h"
+#include "support/SocketOrder.h"
 
 #include "RequestSignature.h"
 
@@ -296,6 +297,7 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
             reply.body = vidro::server::RefusalBody(*refused);
         else
             reply = handler ? handler(r) : Reply::Json({{"code", "404"}, {"msg", "no route"}}, 404);
+        AnswerSent();
         if (reply.delaySeconds > 0) {
             // Cut short when the server goes away, so no test waits for a delay nobody needs any more.
             std::unique_lock lock(m_relay->mutex);
