@@ -16,6 +16,7 @@ struct ScreenState {
     int shortSide { 1080 };
     ScreenOrientation orientation { ScreenOrientation::LandscapeLeft };
     std::optional<ScreenOrientation> pending;
+    std::optional<Rect> safeArea;
     int sleepTimeout { kSleepSystemSetting };
     int hook { 0 };
 
@@ -38,7 +39,12 @@ int Screen::width() { return IsPortrait(S().orientation) ? S().shortSide : S().l
 int Screen::height() { return IsPortrait(S().orientation) ? S().longSide : S().shortSide; }
 ScreenOrientation Screen::orientation() { return S().orientation; }
 void Screen::SetOrientation(ScreenOrientation o) { S().pending = o; }
-Rect Screen::safeArea() { return { 0, 0, static_cast<float>(width()), static_cast<float>(height()) }; }
+Rect Screen::safeArea() {
+    return S().safeArea.value_or(Rect{0, 0, static_cast<float>(width()), static_cast<float>(height())});
+}
+void Screen::SetSafeArea(Rect area) {
+    S().safeArea = area;
+}
 float Screen::dpi() { return 420.0f; }
 int Screen::sleepTimeout() { return S().sleepTimeout; }
 void Screen::SetSleepTimeout(int value) { S().sleepTimeout = value; }

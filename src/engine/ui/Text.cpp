@@ -10,9 +10,10 @@ ENGINE_COMPONENT(Text)
 
 void Text::Describe(TypeBuilder<Text>& b) {
     DescribeGraphic(b);
-    b.Property("text", &Text::SetText)
+    b.Property("text", &Text::SetText, &Text::text)
         .Field("font", &Text::font)
         .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
         .Field("alignment", &Text::alignment)
         .Field("supportRichText", &Text::supportRichText)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
@@ -41,6 +42,8 @@ TextSettings Text::settings() const {
     st.fontSize = fontSize;
     st.lineSpacing = lineSpacing;
     st.richText = supportRichText;
+    st.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    st.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
     st.alignment = alignment;
     st.wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     st.truncate = verticalOverflow == VerticalOverflow::Truncate;

@@ -13,6 +13,7 @@ namespace engine {
 
 enum class HorizontalOverflow { Wrap = 0, Overflow = 1 };
 enum class VerticalOverflow { Truncate = 0, Overflow = 1 };
+enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
 class Text final : public Graphic, public LayoutSource {
 public:
@@ -22,6 +23,8 @@ public:
     void SetText(std::string text);
     std::string font;
     float fontSize{14};
+    // The whole label's style; rich-text tags add to it.
+    FontStyle fontStyle{FontStyle::Normal};
     Alignment alignment{Alignment::UpperLeft};
     bool supportRichText{true};
     HorizontalOverflow horizontalOverflow{HorizontalOverflow::Wrap};
