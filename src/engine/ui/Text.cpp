@@ -77,11 +77,24 @@ std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
     return LinkAtLocalPoint(rt->ScreenToLocal(screen));
 }
 
+namespace {
+template <typename F>
+float Cached(auto& cache, const TextSettings& st, const std::string& text, F&& measure) {
+    if (!cache.key || cache.key->first != st || cache.key->second != text) {
+        cache.value = measure();
+        cache.key.emplace(st, text);
+    }
+    return cache.value;
+}
+} // namespace
+
 float Text::preferredWidth() const {
-    return TextGenerator::PreferredWidth(m_text, settings());
+    TextSettings st = settings();
+    return Cached(m_preferredWidth, st, m_text, [&] { return TextGenerator::PreferredWidth(m_text, st); });
 }
 float Text::preferredHeight() const {
-    return TextGenerator::PreferredHeight(m_text, settings());
+    TextSettings st = settings();
+    return Cached(m_preferredHeight, st, m_text, [&] { return TextGenerator::PreferredHeight(m_text, st); });
 }
 
 } // namespace engine

@@ -53,6 +53,13 @@ private:
     std::string m_text;
     mutable std::optional<std::pair<TextSettings, std::string>> m_cacheKey;
     mutable TextLayout m_cache;
+    // A layout pass asks each text for its sizes several times; they only change with the text and
+    // its settings.
+    struct SizeCache {
+        std::optional<std::pair<TextSettings, std::string>> key;
+        float value{0};
+    };
+    mutable SizeCache m_preferredWidth, m_preferredHeight;
 };
 
 } // namespace engine
