@@ -199,18 +199,17 @@ public:
             return FieldValue<V>::Read(static_cast<T&>(c).*member, j, ctx);
         });
         return Copied(member);
-        }
-        // A member a copy takes over that templates do not set (or set through Custom).
-        template <typename V, typename C>
-        requires std::is_base_of_v<C, T> TypeBuilder& Copied(V C::*member) {
-            if constexpr (std::is_copy_assignable_v<V>)
-                m_type.m_copiers.push_back(
-                    [member](const Component& from, Component& to, const CopyMap& map) {
-                        static_cast<T&>(to).*member =
-                            FieldCopy<V>::Copy(static_cast<const T&>(from).*member, map);
-                    });
-            return *this;
-        }
+    }
+    // A member a copy takes over that templates do not set (or set through Custom).
+    template <typename V, typename C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Copied(V C::*member) {
+        if constexpr (std::is_copy_assignable_v<V>)
+            m_type.m_copiers.push_back([member](const Component& from, Component& to, const CopyMap& map) {
+                static_cast<T&>(to).*member = FieldCopy<V>::Copy(static_cast<const T&>(from).*member, map);
+            });
+        return *this;
+    }
     // A field read by a setter of the component's own (for values that need more than assignment).
     template <typename V, typename C>
         requires std::is_base_of_v<C, T>
@@ -226,15 +225,14 @@ public:
     }
     // The same, with the getter a copy reads the value through.
     template <typename V, typename C, typename G, typename D>
-    requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T> TypeBuilder&
-    Property(std::string name, void (C::*setter)(V), G (D::*getter)() const) {
+        requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T>
+    TypeBuilder& Property(std::string name, void (C::*setter)(V), G (D::*getter)() const) {
         Property(std::move(name), setter);
-        m_type.m_copiers.push_back(
-            [setter, getter](const Component& from, Component& to, const CopyMap& map) {
-                using Value = std::decay_t<V>;
-                Value value((static_cast<const T&>(from).*getter)());
-                (static_cast<T&>(to).*setter)(FieldCopy<Value>::Copy(value, map));
-            });
+        m_type.m_copiers.push_back([setter, getter](const Component& from, Component& to, const CopyMap& map) {
+            using Value = std::decay_t<V>;
+            Value value((static_cast<const T&>(from).*getter)());
+            (static_cast<T&>(to).*setter)(FieldCopy<Value>::Copy(value, map));
+        });
         return *this;
     }
     TypeBuilder& Custom(std::string name, std::function<std::string(T&, const nlohmann::json&, FieldContext&)> set) {

@@ -9,11 +9,6 @@ void Animator::Awake() {
         m_state = defaultState;
 }
 
-void Animator::Play(const std::string& state) {
-    m_state = state;
-    ++m_plays;
-}
-
 float Animator::GetFloat(const std::string& name) const {
     auto it = m_floats.find(name);
     return it == m_floats.end() ? 0.0f : it->second;

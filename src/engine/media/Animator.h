@@ -13,10 +13,8 @@ namespace engine {
 class Animator final : public Component {
 public:
     // Starts the state from its beginning (again, when it plays already).
-    void Play(const std::string& state);
+    void Play(const std::string& state) { m_state = state; }
     const std::string& currentState() const { return m_state; }
-    // How many times a state was started, so a replay of the same state shows.
-    int playCount() const { return m_plays; }
 
     void SetFloat(const std::string& name, float value) { m_floats[name] = value; }
     // 0 for a parameter never set.
@@ -29,7 +27,6 @@ public:
 
 private:
     std::string m_state;
-    int m_plays{0};
     std::map<std::string, float, std::less<>> m_floats;
 };
 
