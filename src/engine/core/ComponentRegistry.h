@@ -29,6 +29,16 @@ public:
 using FieldSetter = std::function<std::string(Component&, const nlohmann::json&, FieldContext&)>;
 using MessageHandler = std::function<void(Component&, const std::string&)>;
 
+// While a tree is copied: the copy of each object and component of the original tree, so that a
+// reference into the tree points into the copy and one to anything else stays as it was.
+class CopyMap {
+public:
+    virtual ~CopyMap() = default;
+    virtual Object* CopyOf(const Object* original) const = 0;
+};
+// Copies one declared field from a component to its copy.
+using FieldCopier = std::function<void(const Component& from, Component& to, const CopyMap&)>;
+
 class ComponentType final {
 public:
     const std::string& name() const { return m_name; }
@@ -36,6 +46,8 @@ public:
     const FieldSetter* FindField(std::string_view field) const;
     const MessageHandler* FindMessage(std::string_view method) const;
     const std::vector<std::pair<std::string, FieldSetter>>& fields() const { return m_fields; }
+    // What a copy of a live component takes over: its declared fields (properties with a getter).
+    const std::vector<FieldCopier>& copiers() const { return m_copiers; }
 
 private:
     template <typename T> friend class TypeBuilder;
@@ -43,6 +55,7 @@ private:
     std::string m_name;
     std::function<Component*(SceneObject&)> m_add;
     std::vector<std::pair<std::string, FieldSetter>> m_fields;
+    std::vector<FieldCopier> m_copiers;
     std::map<std::string, MessageHandler, std::less<>> m_messages;
 };
 
@@ -150,6 +163,30 @@ template <typename V> struct FieldValue<std::vector<V>> {
     }
 };
 
+// How a field value is carried over to a copy: references into the copied tree follow the copy.
+template <typename V> struct FieldCopy {
+    static V Copy(const V& v, const CopyMap&) { return v; }
+};
+template <typename T> struct FieldCopy<Ref<T>> {
+    static Ref<T> Copy(const Ref<T>& r, const CopyMap& map) {
+        T* target = r.get();
+        if (!target)
+            return nullptr;
+        if (Object* copy = map.CopyOf(static_cast<const Object*>(target)))
+            return dynamic_cast<T*>(copy);
+        return r;
+    }
+};
+template <typename V> struct FieldCopy<std::vector<V>> {
+    static std::vector<V> Copy(const std::vector<V>& v, const CopyMap& map) {
+        std::vector<V> out;
+        out.reserve(v.size());
+        for (auto& item : v)
+            out.push_back(FieldCopy<V>::Copy(item, map));
+        return out;
+    }
+};
+
 template <typename T> class TypeBuilder final {
 public:
     explicit TypeBuilder(ComponentType& type) : m_type(type) {}
@@ -161,6 +198,16 @@ public:
         m_type.m_fields.emplace_back(std::move(name), [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             return FieldValue<V>::Read(static_cast<T&>(c).*member, j, ctx);
         });
+        return Copied(member);
+    }
+    // A member a copy takes over that templates do not set (or set through Custom).
+    template <typename V, typename C>
+        requires std::is_base_of_v<C, T>
+    TypeBuilder& Copied(V C::*member) {
+        if constexpr (std::is_copy_assignable_v<V>)
+            m_type.m_copiers.push_back([member](const Component& from, Component& to, const CopyMap& map) {
+                static_cast<T&>(to).*member = FieldCopy<V>::Copy(static_cast<const T&>(from).*member, map);
+            });
         return *this;
     }
     // A field read by a setter of the component's own (for values that need more than assignment).
@@ -173,6 +220,18 @@ public:
                 return err;
             (static_cast<T&>(c).*setter)(std::move(value));
             return std::string();
+        });
+        return *this;
+    }
+    // The same, with the getter a copy reads the value through.
+    template <typename V, typename C, typename G, typename D>
+        requires std::is_base_of_v<C, T> && std::is_base_of_v<D, T>
+    TypeBuilder& Property(std::string name, void (C::*setter)(V), G (D::*getter)() const) {
+        Property(std::move(name), setter);
+        m_type.m_copiers.push_back([setter, getter](const Component& from, Component& to, const CopyMap& map) {
+            using Value = std::decay_t<V>;
+            Value value((static_cast<const T&>(from).*getter)());
+            (static_cast<T&>(to).*setter)(FieldCopy<Value>::Copy(value, map));
         });
         return *this;
     }
