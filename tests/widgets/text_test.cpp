@@ -49,6 +49,9 @@ TEST(VESKTextExtension, InsertFormatBreaksAfterEveryIntervalInsideTheText) {
     EXPECT_EQ(out, std::string(100, 'a') + "\n" + std::string(100, 'a') + "\n" + std::string(50, 'a'));
     EXPECT_EQ(VESKTextExtension::InsertFormat(std::string(100, 'a'), 100, "\n"), std::string(100, 'a'));
     EXPECT_EQ(VESKTextExtension::InsertFormat("abc", 0, "\n"), "abc");
+    // an insert longer than the interval still ends, grouping the text's own characters
+    EXPECT_EQ(VESKTextExtension::InsertFormat("abcde", 1, "--"), "a--b--c--d--e");
+    EXPECT_EQ(VESKTextExtension::InsertFormat("中文字", 2, "<br>"), "中文<br>字");
 }
 
 TEST(VESKTextExtension, EmailIsSureAcceptsPlausibleAddressesOnly) {
