@@ -88,6 +88,21 @@ TEST(TextLink, LinksCarryTheIdAndAUsersTextCannotAddTagsOrLinks) {
     EXPECT_EQ(clicked, "42");
 }
 
+TEST(TextLink, OverlongBytesInUserTextCannotBecomeMarkup) {
+    // "\xC0\xBC" is an overlong "<" and "\xC0\xA0" an overlong space: a lenient decoder reads them as such
+    std::string user = "\xC0\xBC"
+                       "b>bold\xC0\xBC"
+                       "link=@9>x";
+    std::string markup =
+        vr::TextLink::GetLinkText("4\xC0\xA0>", user, "") + TextExtension::EscapeRichText(user);
+    engine::TextSettings settings;
+    auto layout = engine::TextGenerator::Generate(markup, settings);
+    ASSERT_EQ(layout.links.size(), 1u);
+    EXPECT_EQ(layout.links[0].id.find_first_of("<> "), std::string::npos) << layout.links[0].id;
+    for (const auto& glyph : layout.glyphs)
+        EXPECT_FALSE(glyph.bold);
+}
+
 TEST(RichTextLinkOpener, OpensOnlyWebAddresses) {
     engine::testing::World world;
     size_t before = engine::Application::openedUrls().size();
