@@ -1,5 +1,5 @@
 // The login file and the phone-area cache as a later start finds them: plain, sealed with the install key,
-// or raw bytes behind the seal mark. What reads is saved and read again, and must give the same values.
+// or raw bytes behind the seal mark.
 #include "net/session/UserDirectory.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "support/FuzzRun.h"
@@ -12,24 +12,24 @@ using vr::ZAVUserSessionManager;
 // The first line of a sealed file.
 constexpr std::string_view kSealMark = "VRSEAL1\n";
 
-void LoginFile() {
-    auto first = ZAVUserSessionManager::LocalSavedInfo();
+// What reads is saved and read again, and must read the same.
+template <typename Read, typename Save> void ReadsBackAsSaved(Read read, Save save, const std::string& what) {
+    auto first = read();
     if (!first)
         return;
-    ZAVUserSessionManager::SaveUserInFile(*first);
-    auto again = ZAVUserSessionManager::LocalSavedInfo();
-    fuzzing::Expect(again.has_value(), "a saved login does not read back");
-    fuzzing::Expect(vr::ToJson(*again) == vr::ToJson(*first), "a saved login reads back different");
+    save(*first);
+    auto again = read();
+    fuzzing::Expect(again.has_value(), "a saved " + what + " does not read back");
+    fuzzing::Expect(vr::ToJson(*again) == vr::ToJson(*first), "a saved " + what + " reads back different");
+}
+
+void LoginFile() {
+    ReadsBackAsSaved(&ZAVUserSessionManager::LocalSavedInfo, &ZAVUserSessionManager::SaveUserInFile, "login");
 }
 
 void PhoneAreaFile() {
-    auto first = ZAVUserSessionManager::PhoneAreaResult();
-    if (!first)
-        return;
-    ZAVUserSessionManager::SavePhoneAreaInFile(*first);
-    auto again = ZAVUserSessionManager::PhoneAreaResult();
-    fuzzing::Expect(again.has_value(), "a saved phone-area list does not read back");
-    fuzzing::Expect(vr::ToJson(*again) == vr::ToJson(*first), "a saved phone-area list reads back different");
+    ReadsBackAsSaved(&ZAVUserSessionManager::PhoneAreaResult, &ZAVUserSessionManager::SavePhoneAreaInFile,
+                     "phone-area list");
 }
 
 } // namespace
