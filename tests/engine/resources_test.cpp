@@ -273,7 +273,7 @@ TEST(Resources, JsonResourcesNestingDeeperThanRecordsAllowAreRefused) {
     EXPECT_TRUE(Resources::LoadJson("Data/Limit"));
     world.log().Clear();
     EXPECT_FALSE(Resources::LoadAtlas("Icons/Deep"));
-    EXPECT_EQ(world.log().Lines().size(), 1u) << world.log().Text();
+    EXPECT_EQ(world.log().Matching("nests deeper than 128 levels").size(), 1u) << world.log().Text();
 }
 
 // Every resource the app ships must load: templates and scenes build, other JSON parses.

@@ -109,7 +109,8 @@ std::shared_ptr<SpriteAtlas> AtlasAt(const std::string& path, std::string& error
     auto parsed = text ? ParseJson(*text, &why) : std::nullopt;
     nlohmann::json j = parsed ? std::move(*parsed) : nlohmann::json();
     if (!j.is_object() || !j.contains("sprites") || !j["sprites"].is_array()) {
-        error = "the atlas " + Quote(path) + " is not a JSON object with a \"sprites\" list";
+        error = "the atlas " + Quote(path) + " is not a JSON object with a \"sprites\" list" +
+                (why.empty() ? std::string() : " (" + why + ")");
         return nullptr;
     }
     auto texture = TextureAt(path, error);

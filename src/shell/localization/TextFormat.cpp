@@ -211,7 +211,9 @@ std::string FormatNumber(double v, const std::string& format, bool whole, int64_
         return whole ? std::to_string(wholeValue) : General(v);
     case 'D':
         if (whole) {
-            std::string digits = std::to_string(wholeValue < 0 ? -wholeValue : wholeValue);
+            // unsigned, so that the smallest 64-bit value has a magnitude too
+            uint64_t magnitude = static_cast<uint64_t>(wholeValue);
+            std::string digits = std::to_string(wholeValue < 0 ? 0 - magnitude : magnitude);
             int width = precision.value_or(0);
             if (static_cast<int>(digits.size()) < width)
                 digits.insert(0, width - digits.size(), '0');
