@@ -121,9 +121,15 @@ TEST(Template, InstantiatesUnderParentKeepingLocalPlacement) {
 }
 
 TEST(Template, RefusesBadTemplatesWithOneLineNamingPathAndReason) {
+    std::string deep = R"({"name": "n"})";
+    for (int i = 0; i < 70; ++i)
+        deep = R"({"name": "n", "children": [)" + deep + "]}";
+    // 40 KB of brackets in one field value: copying it would recurse off the stack
+    std::string deepField = R"({"name": "A", "components": [{"type": "TemplateProbe", "points": )" +
+                            std::string(20000, '[') + std::string(20000, ']') + "}]}";
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* reason;
     } cases[] = {
         { "BadJson", R"({"name": "A", "components": [)", "not valid JSON" },
@@ -144,16 +150,14 @@ TEST(Template, RefusesBadTemplatesWithOneLineNamingPathAndReason) {
           "has no component of the referenced type" },
         { "UnknownNodeKey", R"({"name": "A", "childs": []})", "\"childs\": unknown key" },
         { "NoName", R"({"components": []})", "expected a \"name\" text" },
-        { "TooDeep", nullptr, "nested more than 64 deep" },
+        { "TooDeep", deep, "nested more than 64 deep" },
+        { "DeepField", deepField, "TemplateProbe.points: nested deeper than 128 levels" },
     };
-    std::string deep = R"({"name": "n"})";
-    for (int i = 0; i < 70; ++i)
-        deep = R"({"name": "n", "children": [)" + deep + "]}";
     testing::World world;
     ResourceFolder folder(world);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.Write(std::string("Forms/") + c.name + ".json", c.text ? c.text : deep);
+        folder.Write(std::string("Forms/") + c.name + ".json", c.text);
         world.log().Clear();
         EXPECT_FALSE(Resources::LoadTemplate(std::string("Forms/") + c.name));
         auto lines = world.log().Lines();
@@ -185,6 +189,8 @@ TEST(Template, ScenesComeFromSceneFiles) {
       {"name": "Manager", "components": [{"type": "TemplateProbe", "target": {"ref": "Canvas/Normal"}}]}
     ])");
     folder.Write("Scenes/Broken.json", R"([{"name": "A", "components": [{"type": "TemplateProbe", "target": {"ref": "Nope"}}]}])");
+    folder.Write("Scenes/Deep.json", R"([{"name": "A", "components": [{"type": "TemplateProbe", "label": )" +
+                                         std::string(20000, '[') + std::string(20000, ']') + "}]}]");
     EXPECT_TRUE(SceneManager::Exists("Lobby"));
     SceneManager::LoadScene("Lobby");
     world.RunFrames(1);
@@ -199,6 +205,10 @@ TEST(Template, ScenesComeFromSceneFiles) {
     SceneManager::LoadScene("Broken");
     world.RunFrames(1);
     EXPECT_TRUE(world.log().Contains("scene \"Scenes/Broken\" refused: node \"A\": TemplateProbe.target"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Lobby");
+    SceneManager::LoadScene("Deep");
+    world.RunFrames(1);
+    EXPECT_TRUE(world.log().Contains("scene \"Scenes/Deep\" refused: node \"A\": TemplateProbe.label: nested deeper"));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Lobby");
 }
 
@@ -249,6 +259,21 @@ TEST(Resources, LoadsPicturesSpritesAndAtlases) {
     EXPECT_FALSE(Resources::LoadTemplate("Forms/NoIcon"));
     EXPECT_EQ(world.log().Lines().size(), 1u);
     EXPECT_TRUE(world.log().Contains("TemplateProbe.icon: no picture at \"Icons/Nope\""));
+}
+
+TEST(Resources, JsonResourcesNestingDeeperThanRecordsAllowAreRefused) {
+    testing::World world;
+    ResourceFolder folder(world);
+    auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    folder.Write("Data/Deep.json", R"({"list": )" + nested(20000) + "}");
+    folder.Write("Data/Limit.json", nested(128));
+    folder.Write("Icons/Deep.atlas.json", R"({"sprites": [], "x": )" + nested(200) + "}");
+    EXPECT_FALSE(Resources::LoadJson("Data/Deep"));
+    EXPECT_TRUE(world.log().Contains("\"Data/Deep\" refused: the text nests deeper than 128 levels"));
+    EXPECT_TRUE(Resources::LoadJson("Data/Limit"));
+    world.log().Clear();
+    EXPECT_FALSE(Resources::LoadAtlas("Icons/Deep"));
+    EXPECT_EQ(world.log().Matching("nests deeper than 128 levels").size(), 1u) << world.log().Text();
 }
 
 // Every resource the app ships must load: templates and scenes build, other JSON parses.

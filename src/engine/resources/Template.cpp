@@ -1,6 +1,7 @@
 #include "engine/resources/Template.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/resources/JsonText.h"
 
 namespace engine {
 
@@ -172,6 +173,12 @@ bool Template::ParseNode(const nlohmann::json& j, int parent, const std::string&
                 const FieldSetter* setter = entry.type->FindField(it.key());
                 if (!setter) {
                     *error = where + ": " + typeName + " has no field " + Quote(it.key());
+                    return false;
+                }
+                // the value is copied here and at every build, both recursing once per level
+                if (JsonNestsTooDeep(it.value())) {
+                    *error = where + ": " + typeName + "." + it.key() + ": nested deeper than " +
+                             std::to_string(kMaxJsonDepth) + " levels";
                     return false;
                 }
                 entry.fields.push_back({ it.key(), setter, it.value() });
