@@ -58,6 +58,7 @@ public:
     platform::SimHttpDns& httpDns() { return *m_httpDns; }
     platform::RecordingShare& share() { return *m_share; }
     platform::KeyStore& keyStore() { return *m_keyStore; }
+    platform::SimVrKeyboardService& vrKeyboard() { return *m_vrKeyboard; }
     // Runs on every web view the app makes, before the app sees it (to add pages, say).
     std::function<void(platform::SimWebView&)> onWebViewCreated;
     // The web view made last; valid while the app keeps it.
@@ -78,6 +79,7 @@ private:
     std::shared_ptr<platform::SimCrashReporting> m_crash;
     std::shared_ptr<platform::SimHttpDns> m_httpDns;
     std::shared_ptr<platform::RecordingShare> m_share;
+    std::shared_ptr<platform::SimVrKeyboardService> m_vrKeyboard;
     std::shared_ptr<platform::MemoryKeyStore> m_keyStore{std::make_shared<platform::MemoryKeyStore>()};
     platform::SimWebView* m_lastWebView{nullptr};
 };

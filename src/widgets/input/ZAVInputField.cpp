@@ -443,11 +443,24 @@ void ZAVInputField::AfterEdit(bool refreshKeyboard) {
 void ZAVInputField::Insert(char32_t c) {
     if (m_ReadOnly)
         return;
+    bool full = m_CharacterLimit > 0 && length() >= m_CharacterLimit;
+    bool replacing = m_CaretPosition != m_CaretSelectPosition;
     Delete();
-    if (m_CharacterLimit > 0 && length() >= m_CharacterLimit)
+    // A full field only loses the selection typed over; that is still a change its listeners hear of.
+    if (full) {
+        if (replacing)
+            AfterEdit(true);
         return;
+    }
+    bool atEnd = m_CaretPosition == length();
     m_Chars.insert(m_Chars.begin() + m_CaretPosition, c);
-    TextChanged();
+    if (atEnd && !m_TextStale) {
+        // typing and pasting mostly add at the end: the encoded text grows in place
+        m_Text += EncodeUtf8(std::u32string_view(&c, 1));
+        m_TextCacheDirty = true;
+    } else {
+        TextChanged();
+    }
     int after = m_CaretPosition + 1;
     if (!IsClusterBoundary(m_Chars, after))
         after = NextBoundary(m_Chars, after);
