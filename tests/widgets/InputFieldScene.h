@@ -65,6 +65,11 @@ struct InputFieldScene {
         for (char32_t c : engine::DecodeUtf8(utf8))
             field->ProcessEvent(KeyEvent::Character(c));
     }
+    // Pressed between frames, seen by the field in the next one.
+    void Press(KeyCode key, KeyModifiers mods = {}) {
+        engine::KeyboardEvents::Get().Push(KeyEvent::Key(key, mods));
+        world.RunFrames(1);
+    }
     // Typed between frames, seen by the field in the next one.
     void FeedKeys(const std::string& utf8) {
         engine::KeyboardEvents::Get().PushText(utf8);

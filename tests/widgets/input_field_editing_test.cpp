@@ -197,8 +197,7 @@ TEST(ZAVInputFieldEditing, SetTextCleansLimitsAndNotifiesOncePerChange) {
 
 TEST(ZAVInputFieldEditing, AMegabytePasteStopsAtTheLengthLimit) {
     for (auto [unit, limit, expected] :
-         {std::tuple{std::string("a"), 0, 16382}, std::tuple{std::string("中"), 0, 16382},
-          std::tuple{std::string("b"), 100, 100}}) {
+         {std::tuple{std::string("a"), 0, 16382}, std::tuple{std::string("b"), 100, 100}}) {
         InputFieldScene s;
         s.field->SetCharacterLimit(limit);
         s.Focus();

@@ -612,7 +612,7 @@ void ZAVInputField::MoveUp(bool shift, bool goToFirstChar) {
     if (multiLine()) {
         const InputFieldLayout& layout = TextCache();
         int pos = m_CaretSelectPosition;
-        if (layout.empty() || pos >= layout.characterCount()) {
+        if (layout.empty() || pos > layout.characterCount()) {
             target = 0;
         } else if (int line = layout.LineOf(pos); line == 0) {
             target = goToFirstChar ? 0 : pos;
@@ -638,7 +638,7 @@ void ZAVInputField::MoveDown(bool shift, bool goToLastChar) {
         const InputFieldLayout& layout = TextCache();
         int pos = m_CaretSelectPosition;
         int line = layout.LineOf(pos);
-        if (layout.empty() || pos >= layout.characterCount()) {
+        if (layout.empty() || pos > layout.characterCount()) {
             target = length();
         } else if (line + 1 >= static_cast<int>(layout.lines().size())) {
             target = goToLastChar ? length() : pos;

@@ -337,8 +337,9 @@ std::string ZAVInputField::TypeText(std::string typed) {
     if (m_ReadOnly)
         return "it is read-only";
     // The click before this asked for focus; the keyboard is up before anyone types on it.
-    if (m_ShouldActivateNextUpdate && !m_AllowInput) {
-        ActivateInputFieldInternal();
+    if (m_ShouldActivateNextUpdate) {
+        if (!m_AllowInput)
+            ActivateInputFieldInternal();
         m_ShouldActivateNextUpdate = false;
     }
     if (!m_AllowInput)
