@@ -23,7 +23,7 @@ KeyboardState& State() {
 bool TouchKeyboard::isSupported() {
     if (auto s = State().supported)
         return *s;
-    return Application::platform() != PlatformProfile::Desktop;
+    return Application::platform() == PlatformProfile::AndroidPhone;
 }
 
 void TouchKeyboard::OverrideSupported(std::optional<bool> supported) {

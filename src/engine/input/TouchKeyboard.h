@@ -28,7 +28,7 @@ public:
         bool operator==(const Range&) const = default;
     };
 
-    // Phones and headsets have one, a desktop does not (unless a test says otherwise).
+    // A phone has one; a headset (no touch screen to type on) and a desktop do not, unless a test says so.
     static bool isSupported();
     static void OverrideSupported(std::optional<bool> supported);
     // Whether the keyboard only delivers input while the field shows and edits the text itself.

@@ -149,8 +149,13 @@ void ImeDelegateImpl_kbd::OnIMEKey(int32_t key) {
         for (auto* label : {mText.get(), tmpText.get()})
             if (label)
                 label->SetText({});
-        if (auto* field = inputField.get())
-            field->Append(std::string("\n"));
+        // Enter in a field without new lines is the Return key (submit and end editing), not a line feed.
+        if (auto* field = inputField.get()) {
+            if (field->lineType() == ZAVInputField::LineType::MultiLineNewline)
+                field->Append(std::string("\n"));
+            else
+                field->ProcessKeyEvents({engine::KeyEvent::Key(engine::KeyCode::Return)});
+        }
     } else if (key == KEYCODE_DEL) {
         RemoveLastFromLabel(mText.get());
         RemoveLastFromLabel(tmpText.get());

@@ -238,11 +238,12 @@ public:
     }
     static void Describe(engine::TypeBuilder<ZAVInputField>& b) { DescribeInputField(b); }
 
+    // Key events as a frame's queue delivers them: a finishing key submits and ends editing.
+    void ProcessKeyEvents(const std::vector<engine::KeyEvent>& events);
+
 protected:
     // Every frame after the updates: activation, caret alignment, the system keyboard's text.
     virtual void AfterUpdate();
-    // The key events of one frame, in order.
-    void ProcessKeyEvents(const std::vector<engine::KeyEvent>& events);
 
 private:
     friend class ZAVInputFieldTestAccess;
