@@ -18,18 +18,25 @@ void ShowOnText(engine::Component& c, const std::string& text) {
 }
 } // namespace
 
-void ZAVLocalText::Describe(engine::TypeBuilder<ZAVLocalText>& b) { b.Field("index", &ZAVLocalText::index); }
+void ZAVLocalText::Describe(engine::TypeBuilder<ZAVLocalText>& b) {
+    b.Field("index", &ZAVLocalText::index);
+}
 
 void ZAVLocalText::OnEnable() {
     auto& table = ZAVLanguageCTL::Instance();
     if (!m_listener)
-        m_listener = LauguageMgr::GetInstance().OnLanguageChangeCall.Add(this, [this] { UpdateLanguageText(); });
+        m_listener =
+            LauguageMgr::GetInstance().OnLanguageChangeCall.Add(this, [this] { UpdateLanguageText(); });
     ShowOnText(*this, table.getLocalizationText(index));
 }
 
-void ZAVLocalText::Start() { UpdateLanguageText(); }
+void ZAVLocalText::Start() {
+    UpdateLanguageText();
+}
 
-void ZAVLocalText::UpdateLanguageText() { ShowOnText(*this, ZAVLanguageCTL::Instance().getLocalizationText(index)); }
+void ZAVLocalText::UpdateLanguageText() {
+    ShowOnText(*this, ZAVLanguageCTL::Instance().getLocalizationText(index));
+}
 
 void ZAVLocalText::OnDestroy() {
     if (m_listener)
@@ -41,7 +48,9 @@ void ZAVLocalization::Describe(engine::TypeBuilder<ZAVLocalization>& b) {
     b.Field("KeyValue", &ZAVLocalization::KeyValue);
 }
 
-void ZAVLocalization::Awake() { SetFonts(); }
+void ZAVLocalization::Awake() {
+    SetFonts();
+}
 
 void ZAVLocalization::SetFonts() {
     // one text kind here; it takes the app's font by name
@@ -51,10 +60,13 @@ void ZAVLocalization::SetFonts() {
 
 void ZAVLocalization::Start() {
     if (!m_listener)
-        m_listener = LauguageMgr::GetInstance().OnLanguageChangeCall.Add(this, [this] { UpdateLocalizationText(); });
+        m_listener =
+            LauguageMgr::GetInstance().OnLanguageChangeCall.Add(this, [this] { UpdateLocalizationText(); });
 }
 
-void ZAVLocalization::OnEnable() { UpdateLocalizationText(); }
+void ZAVLocalization::OnEnable() {
+    UpdateLocalizationText();
+}
 
 void ZAVLocalization::UpdateLocalizationText() {
     // an empty key keeps the text the template gave
@@ -69,7 +81,9 @@ void ZAVLocalization::OnDestroy() {
     m_listener = 0;
 }
 
-void GetVersion::Describe(engine::TypeBuilder<GetVersion>& b) { b.Field("versionText", &GetVersion::versionText); }
+void GetVersion::Describe(engine::TypeBuilder<GetVersion>& b) {
+    b.Field("versionText", &GetVersion::versionText);
+}
 
 void GetVersion::Start() {
     if (auto* t = versionText.get())

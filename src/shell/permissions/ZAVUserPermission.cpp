@@ -1,5 +1,6 @@
 #include "shell/permissions/ZAVUserPermission.h"
 
+#include "engine/core/LastInstance.h"
 #include "platform/Services.h"
 #include "shell/permissions/PermissionManager.h"
 
@@ -7,19 +8,12 @@ namespace vr {
 
 ENGINE_COMPONENT(ZAVUserPermission)
 
-namespace {
-engine::Ref<ZAVUserPermission>& Slot() {
-    static engine::Ref<ZAVUserPermission> slot;
-    return slot;
-}
-} // namespace
-
 ZAVUserPermission* ZAVUserPermission::instance() {
-    return Slot().get();
+    return engine::LastInstance<ZAVUserPermission>().get();
 }
 
 void ZAVUserPermission::Awake() {
-    Slot() = this;
+    engine::LastInstance<ZAVUserPermission>() = this;
 }
 
 bool ZAVUserPermission::CheckRecordPermission() const {

@@ -42,7 +42,9 @@ Result ReadResult(const Json& j) {
     r.bg = Int(j, "bg");
     r.ed = Int(j, "ed");
     r.pgs = Str(j, "pgs");
-    r.sn = Int(j, "sn");
+    // A result number that is not a 32-bit whole number fits no slot.
+    if (auto sn = j.find("sn"); sn != j.end())
+        r.sn = sn->is_number_integer() && IntOf(*sn) == sn->get<int64_t>() ? IntOf(*sn) : -1;
     if (const Json* rg = Arr(j, "rg"); rg && rg->size() >= 2)
         r.rg = {IntOf((*rg)[0]), IntOf((*rg)[1])};
     if (const Json* ws = Arr(j, "ws"))

@@ -1,5 +1,6 @@
 #include "widgets/input/DebugHelper.h"
 
+#include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
 #include "engine/input/Input.h"
 #include "engine/media/Camera.h"
@@ -12,21 +13,14 @@ namespace vr {
 ENGINE_COMPONENT(DebugHelper)
 ENGINE_COMPONENT(testClick)
 
-namespace {
-engine::Ref<DebugHelper>& Slot() {
-    static engine::Ref<DebugHelper> slot;
-    return slot;
-}
-} // namespace
-
 DebugHelper* DebugHelper::instance() {
-    return Slot().get();
+    return engine::LastInstance<DebugHelper>().get();
 }
 
 void DebugHelper::Awake() {
-    if (auto* older = Slot().get(); older && older != this)
+    if (auto* older = engine::LastInstance<DebugHelper>().get(); older && older != this)
         engine::Destroy(older->sceneObject());
-    Slot() = this;
+    engine::LastInstance<DebugHelper>() = this;
 }
 
 void DebugHelper::Log(const std::string& text) {

@@ -1,5 +1,6 @@
 #include "widgets/input/ImeManager.h"
 
+#include "engine/core/LastInstance.h"
 #include "widgets/input/ImeDelegateImpl_kbd.h"
 #include "widgets/input/SGIme.h"
 #include "widgets/input/ZAVInputFieldHander.h"
@@ -8,23 +9,16 @@ namespace vr {
 
 ENGINE_COMPONENT(ImeManager)
 
-namespace {
-engine::Ref<ImeManager>& Slot() {
-    static engine::Ref<ImeManager> slot;
-    return slot;
-}
-} // namespace
-
 void ImeManager::Describe(engine::TypeBuilder<ImeManager>& b) {
     b.Field("mDelegate", &ImeManager::mDelegate);
 }
 
 ImeManager* ImeManager::instance() {
-    return Slot().get();
+    return engine::LastInstance<ImeManager>().get();
 }
 
 void ImeManager::Awake() {
-    Slot() = this;
+    engine::LastInstance<ImeManager>() = this;
 }
 
 void ImeManager::Start() {

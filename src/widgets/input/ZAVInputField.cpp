@@ -282,24 +282,24 @@ void ZAVInputField::SetInputType(InputType type) {
     if (m_InputType == type)
         return;
     m_InputType = type;
-    SwitchToCustom(true);
+    SwitchToCustom();
 }
 
 void ZAVInputField::SetKeyboardType(int layout) {
     if (m_KeyboardType == layout)
         return;
     m_KeyboardType = layout;
-    SwitchToCustom(true);
+    SwitchToCustom();
 }
 
 void ZAVInputField::SetCharacterValidation(CharacterValidation validation) {
     if (m_CharacterValidation == validation)
         return;
     m_CharacterValidation = validation;
-    SwitchToCustom(true);
+    SwitchToCustom();
 }
 
-void ZAVInputField::SwitchToCustom(bool) {
+void ZAVInputField::SwitchToCustom() {
     if (m_ContentType != ContentType::Custom)
         m_ContentType = ContentType::Custom;
 }

@@ -267,7 +267,7 @@ private:
     int ClampIndex(int v) const;
     void ApplyContentType();
     void ApplyOverflow();
-    void SwitchToCustom(bool unlessCustomOnly);
+    void SwitchToCustom();
     void MoveTo(int position, bool shift);
     void AfterEdit(bool refreshKeyboard);
     void SendOnValueChanged();
@@ -359,7 +359,6 @@ private:
     engine::Vec2 m_DragPosition;
     std::string m_OriginalText;
     bool m_WasCanceled{false};
-    bool m_HasDoneFocusTransition{false};
     bool m_TouchKeyboardAllowsInPlaceEditing{false};
     bool m_IsCompositionActive{false};
     // Set while a paste or a typed run appends many characters: the label is refreshed once at its end.

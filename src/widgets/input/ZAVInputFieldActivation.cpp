@@ -133,7 +133,6 @@ void ZAVInputField::DeselectThroughEventSystem() {
 void ZAVInputField::DeactivateInputField() {
     if (!m_AllowInput)
         return;
-    m_HasDoneFocusTransition = false;
     m_AllowInput = false;
     if (m_Placeholder)
         m_Placeholder->SetEnabled(m_Chars.empty());
