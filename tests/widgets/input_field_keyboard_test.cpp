@@ -1,5 +1,7 @@
 #include "InputFieldScene.h"
 
+#include "engine/resources/Resources.h"
+#include "engine/resources/Template.h"
 #include "engine/ui/UserActions.h"
 #include "widgets/input/ZAVInputFieldHander.h"
 
@@ -171,6 +173,37 @@ TEST(ZAVInputFieldKeyboard, TypingFromTheHostGoesThroughThePlatformsKeyboard) {
         s.world.RunFrames(2);
         EXPECT_FALSE(s.field->isFocused());
     }
+}
+
+} // namespace
+} // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+TEST(ZAVInputFieldKeyboard, AFormsTemplateSetsUpTheFieldAndItsHandler) {
+    engine::testing::World world;
+    std::string error;
+    auto tmpl = engine::Template::FromJson(nlohmann::json::parse(R"({"name": "Phone", "components": [
+        {"type": "RectTransform"},
+        {"type": "ZAVInputField", "textComponent": {"ref": "Text"}, "placeholder": {"ref": "Hint"},
+         "contentType": 2, "characterLimit": 11, "text": "138"},
+        {"type": "ZAVInputFieldHander", "DefaultVoiceInput": false}],
+        "children": [{"name": "Text", "components": [{"type": "RectTransform"}, {"type": "Text"}]},
+                     {"name": "Hint", "components": [{"type": "RectTransform"}, {"type": "Text", "text": "phone"}]}]})"),
+                                           &error);
+    ASSERT_TRUE(tmpl) << error;
+    auto* o = engine::Instantiate(tmpl);
+    auto* field = o->GetComponent<ZAVInputField>();
+    ASSERT_TRUE(field->textComponent());
+    EXPECT_EQ(field->textComponent()->sceneObject()->name(), "Text");
+    EXPECT_EQ(field->contentType(), ZAVInputField::ContentType::IntegerNumber);
+    EXPECT_EQ(field->keyboardType(), 4);
+    EXPECT_EQ(field->characterLimit(), 11);
+    EXPECT_EQ(field->text(), "138");
+    EXPECT_EQ(field->textComponent()->text(), "138");
+    EXPECT_FALSE(field->placeholder()->enabled());
+    EXPECT_EQ(o->GetComponent<ZAVInputFieldHander>()->inputField.get(), field);
 }
 
 } // namespace
