@@ -11,6 +11,8 @@
 #include "engine/ui/RectTransform.h"
 #include "widgets/input/ZAVInputFieldHander.h"
 
+#include <algorithm>
+
 namespace vr {
 
 using engine::DecodeUtf8;
@@ -263,6 +265,8 @@ void ZAVInputField::SyncKeyboard() {
                     r = Validate(EncodeUtf8(built), static_cast<int>(built.size()), c);
                 if (m_LineType == LineType::MultiLineSubmit && r == U'\n') {
                     Store(std::move(built));
+                    m_CaretPosition = std::min(m_CaretPosition, length());
+                    m_CaretSelectPosition = std::min(m_CaretSelectPosition, length());
                     keyboard->SetText(text());
                     SendOnSubmit();
                     DeselectThroughEventSystem();
