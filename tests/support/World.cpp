@@ -57,6 +57,7 @@ void World::InstallServices() {
     m_crash = std::make_shared<platform::SimCrashReporting>();
     m_httpDns = std::make_shared<platform::SimHttpDns>();
     m_share = std::make_shared<platform::RecordingShare>();
+    m_vrKeyboard = std::make_shared<platform::SimVrKeyboardService>();
     m_lastWebView = nullptr;
     platform::ServiceSet set;
     set.network = m_network;
@@ -74,6 +75,7 @@ void World::InstallServices() {
     set.crashReporting = m_crash;
     set.httpDns = m_httpDns;
     set.share = m_share;
+    set.vrKeyboard = m_vrKeyboard;
     platform::Services::Install(std::move(set));
     engine::video::VideoSystem::Reset();
     engine::video::VideoSystem::SetAudioOutput(engine::video::AudioOutputKind::Silent);
