@@ -5,7 +5,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "platform/Services.h"
-#include "shell/services/PermissionManager.h"
+#include "shell/permissions/PermissionManager.h"
 #include "shell/services/Util.h"
 
 namespace vr {
@@ -57,7 +57,7 @@ void SwitchControl::OnPointerClick(const engine::PointerEvent&) {
     if (!permission.empty()) {
         // The answer shows the next time the switch is enabled, read from the system.
         if (isChecked)
-            PermissionManager::RequestPermission(permission);
+            PermissionManager::RequestPermission(permission, PermissionManager::AnswerHandler{});
         else
             Util::OpenAppDetail();
     }

@@ -125,12 +125,14 @@ TEST(ZAVInputFieldDrawing, ALongLineShowsTheWindowAroundTheCaret) {
 }
 
 TEST(ZAVInputFieldDrawing, AMultiLineFieldShowsTheLinesAroundTheCaret) {
-    InputFieldScene s;
+    // room for two lines of the label's size, not three
+    const float line = engine::TextGenerator::LineHeight(20);
+    InputFieldScene s(engine::PlatformProfile::Desktop, {100, 100, 200, 2 * line + line / 2});
     s.field->SetLineType(ZAVInputField::LineType::MultiLineNewline);
     s.field->SetTextWithoutNotify("l1\nl2\nl3\nl4");
     s.Focus();
     s.Press(KeyCode::End);
-    EXPECT_EQ(s.label->text(), "l3\nl4") << "40 units of height hold two lines of 20";
+    EXPECT_EQ(s.label->text(), "l3\nl4") << "the field's height holds two lines";
     s.Press(KeyCode::UpArrow);
     s.Press(KeyCode::UpArrow);
     EXPECT_EQ(s.field->caretPosition(), 5);
