@@ -15,7 +15,7 @@ namespace {
 constexpr int kComponents = 10'000;
 
 struct Ticker : engine::Component {
-    int n { 0 };
+    int n{0};
     void Update() override { ++n; }
 };
 

@@ -14,11 +14,11 @@ namespace engine {
 
 class BenchWidget final : public Component {
 public:
-    float size { 0 };
+    float size{0};
     std::string label;
     Color tint;
     Ref<SceneObject> buddy;
-    int awakes { 0 };
+    int awakes{0};
     void Awake() override { ++awakes; }
     static void Describe(TypeBuilder<BenchWidget>& b) {
         b.Field("size", &BenchWidget::size);
@@ -37,30 +37,35 @@ constexpr int kGroups = 19;
 constexpr int kLeaves = 9; // 1 root, 19 groups of 9 leaves and 9 more leaves under the root: 200 nodes
 constexpr int kExtra = 9;
 
-std::string GroupName(int g) { return "Group" + std::to_string(g); }
-std::string LeafName(int l) { return "Leaf" + std::to_string(l); }
+std::string GroupName(int g) {
+    return "Group" + std::to_string(g);
+}
+std::string LeafName(int l) {
+    return "Leaf" + std::to_string(l);
+}
 
 nlohmann::json Widget(float size, const std::string& label, const std::string& buddy) {
-    nlohmann::json c = { { "type", "BenchWidget" }, { "size", size }, { "label", label }, { "tint", "#FF8800" } };
+    nlohmann::json c = {{"type", "BenchWidget"}, {"size", size}, {"label", label}, {"tint", "#FF8800"}};
     if (!buddy.empty())
-        c["buddy"] = { { "ref", buddy } };
+        c["buddy"] = {{"ref", buddy}};
     return c;
 }
 
 std::shared_ptr<const engine::Template> MakeTemplate() {
-    nlohmann::json root = { { "name", "Root" }, { "components", { Widget(1, "root", "") } } };
+    nlohmann::json root = {{"name", "Root"}, {"components", {Widget(1, "root", "")}}};
     nlohmann::json children = nlohmann::json::array();
     for (int g = 0; g < kGroups; ++g) {
-        nlohmann::json group = { { "name", GroupName(g) }, { "position", { g, 0, 0 } } };
-        group["components"] = { Widget(float(g), GroupName(g), GroupName(g) + "/" + LeafName(0)) };
+        nlohmann::json group = {{"name", GroupName(g)}, {"position", {g, 0, 0}}};
+        group["components"] = {Widget(float(g), GroupName(g), GroupName(g) + "/" + LeafName(0))};
         nlohmann::json leaves = nlohmann::json::array();
         for (int l = 0; l < kLeaves; ++l)
-            leaves.push_back({ { "name", LeafName(l) }, { "components", { Widget(float(l), LeafName(l), GroupName(g)) } } });
+            leaves.push_back(
+                {{"name", LeafName(l)}, {"components", {Widget(float(l), LeafName(l), GroupName(g))}}});
         group["children"] = leaves;
         children.push_back(group);
     }
     for (int l = 0; l < kExtra; ++l)
-        children.push_back({ { "name", "Extra" + std::to_string(l) }, { "components", { Widget(2, "extra", "") } } });
+        children.push_back({{"name", "Extra" + std::to_string(l)}, {"components", {Widget(2, "extra", "")}}});
     root["children"] = children;
     std::string error;
     auto t = engine::Template::FromJson(root, &error);
@@ -72,7 +77,7 @@ std::shared_ptr<const engine::Template> MakeTemplate() {
 void SetWidget(engine::BenchWidget* w, float size, std::string label, engine::SceneObject* buddy) {
     w->size = size;
     w->label = std::move(label);
-    w->tint = { 1, 0x88 / 255.0f, 0, 1 };
+    w->tint = {1, 0x88 / 255.0f, 0, 1};
     w->buddy = buddy;
 }
 
@@ -83,7 +88,7 @@ engine::SceneObject* BuildInCode() {
     SetWidget(root->AddComponent<engine::BenchWidget>(), 1, "root", nullptr);
     for (int g = 0; g < kGroups; ++g) {
         SceneObject* group = SceneObject::Create(GroupName(g), root);
-        group->transform().SetLocalPosition({ float(g), 0, 0 });
+        group->transform().SetLocalPosition({float(g), 0, 0});
         auto* gw = group->AddComponent<engine::BenchWidget>();
         SceneObject* first = nullptr;
         for (int l = 0; l < kLeaves; ++l) {
@@ -95,8 +100,8 @@ engine::SceneObject* BuildInCode() {
         SetWidget(gw, float(g), GroupName(g), first);
     }
     for (int l = 0; l < kExtra; ++l)
-        SetWidget(SceneObject::Create("Extra" + std::to_string(l), root)->AddComponent<engine::BenchWidget>(), 2, "extra",
-                  nullptr);
+        SetWidget(SceneObject::Create("Extra" + std::to_string(l), root)->AddComponent<engine::BenchWidget>(),
+                  2, "extra", nullptr);
     return root;
 }
 

@@ -7,7 +7,9 @@
 
 #include <sys/stat.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -17,6 +19,7 @@
 #include <mutex>
 #include <thread>
 #include <unordered_map>
+#include <utility>
 
 namespace platform {
 
@@ -26,24 +29,17 @@ long ToMs(double seconds) {
     return seconds > 0 ? static_cast<long>(std::llround(seconds * 1000.0)) : 0;
 }
 
-bool IsHttpUrl(const std::string& uri) {
-    CURLU* u = curl_url();
-    if (!u)
-        return false;
-    bool ok = false;
-    if (curl_url_set(u, CURLUPART_URL, uri.c_str(), 0) == CURLUE_OK) {
-        char* scheme = nullptr;
-        char* host = nullptr;
-        if (curl_url_get(u, CURLUPART_SCHEME, &scheme, 0) == CURLUE_OK &&
-            curl_url_get(u, CURLUPART_HOST, &host, 0) == CURLUE_OK) {
-            std::string s = scheme;
-            ok = (s == "http" || s == "https") && host && *host;
-        }
-        curl_free(scheme);
-        curl_free(host);
+// "http://" or "https://" and a host; curl itself refuses whatever else is wrong with the address.
+bool IsHttpUrl(std::string_view uri) {
+    auto lower = [](char c) { return static_cast<char>(std::tolower(static_cast<unsigned char>(c))); };
+    for (std::string_view scheme : {"http://", "https://"}) {
+        if (uri.size() <= scheme.size() || !std::equal(scheme.begin(), scheme.end(), uri.begin(),
+                                                       [&](char a, char b) { return a == lower(b); }))
+            continue;
+        char first = uri[scheme.size()];
+        return first != '/' && first != '?' && first != '#' && first != ' ';
     }
-    curl_url_cleanup(u);
-    return ok;
+    return false;
 }
 
 HttpError MapError(CURLcode code) {
@@ -185,7 +181,7 @@ struct Transfer {
     curl_mime* mime{nullptr};
     std::string body;
     HttpHeaders answerHeaders;
-    std::shared_ptr<Progress> progress{std::make_shared<Progress>()};
+    std::shared_ptr<Progress> progress; // only when the caller asked for progress
     Sink sink{Sink::Undecided};
     std::FILE* file{nullptr};
     // Set when an upload part or the download file failed; the completion then reports HttpError::File.
@@ -616,6 +612,7 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Worker::OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
         if (j.wantsUpload || j.wantsDownload) {
+            t.progress = std::make_shared<Progress>();
             curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
             curl_easy_setopt(e, CURLOPT_XFERINFOFUNCTION, &Worker::OnProgress);
             curl_easy_setopt(e, CURLOPT_XFERINFODATA, &t);
@@ -674,7 +671,8 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
             std::string line = h.value.empty() ? h.name + ";" : h.name + ": " + h.value;
             t.headerList = curl_slist_append(t.headerList, line.c_str());
         }
-        if (!j.headers.Has("Expect"))
+        // curl would hold a body back for a second waiting for a "100 Continue".
+        if (bodyMethod && !j.headers.Has("Expect"))
             t.headerList = curl_slist_append(t.headerList, "Expect:");
         // Without this curl would label a plain body as a form.
         if (bodyMethod && !multipart && !j.headers.Has("Content-Type"))
