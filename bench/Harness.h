@@ -130,6 +130,8 @@ public:
         }
     }
     void Disturbed(std::string why) { m_disturbed.push_back(std::move(why)); }
+    // The measured work itself went wrong (a failed transfer, a wrong count): a miss whatever the figures.
+    void Failed(std::string why) { m_failures.push_back(std::move(why)); }
     // An absolute figure, printed as it stands.
     void Note(const std::string& line) { m_notes.push_back(line); }
     void Ratio(std::string name, double ratio, Goal goal) {
@@ -156,26 +158,25 @@ public:
         long long lost = (drops.overflows - m_drops.overflows) + (drops.drops - m_drops.drops);
         if (lost > 0)
             Disturbed("the kernel dropped " + std::to_string(lost) +
-                      " connection requests (ListenOverflows/ListenDrops, "
-                      "any program's)");
+                      " connection requests (ListenOverflows/ListenDrops, any program's)");
         if (m_worst > kStall) {
             char text[160];
             std::snprintf(text, sizeof text, "a latency of %.0f ms (%s) passed %.0f ms", m_worst * 1000,
                           m_worstWhat.c_str(), kStall * 1000);
             Disturbed(text);
         }
-        if (!m_disturbed.empty()) {
-            std::string why;
-            for (const auto& d : m_disturbed)
-                why += (why.empty() ? "" : "; ") + d;
-            for (const auto& f : m_figures)
-                std::printf("%s: disturbed, no figure (%s)\n", f.name.c_str(), why.c_str());
-            if (m_figures.empty())
-                std::printf("disturbed: %s\n", why.c_str());
-            return 2;
-        }
-        bool missed = false;
+        for (const auto& f : m_failures)
+            std::printf("FAIL: %s\n", f.c_str());
+        std::string why;
+        for (const auto& d : m_disturbed)
+            why += (why.empty() ? "" : "; ") + d;
+        bool missed = !m_failures.empty();
         for (const auto& f : m_figures) {
+            // Timings say nothing on a disturbed run; amounts (memory) do not depend on the machine's load.
+            if (!why.empty() && f.unit.empty()) {
+                std::printf("%s: disturbed, no figure (%s)\n", f.name.c_str(), why.c_str());
+                continue;
+            }
             bool ok = f.goal.Met(f.value);
             missed |= !ok;
             if (f.unit.empty())
@@ -185,7 +186,14 @@ public:
                 std::printf("%s: %.1f %s (goal %s %.0f %s) %s\n", f.name.c_str(), f.value, f.unit.c_str(),
                             f.goal.Sign(), f.goal.value, f.unit.c_str(), ok ? "ok" : "FAIL");
         }
-        return missed ? 1 : 0;
+        if (missed)
+            return 1;
+        if (!why.empty()) {
+            if (m_figures.empty())
+                std::printf("disturbed: %s\n", why.c_str());
+            return 2;
+        }
+        return 0;
     }
 
 private:
@@ -211,6 +219,7 @@ private:
     double m_worst{0};
     std::string m_worstWhat;
     std::vector<std::string> m_disturbed;
+    std::vector<std::string> m_failures;
     std::vector<std::string> m_notes;
     std::vector<Figure> m_figures;
 };

@@ -25,6 +25,8 @@ namespace platform {
 
 namespace {
 
+constexpr long kBulkBuffer = 100 * 1024;
+
 long ToMs(double seconds) {
     return seconds > 0 ? static_cast<long>(std::llround(seconds * 1000.0)) : 0;
 }
@@ -101,6 +103,8 @@ struct StreamChannel {
     const size_t limit;
     std::mutex mutex;
     std::string waiting;
+    // The buffer the main thread handed back; the two take turns, so a long stream allocates nothing.
+    std::string spare;
     bool drainPosted{false};
     bool paused{false};
 };
@@ -324,12 +328,11 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         if (auto request = Find(id))
             if (auto deliver = request->onStreamingData; deliver && !bytes.empty())
                 deliver(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
-        // The buffer goes back for the next bytes, so a long stream does not reallocate all the time.
         bytes.clear();
         {
             std::lock_guard lock(channel.mutex);
-            if (channel.waiting.empty())
-                channel.waiting.swap(bytes);
+            if (channel.spare.capacity() == 0)
+                channel.spare.swap(bytes);
         }
         if (resume)
             Hand(resumes, id);
@@ -458,6 +461,8 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
                 channel.paused = true;
                 return CURL_WRITEFUNC_PAUSE;
             }
+            if (channel.waiting.capacity() == 0)
+                channel.waiting.swap(channel.spare);
             channel.waiting.append(data, n);
             if (std::exchange(channel.drainPosted, true))
                 return n;
@@ -611,6 +616,11 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         curl_easy_setopt(e, CURLOPT_WRITEDATA, &t);
         curl_easy_setopt(e, CURLOPT_HEADERFUNCTION, &Worker::OnHeader);
         curl_easy_setopt(e, CURLOPT_HEADERDATA, &t);
+        // Bulk bodies move in larger pieces: fewer calls and hand-overs per megabyte.
+        if (j.channel || !j.downloadPath.empty())
+            curl_easy_setopt(e, CURLOPT_BUFFERSIZE, kBulkBuffer);
+        if (j.stream || (j.multipart && !j.multipart->empty()))
+            curl_easy_setopt(e, CURLOPT_UPLOAD_BUFFERSIZE, kBulkBuffer);
         if (j.wantsUpload || j.wantsDownload) {
             t.progress = std::make_shared<Progress>();
             curl_easy_setopt(e, CURLOPT_NOPROGRESS, 0L);
