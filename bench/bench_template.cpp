@@ -1,4 +1,7 @@
-// Instantiating a 200-node template against building the same tree in code; the goal is at most 3x.
+// Instantiating a 200-node template against building the same tree in code, building alone (destroying
+// the trees is left out of both); the goal is at most 1.5x (median of alternating rounds).
+#include "Harness.h"
+
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
@@ -7,8 +10,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdio>
-#include <map>
 #include <string>
+#include <vector>
 
 namespace engine {
 
@@ -36,6 +39,8 @@ namespace {
 constexpr int kGroups = 19;
 constexpr int kLeaves = 9; // 1 root, 19 groups of 9 leaves and 9 more leaves under the root: 200 nodes
 constexpr int kExtra = 9;
+constexpr int kTrees = 200;
+constexpr int kRounds = 9;
 
 std::string GroupName(int g) {
     return "Group" + std::to_string(g);
@@ -105,51 +110,57 @@ engine::SceneObject* BuildInCode() {
     return root;
 }
 
-void BM_BuildInCode(benchmark::State& state) {
-    engine::Engine engine(std::make_shared<engine::VirtualClock>());
-    for (auto _ : state) {
-        engine::SceneObject* root = BuildInCode();
+// Seconds per tree: each tree is destroyed again before the next is built (so memory is reused, as in the
+// app), outside the timing.
+template <typename F> double TimeBuilds(bench::Report& report, const char* what, F build) {
+    double total = 0;
+    for (int i = 0; i < kTrees; ++i) {
+        double start = bench::Now();
+        engine::SceneObject* root = build();
+        double took = bench::Now() - start;
         benchmark::DoNotOptimize(root);
         engine::DestroyImmediate(root);
+        report.Latency(took, what);
+        total += took;
     }
+    return total / kTrees;
 }
-BENCHMARK(BM_BuildInCode);
-
-void BM_InstantiateTemplate(benchmark::State& state) {
-    engine::Engine engine(std::make_shared<engine::VirtualClock>());
-    auto tmpl = MakeTemplate();
-    if (!tmpl || tmpl->nodeCount() != 200) {
-        state.SkipWithError("the template is not 200 nodes");
-        return;
-    }
-    for (auto _ : state) {
-        engine::SceneObject* root = engine::Instantiate(tmpl);
-        benchmark::DoNotOptimize(root);
-        engine::DestroyImmediate(root);
-    }
-}
-BENCHMARK(BM_InstantiateTemplate);
-
-class RatioReporter final : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override {
-        for (const auto& r : runs)
-            if (r.run_type == Run::RT_Iteration && !r.error_occurred)
-                times[r.benchmark_name()] = r.GetAdjustedRealTime();
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    double code = reporter.times["BM_BuildInCode"], tmpl = reporter.times["BM_InstantiateTemplate"];
-    if (code > 0 && tmpl > 0)
-        std::printf("template / code: %.2fx (goal: at most 3x)\n", tmpl / code);
-    benchmark::Shutdown();
-    return 0;
+int main() {
+    bench::Report report;
+    engine::Engine engine(std::make_shared<engine::VirtualClock>());
+    auto tmpl = MakeTemplate();
+    if (!tmpl || tmpl->nodeCount() != 200) {
+        std::fprintf(stderr, "bench_template: the template is not 200 nodes\n");
+        return 1;
+    }
+    std::vector<double> ratios, templateUs, codeUs;
+    for (int round = 0; round < kRounds; ++round) {
+        double code = 0, instantiated = 0;
+        auto fromTemplate = [&] {
+            instantiated =
+                TimeBuilds(report, "instantiating the template", [&] { return engine::Instantiate(tmpl); });
+        };
+        auto inCode = [&] { code = TimeBuilds(report, "building the tree in code", BuildInCode); };
+        // The order alternates, so neither side always runs on a cold or a warm machine.
+        if (round % 2) {
+            inCode();
+            fromTemplate();
+        } else {
+            fromTemplate();
+            inCode();
+        }
+        ratios.push_back(instantiated / code);
+        templateUs.push_back(instantiated * 1e6);
+        codeUs.push_back(code * 1e6);
+    }
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "template: %.0f us per 200-node tree, code: %.0f us (medians of %d rounds of %d trees)",
+                  bench::Median(templateUs), bench::Median(codeUs), kRounds, kTrees);
+    report.Note(line);
+    report.Ratio("template_over_code", bench::Median(ratios), bench::AtMost(1.5));
+    return report.Finish();
 }
