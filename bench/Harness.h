@@ -48,6 +48,17 @@ inline double Median(std::vector<double> values) {
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
+// Runs a and b, odd rounds b first, so that neither side always meets a cold or a warm machine.
+template <typename A, typename B> void InTurn(int round, A&& a, B&& b) {
+    if (round % 2) {
+        b();
+        a();
+    } else {
+        a();
+        b();
+    }
+}
+
 // The kernel's count of connection requests it dropped because a listen queue was full, all sockets.
 struct ListenDrops {
     long long overflows{0};
@@ -223,5 +234,24 @@ private:
     std::vector<std::string> m_notes;
     std::vector<Figure> m_figures;
 };
+
+// Mean seconds of `work` over n runs, each also reported as a latency; `after` follows each run outside the
+// timing (destroying what was built, say).
+template <typename Work, typename After>
+double TimeEach(Report& report, const char* what, int n, Work&& work, After&& after) {
+    double total = 0;
+    for (int i = 0; i < n; ++i) {
+        double start = Now();
+        work();
+        double took = Now() - start;
+        after();
+        report.Latency(took, what);
+        total += took;
+    }
+    return total / n;
+}
+template <typename Work> double TimeEach(Report& report, const char* what, int n, Work&& work) {
+    return TimeEach(report, what, n, work, [] {});
+}
 
 } // namespace bench

@@ -80,19 +80,6 @@ Scene Build(bool startRoutines, std::vector<engine::Coroutine::Handle>* bareRout
     return s;
 }
 
-// Seconds per frame over kFrames frames; every single frame also goes to the report as a latency.
-template <typename F> double TimeFrames(bench::Report& report, const char* what, F frame) {
-    double total = 0;
-    for (int i = 0; i < kFrames; ++i) {
-        double start = bench::Now();
-        frame();
-        double took = bench::Now() - start;
-        report.Latency(took, what);
-        total += took;
-    }
-    return total / kFrames;
-}
-
 } // namespace
 
 int main() {
@@ -105,7 +92,7 @@ int main() {
             Scene s = Build(true, nullptr);
             engine.Frame(kDt); // Start runs, the tweens begin
             engine.Frame(kDt);
-            frame = TimeFrames(report, "a frame of the frame loop", [&] { engine.Frame(kDt); });
+            frame = bench::TimeEach(report, "a frame of the frame loop", kFrames, [&] { engine.Frame(kDt); });
             benchmark::DoNotOptimize(s.steps);
         };
         auto runBareLoop = [&] {
@@ -125,19 +112,12 @@ int main() {
                 benchmark::ClobberMemory();
             };
             step();
-            bare = TimeFrames(report, "a frame of the bare loop", step);
+            bare = bench::TimeEach(report, "a frame of the bare loop", kFrames, step);
             for (auto h : routines)
                 h.destroy();
             benchmark::DoNotOptimize(s.steps);
         };
-        // The order alternates, so neither side always runs on a cold or a warm machine.
-        if (round % 2) {
-            runBareLoop();
-            runFrameLoop();
-        } else {
-            runFrameLoop();
-            runBareLoop();
-        }
+        bench::InTurn(round, runFrameLoop, runBareLoop);
         ratios.push_back(frame / bare);
         frameUs.push_back(frame * 1e6);
         bareUs.push_back(bare * 1e6);

@@ -110,20 +110,16 @@ engine::SceneObject* BuildInCode() {
     return root;
 }
 
-// Seconds per tree: each tree is destroyed again before the next is built (so memory is reused, as in the
-// app), outside the timing.
+// Seconds per tree; each tree is destroyed before the next is built (so memory is reused, as in the app),
+// outside the timing.
 template <typename F> double TimeBuilds(bench::Report& report, const char* what, F build) {
-    double total = 0;
-    for (int i = 0; i < kTrees; ++i) {
-        double start = bench::Now();
-        engine::SceneObject* root = build();
-        double took = bench::Now() - start;
-        benchmark::DoNotOptimize(root);
-        engine::DestroyImmediate(root);
-        report.Latency(took, what);
-        total += took;
-    }
-    return total / kTrees;
+    engine::SceneObject* root = nullptr;
+    return bench::TimeEach(
+        report, what, kTrees, [&] { root = build(); },
+        [&] {
+            benchmark::DoNotOptimize(root);
+            engine::DestroyImmediate(root);
+        });
 }
 
 } // namespace
@@ -144,14 +140,7 @@ int main() {
                 TimeBuilds(report, "instantiating the template", [&] { return engine::Instantiate(tmpl); });
         };
         auto inCode = [&] { code = TimeBuilds(report, "building the tree in code", BuildInCode); };
-        // The order alternates, so neither side always runs on a cold or a warm machine.
-        if (round % 2) {
-            inCode();
-            fromTemplate();
-        } else {
-            fromTemplate();
-            inCode();
-        }
+        bench::InTurn(round, fromTemplate, inCode);
         ratios.push_back(instantiated / code);
         templateUs.push_back(instantiated * 1e6);
         codeUs.push_back(code * 1e6);

@@ -112,6 +112,8 @@ void TransferOnce(platform::CurlHttpClient& client, const std::string& mode, con
     size_t streamed = 0;
     if (mode == "download")
         r->downloadPath = "/dev/null";
+    else if (mode == "memory")
+        ; // the body comes back in the result
     else if (mode == "stream")
         r->onStreamingData = [&](const uint8_t*, size_t n) { streamed += n; };
     else
@@ -123,7 +125,12 @@ void TransferOnce(platform::CurlHttpClient& client, const std::string& mode, con
         done = true;
         status = result.status;
         // An answer cut short would have ended in an error, so the announced length is what arrived.
-        count = mode == "download" ? result.headers.Get("Content-Length").value_or("0") : result.body;
+        if (mode == "download")
+            count = result.headers.Get("Content-Length").value_or("0");
+        else if (mode == "memory")
+            count = std::to_string(result.body.size());
+        else
+            count = result.body;
         if (!result.hasAnswer())
             std::fprintf(stderr, "transfer failed: %s\n", result.errorText.c_str());
     };
@@ -282,9 +289,14 @@ int main(int argc, char** argv) {
             report.Latency(std::atof(Get(gaps).c_str()), std::string("the server waiting on ") + kind.name);
         }
     }
+    // A body kept in memory has no budget; it should be held once, not twice.
+    Child memory = Exec({self, "--ours", "memory", blob, "-"});
+    if (!memory.ok)
+        report.Failed("download kept in memory: " + memory.output);
     server.Stop();
 
     Child idle = Exec({self, "--ours", "idle", "-", "-"});
+
     char line[240];
     for (const auto& k : kinds) {
         const Side& s = sides[k.name];
@@ -297,6 +309,9 @@ int main(int argc, char** argv) {
         "(%d rounds, each the fastest of %d transfers of %zu MB in one process; medians of the rounds; "
         "our process alone peaks at %.1f MB)",
         kRounds, kRepeats, kSize >> 20, idle.peakMb);
+    report.Note(line);
+    std::snprintf(line, sizeof line, "download kept in memory: peak memory %.1f MB for a %zu MB body",
+                  memory.peakMb, kSize >> 20);
     report.Note(line);
 
     // Round by round, so a change in the machine's load between rounds cancels out.

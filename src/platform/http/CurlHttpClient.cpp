@@ -26,6 +26,7 @@ namespace platform {
 namespace {
 
 constexpr long kBulkBuffer = 100 * 1024;
+constexpr curl_off_t kMaxReserve = curl_off_t{1} << 30;
 
 long ToMs(double seconds) {
     return seconds > 0 ? static_cast<long>(std::llround(seconds * 1000.0)) : 0;
@@ -201,6 +202,15 @@ struct Transfer {
             curl_mime_free(mime);
         if (file)
             std::fclose(file);
+    }
+
+    // A body kept in memory is made room for once, as announced, rather than copied as it grows; pages of
+    // a room larger than what arrives are never touched, so they cost nothing.
+    void ReserveBody() {
+        curl_off_t length = -1;
+        curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0)
+            body.reserve(static_cast<size_t>(std::min<curl_off_t>(length, kMaxReserve)));
     }
 
     long Status() const {
@@ -405,6 +415,8 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         HttpResult r;
         r.status = static_cast<int>(t.Status());
         r.headers = std::move(t.answerHeaders);
+        if (t.body.capacity() > 2 * t.body.size() + 4096)
+            t.body.shrink_to_fit(); // far less arrived than was announced
         r.body = std::move(t.body);
         return r;
     }
@@ -483,6 +495,8 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
                 t.sink = t.OpenFile() ? Sink::File : Sink::Undecided;
             else
                 t.sink = t.job.channel ? Sink::Stream : Sink::Memory;
+            if (t.sink == Sink::Memory)
+                t.ReserveBody();
             if (t.sink == Sink::Undecided)
                 return 0; // the file could not be opened: curl ends the transfer
         }
