@@ -226,12 +226,13 @@ struct Transfer {
         return file != nullptr;
     }
 
-    // Closes the download file (creating it for an empty answer); false when the body did not reach it.
-    bool CloseFile() {
+    // Closes the download file (creating it for a complete empty answer); false when the body did not reach
+    // it.
+    bool CloseFile(bool complete) {
         if (!fileProblem.empty())
             return false;
         long status = Status();
-        bool wanted = !job.downloadPath.empty() && status >= 200 && status <= 299;
+        bool wanted = complete && !job.downloadPath.empty() && status >= 200 && status <= 299;
         if (wanted && !file && !OpenFile())
             return false;
         if (!file)
@@ -405,8 +406,7 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
     }
 
     static HttpResult Outcome(Transfer& t, CURLcode code) {
-        bool fileOk = t.CloseFile();
-        if (!fileOk)
+        if (!t.CloseFile(code == CURLE_OK))
             return ErrorResult(HttpError::File, t.fileProblem);
         if (code != CURLE_OK) {
             std::string text = t.errorBuffer[0] ? t.errorBuffer : curl_easy_strerror(code);
@@ -426,6 +426,11 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         if (result.hasAnswer())
             PostFinalProgress(t);
         curl_multi_remove_handle(multi, t.easy);
+        // An aborted download's file is closed before the caller hears of it, so what arrived is on disk.
+        if (t.file) {
+            std::fclose(t.file);
+            t.file = nullptr;
+        }
         PostCompletion(t.job.id, std::move(result));
         running.erase(it);
     }
