@@ -212,8 +212,9 @@ int main() {
 
     std::vector<double> throughput, cpu, clientP99, bareP99, clientRate, bareRate, clientCpu, bareCpu;
     for (int r = 0; r < kRounds; ++r) {
-        Round client = ThroughClient(url);
-        Round bare = ThroughBareLoop(url);
+        Round client, bare;
+        bench::InTurn(
+            r, [&] { client = ThroughClient(url); }, [&] { bare = ThroughBareLoop(url); });
         for (const Round* side : {&client, &bare}) {
             if (side->failed)
                 report.Disturbed(std::to_string(side->failed) + " requests failed");
