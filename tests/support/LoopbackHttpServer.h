@@ -13,12 +13,12 @@ namespace platform::testing {
 
 class LoopbackHttpServer : public httplib::Server {
 public:
-    // Connections stay open for any number of requests and idle for keepAliveSeconds; every connection kept
-    // open holds one of the threads, so there are plenty.
-    explicit LoopbackHttpServer(time_t keepAliveSeconds = 30, size_t threads = 64) {
+    // Connections stay open for any number of requests and half a minute idle; every connection kept open
+    // holds one of the threads, so there are plenty.
+    LoopbackHttpServer() {
         set_keep_alive_max_count(1'000'000);
-        set_keep_alive_timeout(keepAliveSeconds);
-        new_task_queue = [threads] { return new httplib::ThreadPool(threads); };
+        set_keep_alive_timeout(30);
+        new_task_queue = [] { return new httplib::ThreadPool(32); };
     }
 
     // A free port on the loopback address with the longest listen queue the kernel allows; -1 on failure.
