@@ -277,8 +277,8 @@ TEST_F(HttpClientTest, AStreamedDownloadWaitsWhileTheMainThreadHasNotTakenWhatAr
     ASSERT_TRUE(done);
     EXPECT_EQ(received.size(), payload.size());
     EXPECT_TRUE(received == payload);
-    // What curl had read when the transfer paused comes on top of the limit.
-    EXPECT_LE(largestFrame, kLimit + 64 * 1024);
+    // One read of curl's (at most 100 KB for a streamed body) may come on top of the limit.
+    EXPECT_LE(largestFrame, kLimit + 128 * 1024);
 }
 
 std::string ReadFile(const std::filesystem::path& path) {
