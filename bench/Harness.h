@@ -40,6 +40,15 @@ inline double Percentile(std::vector<double> values, double p) {
     return values[std::min(i, values.size() - 1)];
 }
 
+// Which of the values is the median (the upper one of an even count), so a round can be shown whole.
+inline size_t MedianIndex(const std::vector<double>& values) {
+    std::vector<size_t> order(values.size());
+    for (size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
+    std::sort(order.begin(), order.end(), [&](size_t a, size_t b) { return values[a] < values[b]; });
+    return order.empty() ? 0 : order[order.size() / 2];
+}
+
 inline double Median(std::vector<double> values) {
     if (values.empty())
         return 0;

@@ -122,12 +122,13 @@ int main() {
         frameUs.push_back(frame * 1e6);
         bareUs.push_back(bare * 1e6);
     }
+    size_t median = bench::MedianIndex(ratios);
     char line[200];
-    std::snprintf(line, sizeof line,
-                  "frame loop: %.0f us per frame, bare loop: %.0f us (%d components, %d routines, %d tweens; "
-                  "medians of %d rounds of %d frames)",
-                  bench::Median(frameUs), bench::Median(bareUs), kTrees * 4 * (kLight + 1), kTrees * 4,
-                  kTrees * 4, kRounds, kFrames);
+    std::snprintf(
+        line, sizeof line,
+        "frame loop: %.0f us per frame, bare loop: %.0f us in the median of %d rounds of %d frames (%d "
+        "components, %d routines, %d tweens)",
+        frameUs[median], bareUs[median], kRounds, kFrames, kTrees * 4 * (kLight + 1), kTrees * 4, kTrees * 4);
     report.Note(line);
     report.Ratio("frame_loop_over_bare_loop", bench::Median(ratios), bench::AtMost(1.5));
     return report.Finish();

@@ -145,10 +145,11 @@ int main() {
         templateUs.push_back(instantiated * 1e6);
         codeUs.push_back(code * 1e6);
     }
+    size_t median = bench::MedianIndex(ratios);
     char line[200];
     std::snprintf(line, sizeof line,
-                  "template: %.0f us per 200-node tree, code: %.0f us (medians of %d rounds of %d trees)",
-                  bench::Median(templateUs), bench::Median(codeUs), kRounds, kTrees);
+                  "template: %.0f us per 200-node tree, code: %.0f us in the median of %d rounds of %d trees",
+                  templateUs[median], codeUs[median], kRounds, kTrees);
     report.Note(line);
     report.Ratio("template_over_code", bench::Median(ratios), bench::AtMost(1.5));
     return report.Finish();
