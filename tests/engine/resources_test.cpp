@@ -20,6 +20,7 @@ public:
     Color tint;
     Ref<SceneObject> target;
     std::vector<Vec2> points;
+    Vec2 size { 3, 4 };
     std::shared_ptr<Sprite> icon;
     std::string labelInAwake;
     SceneObject* targetInAwake { nullptr };
@@ -36,6 +37,7 @@ public:
         b.Field("tint", &TemplateProbe::tint);
         b.Field("target", &TemplateProbe::target);
         b.Field("points", &TemplateProbe::points);
+        b.Field("size", &TemplateProbe::size);
         b.Field("icon", &TemplateProbe::icon);
     }
 };
@@ -53,7 +55,8 @@ using engine::testing::ResourceFolder;
 
 const char* kLogo = R"({
   "name": "Logo", "tag": "Brand", "layer": 5,
-  "components": [{"type": "TemplateProbe", "label": "root", "target": {"ref": "Player/Face"}, "count": 3}],
+  "components": [{"type": "TemplateProbe", "label": "root", "target": {"ref": "Player/Face"}, "count": 3,
+                  "size": {"x": 1}}],
   "children": [
     {"name": "Player", "position": [1, 2, 3], "scale": [2, 2, 2],
      "components": [{"type": "TemplateLink", "probe": {"ref": ""}}],
@@ -86,6 +89,8 @@ TEST(Template, InstantiatesIndependentTreesWithFieldsSetBeforeAwake) {
         EXPECT_EQ(probe->count, 3);
         EXPECT_EQ(probe->awakes, 1);
         EXPECT_EQ(probe->labelInAwake, "root");
+        // a value written as an object keeps the field's other members
+        EXPECT_EQ(probe->size, (Vec2 { 1, 4 }));
         // the reference points into its own copy
         Transform* face = root->transform().Find("Player/Face");
         ASSERT_TRUE(face);
@@ -145,7 +150,8 @@ TEST(Template, RefusesBadTemplatesWithOneLineNamingPathAndReason) {
         { "MissingRef", R"({"name": "A", "components": [{"type": "TemplateProbe", "target": {"ref": "B/C"}}],
               "children": [{"name": "B"}]})",
           "reference to a missing node \"B/C\"" },
-        { "RefWithoutComponent", R"({"name": "A", "components": [{"type": "TemplateLink", "probe": {"ref": "B"}}],
+        { "RefWithoutComponent",
+          R"({"name": "A", "components": [{"type": "TemplateLink", "probe": {"ref": "B"}}],
               "children": [{"name": "B"}]})",
           "has no component of the referenced type" },
         { "UnknownNodeKey", R"({"name": "A", "childs": []})", "\"childs\": unknown key" },

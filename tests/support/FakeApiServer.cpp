@@ -3,7 +3,7 @@
 
 #include "RequestSignature.h"
 
-#include <httplib.h>
+#include "support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -61,8 +61,8 @@ int ListenLoopback(int& port) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -165,7 +165,7 @@ struct Tap {
 } // namespace
 
 struct FakeApiServer::Relay {
-    httplib::Server inner;
+    LoopbackHttpServer inner;
     std::thread innerThread;
     int innerPort{0};
     int listenFd{-1};
@@ -338,8 +338,7 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
         else
             relay.inner.Patch(".*", handle);
     }
-    relay.inner.set_keep_alive_timeout(1);
-    relay.innerPort = relay.inner.bind_to_any_port("127.0.0.1");
+    relay.innerPort = relay.inner.BindLoopback();
     relay.innerThread = std::thread([&relay] {
         relay.inner.listen_after_bind();
         relay.innerEnded = true;

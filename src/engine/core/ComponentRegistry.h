@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <map>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <typeindex>
@@ -27,6 +28,12 @@ public:
 
 // Sets one field from its JSON value; returns an error text, empty on success.
 using FieldSetter = std::function<std::string(Component&, const nlohmann::json&, FieldContext&)>;
+// A field value converted from JSON once, when a template is read; applying it sets the field of one
+// component, so building a tree copies values instead of reading JSON again.
+using PreparedField = std::function<std::string(Component&, FieldContext&)>;
+// Converts a value ahead of any build into `out`; leaves `out` empty when the value can only be read at
+// build time. Returns an error text, empty on success.
+using FieldPreparer = std::function<std::string(const nlohmann::json&, PreparedField& out)>;
 using MessageHandler = std::function<void(Component&, const std::string&)>;
 
 // While a tree is copied: the copy of each object and component of the original tree, so that a
@@ -44,6 +51,8 @@ public:
     const std::string& name() const { return m_name; }
     Component* AddTo(SceneObject& object) const { return m_add(object); }
     const FieldSetter* FindField(std::string_view field) const;
+    // Null for a field whose values are always read at build time.
+    const FieldPreparer* FindPreparer(std::string_view field) const;
     const MessageHandler* FindMessage(std::string_view method) const;
     const std::vector<std::pair<std::string, FieldSetter>>& fields() const { return m_fields; }
     // What a copy of a live component takes over: its declared fields (properties with a getter).
@@ -56,10 +65,13 @@ private:
     std::function<Component*(SceneObject&)> m_add;
     std::vector<std::pair<std::string, FieldSetter>> m_fields;
     std::vector<FieldCopier> m_copiers;
+    std::vector<FieldPreparer> m_preparers; // one per field, in the same order; empty: none
     std::map<std::string, MessageHandler, std::less<>> m_messages;
 };
 
-// How a value of type V is read from JSON; specialised for every kind of field templates use.
+// How a value of type V is read from JSON; specialised for every kind of field templates use. kPlain marks
+// the kinds whose reading needs neither the tree nor the field's current value (when not written as an
+// object), so templates convert them once; FromNode marks references to a node of the tree.
 template <typename V, typename = void> struct FieldValue;
 
 std::string ReadVec2(Vec2& v, const nlohmann::json& j);
@@ -67,8 +79,11 @@ std::string ReadVec3(Vec3& v, const nlohmann::json& j);
 std::string ReadColor(Color& v, const nlohmann::json& j);
 std::string ReadRect(Rect& v, const nlohmann::json& j);
 std::string ReadNodeRef(SceneObject*& out, const nlohmann::json& j, FieldContext& ctx);
+// The path of a node reference ({"ref": "a/b"}); none for null.
+std::string ReadNodePath(std::optional<std::string>& path, const nlohmann::json& j);
 
 template <> struct FieldValue<bool> {
+    static constexpr bool kPlain = true;
     static std::string Read(bool& v, const nlohmann::json& j, FieldContext&) {
         if (!j.is_boolean())
             return "expected true or false";
@@ -77,6 +92,7 @@ template <> struct FieldValue<bool> {
     }
 };
 template <typename V> struct FieldValue<V, std::enable_if_t<std::is_arithmetic_v<V> && !std::is_same_v<V, bool>>> {
+    static constexpr bool kPlain = true;
     static std::string Read(V& v, const nlohmann::json& j, FieldContext&) {
         if (!j.is_number())
             return "expected a number";
@@ -89,6 +105,7 @@ template <typename V> struct FieldValue<V, std::enable_if_t<std::is_arithmetic_v
     }
 };
 template <typename V> struct FieldValue<V, std::enable_if_t<std::is_enum_v<V>>> {
+    static constexpr bool kPlain = true;
     static std::string Read(V& v, const nlohmann::json& j, FieldContext&) {
         if (!j.is_number_integer())
             return "expected a whole number";
@@ -97,6 +114,7 @@ template <typename V> struct FieldValue<V, std::enable_if_t<std::is_enum_v<V>>> 
     }
 };
 template <> struct FieldValue<std::string> {
+    static constexpr bool kPlain = true;
     static std::string Read(std::string& v, const nlohmann::json& j, FieldContext&) {
         if (!j.is_string())
             return "expected a text";
@@ -105,18 +123,23 @@ template <> struct FieldValue<std::string> {
     }
 };
 template <> struct FieldValue<Vec2> {
+    static constexpr bool kPlain = true;
     static std::string Read(Vec2& v, const nlohmann::json& j, FieldContext&) { return ReadVec2(v, j); }
 };
 template <> struct FieldValue<Vec3> {
+    static constexpr bool kPlain = true;
     static std::string Read(Vec3& v, const nlohmann::json& j, FieldContext&) { return ReadVec3(v, j); }
 };
 template <> struct FieldValue<Color> {
+    static constexpr bool kPlain = true;
     static std::string Read(Color& v, const nlohmann::json& j, FieldContext&) { return ReadColor(v, j); }
 };
 template <> struct FieldValue<Rect> {
+    static constexpr bool kPlain = true;
     static std::string Read(Rect& v, const nlohmann::json& j, FieldContext&) { return ReadRect(v, j); }
 };
 template <> struct FieldValue<Quat> {
+    static constexpr bool kPlain = true;
     static std::string Read(Quat& v, const nlohmann::json& j, FieldContext&) {
         Vec3 e;
         if (auto err = ReadVec3(e, j); !err.empty())
@@ -130,6 +153,9 @@ template <> struct FieldValue<Ref<SceneObject>> {
         SceneObject* o = nullptr;
         if (auto err = ReadNodeRef(o, j, ctx); !err.empty())
             return err;
+        return FromNode(v, o);
+    }
+    static std::string FromNode(Ref<SceneObject>& v, SceneObject* o) {
         v = o;
         return {};
     }
@@ -139,6 +165,9 @@ template <typename C> struct FieldValue<Ref<C>, std::enable_if_t<std::is_base_of
         SceneObject* o = nullptr;
         if (auto err = ReadNodeRef(o, j, ctx); !err.empty())
             return err;
+        return FromNode(v, o);
+    }
+    static std::string FromNode(Ref<C>& v, SceneObject* o) {
         if (!o) {
             v = nullptr;
             return {};
@@ -150,7 +179,18 @@ template <typename C> struct FieldValue<Ref<C>, std::enable_if_t<std::is_base_of
         return {};
     }
 };
+template <typename V>
+concept PlainFieldValue = requires {
+    requires FieldValue<V>::kPlain;
+};
+template <typename V>
+concept NodeFieldValue = requires(V& v, SceneObject* o) {
+    FieldValue<V>::FromNode(v, o);
+};
+
 template <typename V> struct FieldValue<std::vector<V>> {
+    // Every item starts from a fresh value, so a list never depends on what the field held.
+    static constexpr bool kPlain = PlainFieldValue<V>;
     static std::string Read(std::vector<V>& v, const nlohmann::json& j, FieldContext& ctx) {
         if (!j.is_array())
             return "expected a list";
@@ -187,6 +227,52 @@ template <typename V> struct FieldCopy<std::vector<V>> {
     }
 };
 
+// What a plain value is read with: it never needs a node.
+class NoNodes final : public FieldContext {
+public:
+    SceneObject* ResolveNode(const std::string&) override { return nullptr; }
+};
+
+// Converts once what depends neither on the field's current value nor on the tree being built (a value
+// written as an object, {"x": 1}, keeps the field's other members, so it is read at every build); a node
+// reference keeps its path and finds the node at every build.
+template <typename V, typename Assign> FieldPreparer PrepareWith(Assign assign) {
+    if constexpr (PlainFieldValue<V>) {
+        return [assign](const nlohmann::json& j, PreparedField& out) -> std::string {
+            if (j.is_object())
+                return {};
+            V value {};
+            NoNodes none;
+            if (auto err = FieldValue<V>::Read(value, j, none); !err.empty())
+                return err;
+            out = [assign, value = std::move(value)](Component& c, FieldContext&) {
+                assign(c, V(value));
+                return std::string();
+            };
+            return {};
+        };
+    } else if constexpr (NodeFieldValue<V>) {
+        return [assign](const nlohmann::json& j, PreparedField& out) -> std::string {
+            std::optional<std::string> path;
+            if (auto err = ReadNodePath(path, j); !err.empty())
+                return err;
+            out = [assign, path = std::move(path)](Component& c, FieldContext& ctx) -> std::string {
+                SceneObject* node = path ? ctx.ResolveNode(*path) : nullptr;
+                if (path && !node)
+                    return "reference to a missing node \"" + *path + "\"";
+                V value {};
+                if (auto err = FieldValue<V>::FromNode(value, node); !err.empty())
+                    return err;
+                assign(c, std::move(value));
+                return std::string();
+            };
+            return {};
+        };
+    } else {
+        return nullptr;
+    }
+}
+
 template <typename T> class TypeBuilder final {
 public:
     explicit TypeBuilder(ComponentType& type) : m_type(type) {}
@@ -198,6 +284,8 @@ public:
         m_type.m_fields.emplace_back(std::move(name), [member](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             return FieldValue<V>::Read(static_cast<T&>(c).*member, j, ctx);
         });
+        m_type.m_preparers.push_back(
+            PrepareWith<V>([member](Component& c, V&& v) { static_cast<T&>(c).*member = std::move(v); }));
         return Copied(member);
     }
     // A member a copy takes over that templates do not set (or set through Custom).
@@ -221,6 +309,9 @@ public:
             (static_cast<T&>(c).*setter)(std::move(value));
             return std::string();
         });
+        using Value = std::decay_t<V>;
+        m_type.m_preparers.push_back(
+            PrepareWith<Value>([setter](Component& c, Value&& v) { (static_cast<T&>(c).*setter)(std::move(v)); }));
         return *this;
     }
     // The same, with the getter a copy reads the value through.
@@ -239,6 +330,7 @@ public:
         m_type.m_fields.emplace_back(std::move(name), [set](Component& c, const nlohmann::json& j, FieldContext& ctx) {
             return set(static_cast<T&>(c), j, ctx);
         });
+        m_type.m_preparers.emplace_back();
         return *this;
     }
     template <typename C>
