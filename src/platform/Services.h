@@ -4,6 +4,7 @@
 
 #include "platform/Analytics.h"
 #include "platform/AndroidPlugin.h"
+#include "platform/AndroidSystem.h"
 #include "platform/CrashReporting.h"
 #include "platform/Http.h"
 #include "platform/HttpDns.h"
@@ -28,6 +29,7 @@ struct ServiceSet {
     std::shared_ptr<Permissions> permissions;
     WebViewFactory webViews;
     std::shared_ptr<AndroidPlugin> androidPlugin;
+    std::shared_ptr<AndroidSystem> androidSystem;
     std::shared_ptr<Analytics> analytics;
     std::shared_ptr<CrashReporting> crashReporting;
     std::shared_ptr<HttpDns> httpDns;
@@ -51,6 +53,7 @@ public:
     static Permissions& permissions();
     static std::unique_ptr<WebView> CreateWebView();
     static AndroidPlugin& androidPlugin();
+    static AndroidSystem& androidSystem();
     static Analytics& analytics();
     static CrashReporting& crashReporting();
     static HttpDns& httpDns();

@@ -1,5 +1,5 @@
-// Links out of the app: the native share sheet, addresses of any scheme (app markets included), the app's
-// settings page and other installed apps.
+// Links out of the app: the native share sheet, web and app-market pages, the app's settings page and other
+// installed apps.
 #pragma once
 
 #include <string>
@@ -11,8 +11,11 @@ class Share {
 public:
     virtual ~Share() = default;
     virtual void ShareText(const std::string& text) = 0;
-    // Any scheme ("market://details?id=..." too), unlike engine::Application::OpenURL.
+    // Web pages (http, https) and app-market pages ("market://details?id=..." and the makers' own market
+    // schemes); false, and nothing opens, for any other address.
     virtual bool OpenUrl(const std::string& url) = 0;
+    // Whether OpenUrl takes the address.
+    static bool IsOpenableUrl(const std::string& url);
     virtual void OpenAppSettings() = 0;
     // False when no such app is installed.
     virtual bool LaunchApp(const std::string& packageName) = 0;

@@ -52,6 +52,7 @@ void World::Boot() {
 void World::InstallServices() {
     m_plugin = std::make_shared<platform::SimAndroidPlugin>();
     m_permissions = std::make_shared<platform::SimPermissions>();
+    m_androidSystem = std::make_shared<platform::SimAndroidSystem>();
     m_network = std::make_shared<platform::SettableNetwork>();
     m_analytics = std::make_shared<platform::RecordingAnalytics>();
     m_crash = std::make_shared<platform::SimCrashReporting>();
@@ -71,6 +72,7 @@ void World::InstallServices() {
         return std::unique_ptr<platform::WebView>(std::move(view));
     };
     set.androidPlugin = m_plugin;
+    set.androidSystem = m_androidSystem;
     set.analytics = m_analytics;
     set.crashReporting = m_crash;
     set.httpDns = m_httpDns;

@@ -53,6 +53,7 @@ public:
 
     platform::SimAndroidPlugin& plugin() { return *m_plugin; }
     platform::SimPermissions& permissions() { return *m_permissions; }
+    platform::SimAndroidSystem& androidSystem() { return *m_androidSystem; }
     platform::SettableNetwork& network() { return *m_network; }
     platform::RecordingAnalytics& analytics() { return *m_analytics; }
     platform::SimCrashReporting& crashReporting() { return *m_crash; }
@@ -78,6 +79,7 @@ private:
 
     std::shared_ptr<platform::SimAndroidPlugin> m_plugin;
     std::shared_ptr<platform::SimPermissions> m_permissions;
+    std::shared_ptr<platform::SimAndroidSystem> m_androidSystem;
     std::shared_ptr<platform::SettableNetwork> m_network;
     std::shared_ptr<platform::RecordingAnalytics> m_analytics;
     std::shared_ptr<platform::SimCrashReporting> m_crash;

@@ -67,6 +67,11 @@ AndroidPlugin& Services::androidPlugin() {
     return Get(Current().androidPlugin, [] { return std::make_shared<SimAndroidPlugin>(); });
 }
 
+// A desktop has no Android system services: the stand-in keeps a volume and has no proxy.
+AndroidSystem& Services::androidSystem() {
+    return Get(Current().androidSystem, [] { return std::make_shared<SimAndroidSystem>(); });
+}
+
 Analytics& Services::analytics() {
     return Get(Current().analytics, [] {
         return std::make_shared<JsonLinesAnalytics>(

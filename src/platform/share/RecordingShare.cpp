@@ -1,19 +1,29 @@
 #include "platform/Share.h"
 
 #include <algorithm>
+#include <array>
 #include <cctype>
+#include <string_view>
 
 namespace platform {
 
-bool RecordingShare::OpenUrl(const std::string& url) {
-    // A scheme is letters, digits, '+', '-' or '.', before ':'; anything else is not an address.
-    auto colon = url.find(':');
-    if (colon == std::string::npos || colon == 0 || !std::isalpha(static_cast<unsigned char>(url[0])))
+bool Share::IsOpenableUrl(const std::string& url) {
+    // Links reach us from server texts too; only pages a browser or a market app shows may leave the app.
+    static constexpr std::array<std::string_view, 8> kSchemes{
+        "http", "https", "market", "vivomarket", "appmarket", "mimarket", "oppomarket", "samsungapps"};
+    auto colon = url.find("://");
+    if (colon == std::string::npos || colon + 3 == url.size())
         return false;
-    bool scheme = std::all_of(url.begin(), url.begin() + static_cast<long>(colon), [](char c) {
-        return std::isalnum(static_cast<unsigned char>(c)) || c == '+' || c == '-' || c == '.';
-    });
-    if (!scheme)
+    std::string scheme = url.substr(0, colon);
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    bool printable =
+        std::none_of(url.begin(), url.end(), [](unsigned char c) { return c <= ' ' || c == 0x7f; });
+    return printable && std::find(kSchemes.begin(), kSchemes.end(), scheme) != kSchemes.end();
+}
+
+bool RecordingShare::OpenUrl(const std::string& url) {
+    if (!IsOpenableUrl(url))
         return false;
     m_opened.push_back(url);
     return true;
