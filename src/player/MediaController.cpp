@@ -34,6 +34,14 @@ void MediaController::Pause(bool userChoice) {
 
 void MediaController::Next() {}
 
+double MediaController::GetCurrentTime() const {
+    auto* player = MediaPlayerObj.get();
+    if (!player || !player->hasPlaybackControl())
+        return 0;
+    double t = player->position();
+    return t > 0 ? t : 0;
+}
+
 void MediaController::OnDestroy() {
     if (g_instance == this)
         g_instance.reset();

@@ -2,6 +2,8 @@
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Ref.h"
+#include "engine/video/VideoPlayer.h"
 
 namespace vr {
 
@@ -19,6 +21,11 @@ public:
     void Next();
 
     bool isPlaying() const { return m_playing; }
+    // The playback position in seconds; 0 without a player, without playback control, or before the start.
+    double GetCurrentTime() const;
+
+    // The video player of the feed.
+    engine::Ref<engine::video::VideoPlayer> MediaPlayerObj;
 
     void OnDestroy() override;
 

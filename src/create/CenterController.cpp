@@ -1,0 +1,53 @@
+#include "create/CenterController.h"
+
+#include "engine/core/LastInstance.h"
+#include "engine/core/Log.h"
+#include "platform/Services.h"
+
+#include <algorithm>
+
+namespace vr {
+
+ENGINE_COMPONENT(CenterController)
+
+CenterController* CenterController::Instance() {
+    auto& slot = engine::LastInstance<CenterController>();
+    if (!slot)
+        slot = engine::SceneObject::FindObjectOfType<CenterController>(true);
+    return slot.get();
+}
+
+void CenterController::Awake() {
+    engine::LastInstance<CenterController>() = this;
+    engine::DontDestroyOnLoad(sceneObject());
+}
+
+void CenterController::GetLocalAlbumDatas(AlbumSuccess success, AlbumFailure failure, bool isGetPhoto) {
+    if (!albumInfos.empty() && success.IsAlive()) {
+        success(albumInfos);
+        return;
+    }
+    auto& gallery = platform::Services::androidPlugin();
+    std::string text = isGetPhoto ? gallery.GetAlbums() : gallery.GetAllVideo();
+    ReadReport parse;
+    Json list = ParseJsonText(text, parse);
+    if (!parse.ok() || !list.is_array()) {
+        engine::Log::Error("[CenterController]: the gallery's answer is no list of entries");
+        if (failure.IsAlive())
+            failure();
+        return;
+    }
+    // Entries that cannot be read are left out; the others are the album.
+    ReadReport items;
+    std::vector<UAlbumInfo> entries;
+    JsonValue<std::vector<UAlbumInfo>>::Read(entries, list, items);
+    if (!items.ok())
+        engine::Log::Warning("[CenterController]: gallery entries left out: " + items.Summary());
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const UAlbumInfo& a, const UAlbumInfo& b) { return a.addDate > b.addDate; });
+    albumInfos = std::move(entries);
+    if (success.IsAlive())
+        success(albumInfos);
+}
+
+} // namespace vr

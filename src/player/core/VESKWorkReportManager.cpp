@@ -1,0 +1,7 @@
+#include "player/core/VESKWorkReportManager.h"
+
+namespace vr {
+
+ENGINE_COMPONENT(VESKWorkReportManager)
+
+} // namespace vr
