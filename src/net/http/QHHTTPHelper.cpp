@@ -2,10 +2,10 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
-#include "engine/resources/Resources.h"
 #include "net/http/QHHTTPUtil.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "platform/Crypto.h"
+#include "shell/services/Util.h"
 #include "shell/state/AppConfig.h"
 
 #include <algorithm>
@@ -55,11 +55,7 @@ std::string QHHTTPHelper::DeviceIdentifier() {
 }
 
 std::string QHHTTPHelper::DistributionChannel() {
-    if (!m_channelRead) {
-        m_channelRead = true;
-        m_channel = Trimmed(engine::Resources::LoadText("app_store").value_or(std::string()));
-    }
-    return m_channel;
+    return Util::AppChannel();
 }
 
 HeaderParams QHHTTPHelper::GetDefaultRequestHeaderParams() {

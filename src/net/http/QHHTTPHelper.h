@@ -33,13 +33,9 @@ public:
     // The install's device identifier: stable per machine and app, never the raw machine id.
     static std::string DeviceIdentifier();
     // The text resource "app_store", read once per run.
-    std::string DistributionChannel();
+    static std::string DistributionChannel();
 
     HeaderParams commomHeaderParams;
-
-private:
-    std::string m_channel;
-    bool m_channelRead{false};
 };
 
 } // namespace vr

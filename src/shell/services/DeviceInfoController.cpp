@@ -1,6 +1,8 @@
 #include "shell/services/DeviceInfoController.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "platform/Services.h"
 
 namespace vr {
 
@@ -8,12 +10,13 @@ DeviceInfoController& DeviceInfoController::Instance() {
     return engine::Engine::Current().Service<DeviceInfoController>();
 }
 
-// The plug-in bridge is not reachable from this build yet; an empty answer selects the callers' fallback.
 std::string DeviceInfoController::GetDeviceId() {
-    return {};
+    engine::Log::Error("getDeviceId-context");
+    return platform::Services::androidPlugin().GetDeviceId();
 }
+
 std::string DeviceInfoController::GetLanguage() {
-    return {};
+    return platform::Services::androidPlugin().GetLanguage();
 }
 
 } // namespace vr

@@ -9,7 +9,6 @@ class DeviceInfoController final {
 public:
     static DeviceInfoController& Instance();
 
-    // Empty while no plug-in bridge answers; callers then use their own fallback.
     std::string GetDeviceId();
     std::string GetLanguage();
 };
