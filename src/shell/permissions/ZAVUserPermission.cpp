@@ -7,6 +7,7 @@
 namespace vr {
 
 ENGINE_COMPONENT(ZAVUserPermission)
+ENGINE_COMPONENT(PermissionSetForMobile)
 
 ZAVUserPermission* ZAVUserPermission::instance() {
     return engine::LastInstance<ZAVUserPermission>().get();

@@ -21,4 +21,11 @@ public:
     void Awake() override;
 };
 
+// Permission checks of the phone screens: nothing to do in this build.
+class PermissionSetForMobile final : public engine::Component {
+public:
+    void Update() override {}
+    void CheckPermission() {}
+};
+
 } // namespace vr
