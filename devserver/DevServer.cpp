@@ -45,6 +45,8 @@ struct Options {
     std::filesystem::path dataDir{DefaultDataDir()};
     std::filesystem::path mediaDir;
     std::vector<std::string> configs;
+    // NAME=VALUE, over the data's switches.json.
+    std::vector<std::string> switches;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -67,6 +69,10 @@ bool Parse(int argc, char** argv, Options& o) {
             o.mediaDir = v;
         } else if (a == "--config") {
             o.configs.push_back(v);
+        } else if (a == "--switch") {
+            if (v.find('=') == std::string::npos)
+                return false;
+            o.switches.push_back(v);
         } else {
             return false;
         }
@@ -113,6 +119,38 @@ std::map<std::string, std::string> LoadRoutes(const std::filesystem::path& dir) 
     return routes;
 }
 
+// A switch sets the member of its name in every answer body that has one ("isReleaseNewVersion": whether
+// the app is told a newer version exists). The data's switches.json holds the defaults; --switch
+// NAME=VALUE (VALUE as JSON, else as text) overrides them.
+void ApplySwitches(std::map<std::string, std::string>& routes, const std::filesystem::path& dir,
+                   const std::vector<std::string>& overrides) {
+    nlohmann::ordered_json switches = nlohmann::ordered_json::object();
+    if (auto text = ReadFile(dir / "switches.json"))
+        switches = nlohmann::ordered_json::parse(*text);
+    for (const auto& o : overrides) {
+        auto eq = o.find('=');
+        std::string value = o.substr(eq + 1);
+        auto parsed = nlohmann::ordered_json::parse(value, nullptr, false);
+        switches[o.substr(0, eq)] = parsed.is_discarded() ? nlohmann::ordered_json(value) : parsed;
+    }
+    for (auto& [path, text] : routes) {
+        auto answer = nlohmann::ordered_json::parse(text);
+        auto body = answer.find("body");
+        if (body == answer.end() || !body->is_object())
+            continue;
+        bool changed = false;
+        for (const auto& [name, value] : switches.items())
+            if (body->contains(name)) {
+                (*body)[name] = value;
+                changed = true;
+            }
+        if (changed)
+            text = answer.dump();
+    }
+    if (!switches.empty())
+        fmt::print("switches: {}\n", switches.dump());
+}
+
 // Written under another name and renamed, so that a watcher never reads half a number.
 bool WritePortFile(const std::string& file, int port) {
     std::string temp = file + ".tmp";
@@ -157,7 +195,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr,
                      "usage: vidro-devserver --config FILE [--config FILE] [--port N] [--port-file FILE] "
-                     "[--data DIR] [--media DIR]\n");
+                     "[--data DIR] [--media DIR] [--switch NAME=VALUE]\n");
         return 2;
     }
     vidro::server::SigningKey key;
@@ -175,6 +213,7 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> routes;
     try {
         routes = LoadRoutes(opt.dataDir);
+        ApplySwitches(routes, opt.dataDir, opt.switches);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;

@@ -10,7 +10,7 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 
 printf 'screen\nquit\n' >"$prefix/script"
 out=$("$prefix/bin/vidro" --home "$prefix/home" --script "$prefix/script")
-grep -qx "scene: Start" <<<"$out" || { echo "vidro showed: $out" >&2; exit 1; }
+grep -qx "scene: VESKAppStartScene" <<<"$out" || { echo "vidro showed: $out" >&2; exit 1; }
 
 [ -x "$prefix/bin/vidro-devserver" ] || exit 0
 "$prefix/bin/vidro-devserver" --config "$prefix/share/vidro/resources/ConfigFile/NetConfig.json" \

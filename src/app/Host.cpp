@@ -14,15 +14,14 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
-#include "engine/media/Camera.h"
 #include "engine/media/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
-#include "engine/video/VideoDisplay.h"
-#include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
+#include "shell/state/AppConfig.h"
+#include "shell/state/VESKCommonUtil.h"
 #include "widgets/popups/FormsNetWaitUi.h"
 #include "widgets/popups/FormsSessionUi.h"
 
@@ -55,7 +54,6 @@ struct Options {
     std::string script;
     std::string home;
     std::string server;
-    std::string video;
     bool window{false};
     int width{1280}, height{720};
 };
@@ -64,7 +62,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL] [--window] "
-        "[--size WxH] [--video FILE]\n");
+        "[--size WxH]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -110,11 +108,6 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.server = v;
-        } else if (a == "--video") {
-            const char* v = next();
-            if (!v)
-                return false;
-            o.video = v;
         } else {
             return false;
         }
@@ -243,18 +236,9 @@ int RunHost(int argc, char** argv) {
     if (!renderer)
         std::fprintf(stderr, "vidro: cannot draw (%s); running without drawing\n", why.c_str());
 
-    // Until the start-up sequence plays the logo, the start scene may loop a clip on a flat screen.
-    engine::SceneManager::Register("Start", [video = opt.video](engine::Scene&) {
-        if (video.empty())
-            return;
-        engine::SceneObject::Create("Camera")->AddComponent<engine::Camera>();
-        auto* player = engine::SceneObject::Create("StartVideo")->AddComponent<engine::video::VideoPlayer>();
-        player->SetLooping(true);
-        player->Open(engine::video::PathKind::AbsolutePathOrUrl, video, true);
-        auto* screen = engine::video::VideoDisplay::CreateFlat("Screen", player->sceneObject(), player);
-        screen->transform().SetPosition({0, 0, 8});
-    });
-    engine::SceneManager::LoadScene("Start");
+    // The player keeps its streams where the start-up empties the media cache.
+    engine::video::VideoSystem::SetMediaCacheFolder(vr::VESKCommonUtil::CACHE_SAVE_PATH());
+    engine::SceneManager::LoadScene(vr::AppConfig::StartScene);
 
     std::ifstream scriptFile;
     InputReader reader;

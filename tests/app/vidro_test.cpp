@@ -123,14 +123,14 @@ TEST(Vidro, AScriptSeesTheSceneFromItsFirstLine) {
     Vidro vidro({"--home", home.dir, "--script", home.Script("screen\nquit\n")});
     EXPECT_EQ(vidro.Finish(), 0);
     EXPECT_EQ(vidro.output.find("scene: \n"), std::string::npos) << vidro.output;
-    EXPECT_NE(vidro.output.find("scene: Start\n"), std::string::npos) << vidro.output;
+    EXPECT_NE(vidro.output.find("scene: VESKAppStartScene\n"), std::string::npos) << vidro.output;
 }
 
 TEST(Vidro, EndingTheInputEndsALongWait) {
     Home home;
     Vidro vidro({"--home", home.dir, "-i"});
     vidro.Type("wait 600\nscreen\n");
-    ASSERT_TRUE(vidro.ReadUntil("scene: Start"));
+    ASSERT_TRUE(vidro.ReadUntil("scene: VESKAppStartScene"));
     vidro.CloseInput();
     EXPECT_EQ(vidro.Finish(), 0);
 }
@@ -138,7 +138,7 @@ TEST(Vidro, EndingTheInputEndsALongWait) {
 TEST(Vidro, AStopSignalEndsTheRunCleanly) {
     Home home;
     Vidro vidro({"--home", home.dir, "-i"});
-    ASSERT_TRUE(vidro.ReadUntil("scene: Start"));
+    ASSERT_TRUE(vidro.ReadUntil("scene: VESKAppStartScene"));
     vidro.Signal(SIGTERM);
     EXPECT_EQ(vidro.Finish(), 128 + SIGTERM) << "it ends its frame loop and exits, it is not killed";
 }

@@ -47,6 +47,20 @@ struct QHServerConfigResult {
     friend bool operator==(const QHServerConfigResult&, const QHServerConfigResult&) = default;
 };
 
+// The update notice's text: the new version's name and its release notes.
+struct VersionPopUpModel {
+    std::int32_t isReleaseNewVersion{1};
+    std::string content;
+    std::string updatedVersion{"0.0.0"};
+
+    static constexpr auto Fields() {
+        using V = VersionPopUpModel;
+        return std::tuple{Field("isReleaseNewVersion", &V::isReleaseNewVersion),
+                          Field("content", &V::content), Field("updatedVersion", &V::updatedVersion)};
+    }
+    friend bool operator==(const VersionPopUpModel&, const VersionPopUpModel&) = default;
+};
+
 struct QHAgreementResult {
     std::int32_t type{0};
     std::string content;

@@ -1,0 +1,83 @@
+#include "shell/startup/AppLauncher.h"
+
+#include "community/VESKSigninToastWindow.h"
+#include "engine/app/Settings.h"
+#include "engine/binding/ViewLocator.h"
+#include "engine/binding/WindowContainer.h"
+#include "engine/core/LastInstance.h"
+#include "engine/core/Log.h"
+#include "net/api/ZAVCommonAPI.h"
+#include "player/core/VESKFileUtil.h"
+#include "player/core/VESKWorkReportManager.h"
+#include "shell/settings/PrefstoreManager.h"
+#include "shell/settings/SettingKeys.h"
+#include "shell/startup/VESKMessageReceiver.h"
+#include "shell/state/AppConfig.h"
+#include "shell/state/VESKCommonUtil.h"
+
+namespace vr {
+
+ENGINE_COMPONENT(AppLauncher)
+
+AppLauncher* AppLauncher::GetInstance() {
+    auto& slot = engine::LastInstance<AppLauncher>();
+    if (!slot)
+        slot = engine::SceneObject::FindObjectOfType<AppLauncher>(true);
+    if (!slot)
+        engine::SceneObject::Create(kObjectName)->AddComponent<AppLauncher>();
+    return slot.get();
+}
+
+void AppLauncher::Awake() {
+    engine::LastInstance<AppLauncher>() = this;
+    if (!engine::GlobalWindowManager::Find()) {
+        engine::Log::Error(engine::GlobalWindowManager::kNotFound);
+        return;
+    }
+    context = &engine::ApplicationContext::Global();
+    context->services().Register<engine::ViewLocator>(std::make_shared<engine::ResourcesViewLocator>());
+    engine::DontDestroyOnLoad(sceneObject());
+}
+
+void AppLauncher::AppStart() {
+    if (!serverConfigResult)
+        InitOptionConfig();
+    ConfigSignInTimer();
+    sceneObject()->AddComponent<VESKWorkReportManager>();
+    CleanMediaCache();
+    sceneObject()->AddComponent<VESKMessageReceiver>();
+}
+
+void AppLauncher::InitOptionConfig(std::function<void()> followUp) {
+    // A failed or unreadable answer changes nothing: the start never waits for it.
+    ZAVCommonAPI::getServerConfig({this,
+                                   [this, followUp](const QHServerConfigResult& config) {
+                                       serverConfigResult = std::make_shared<QHServerConfigResult>(config);
+                                       AppConfig::ServerConfig = serverConfigResult;
+                                       if (followUp)
+                                           followUp();
+                                   }},
+                                  nullptr);
+}
+
+void AppLauncher::ConfigSignInTimer() {
+    auto* timer = ZAVCommonTimer::GetTimer(kSignInTimerName, 1, kSignInReminderSeconds);
+    signInTimer = timer;
+    engine::Ref<engine::SceneObject> object(timer->sceneObject());
+    timer->TimerStopHandler = [object] {
+        VESKSigninToastWindow::ShowWindow(true);
+        if (auto* o = object.get())
+            engine::Destroy(o);
+    };
+    timer->StartTimer();
+    engine::DontDestroyOnLoad(timer->sceneObject());
+}
+
+void AppLauncher::CleanMediaCache() {
+    VESKFileUtil::CleanCache(VESKCommonUtil::CACHE_SAVE_PATH());
+    // What the folder held goes with it: lists of its files would point at nothing.
+    engine::Settings::DeleteKey(std::string(SettingKeys::CACHE_MEDIA_PATHS));
+    PrefstoreManager::Instance().ClearWithType(PrefstoreType::VIDEO_CACHE);
+}
+
+} // namespace vr
