@@ -11,10 +11,7 @@ namespace vr {
 ENGINE_COMPONENT(CenterController)
 
 CenterController* CenterController::Instance() {
-    auto& slot = engine::LastInstance<CenterController>();
-    if (!slot)
-        slot = engine::SceneObject::FindObjectOfType<CenterController>(true);
-    return slot.get();
+    return engine::KeptOrFound<CenterController>();
 }
 
 void CenterController::Awake() {

@@ -3,6 +3,7 @@
 
 #include "engine/core/Delegate.h"
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -51,6 +52,9 @@ public:
     void Grant(const std::string& permission) { m_held[permission] = true; }
     void Revoke(const std::string& permission) { m_held.erase(permission); }
     void SetAnswer(const std::string& permission, PermissionAnswer answer) { m_answers[permission] = answer; }
+    // While held, the user has not answered yet; releasing delivers what waited, in order.
+    void HoldAnswers() { m_holding = true; }
+    void ReleaseAnswers();
     // Every permission named in each request, in order.
     const std::vector<std::vector<std::string>>& requests() const { return m_requests; }
 
@@ -58,6 +62,8 @@ private:
     std::map<std::string, bool> m_held;
     std::map<std::string, PermissionAnswer> m_answers;
     std::vector<std::vector<std::string>> m_requests;
+    bool m_holding{false};
+    std::vector<std::function<void()>> m_waiting;
 };
 
 } // namespace platform

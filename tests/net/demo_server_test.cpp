@@ -29,13 +29,18 @@ namespace {
 // The demo server on a free port, given the app's packed configuration.
 class DemoServer final {
 public:
-    explicit DemoServer(const std::filesystem::path& folder) {
+    explicit DemoServer(const std::filesystem::path& folder, std::vector<std::string> extra = {}) {
         auto portFile = folder / "demo-port";
+        std::filesystem::remove(portFile);
         std::string bin = std::string(VIDRO_BUILD_DIR) + "/vidro-devserver";
         std::string config = std::string(VIDRO_RESOURCES) + "/ConfigFile/NetConfig.json";
         std::string port = portFile.string();
-        const char* argv[] = {bin.c_str(), "--port",       "0",    "--port-file", port.c_str(),
-                              "--config",  config.c_str(), nullptr};
+        std::vector<std::string> args{bin, "--port", "0", "--port-file", port, "--config", config};
+        args.insert(args.end(), extra.begin(), extra.end());
+        std::vector<char*> argv;
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         // In a ThreadSanitizer build the server is a partner of the test, not under test: what the sanitizer
         // has to say about cpp-httplib's threads stays out of the report.
         std::vector<std::string> env{"TSAN_OPTIONS=report_bugs=0"};
@@ -46,7 +51,7 @@ public:
         for (auto& entry : env)
             envp.push_back(entry.data());
         envp.push_back(nullptr);
-        if (posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), envp.data()) != 0)
+        if (posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, argv.data(), envp.data()) != 0)
             m_pid = 0;
         for (int i = 0; i < 500 && m_pid && m_port.empty(); ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -100,6 +105,25 @@ TEST(DemoServerTest, AnswersTheAppsSignedRequestsAndRefusesOthers) {
                                   [&](const std::string& m) { outcomes.push_back(m); });
     ASSERT_TRUE(wait(4));
     EXPECT_EQ(outcomes.back(), "the request signature does not match");
+    std::filesystem::remove_all(folder);
+}
+
+// The demo's switch decides whether the app is told a newer version exists; the data says no.
+TEST(DemoServerTest, ItsUpdateSwitchReachesTheConfiguration) {
+    auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-switch-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    for (auto [extra, flag] : {std::pair{std::vector<std::string>{}, 1},
+                               {std::vector<std::string>{"--switch", "isReleaseNewVersion=3"}, 3}}) {
+        DemoServer demo(folder, extra);
+        engine::testing::World world;
+        ASSERT_FALSE(demo.Url().empty()) << "the demo server did not start";
+        NetConfig::UseServer(demo.Url());
+        int seen = 0;
+        ZAVCommonAPI::getServerConfig([&](const QHServerConfigResult& c) { seen = c.isReleaseNewVersion; },
+                                      nullptr);
+        ASSERT_TRUE(world.RunUntil([&] { return seen != 0; }));
+        EXPECT_EQ(seen, flag);
+    }
     std::filesystem::remove_all(folder);
 }
 

@@ -1,12 +1,9 @@
 #include "net/account/VESKLicenseWindow.h"
 
 #include "engine/app/Application.h"
-#include "engine/binding/ApplicationContext.h"
 #include "engine/binding/BindingSet.h"
-#include "engine/binding/ViewLocator.h"
-#include "engine/core/Log.h"
 #include "shell/settings/PrefstoreManager.h"
-#include "shell/windows/StartWindowPlacement.h"
+#include "shell/windows/WindowPattern.h"
 
 namespace vr {
 
@@ -23,16 +20,8 @@ void VESKLicenseViewModel::OnClickCancelBtn() {
 
 VESKLicenseWindow* VESKLicenseWindow::ShowWindow(engine::WindowContainer* container,
                                                  std::function<void()> acceptAction) {
-    auto locator = engine::ApplicationContext::Global().services().Resolve<engine::ViewLocator>();
-    auto* window = locator ? locator->LoadWindow<VESKLicenseWindow>(container, kPath) : nullptr;
-    if (!window) {
-        engine::Log::Error("[VESKLicenseWindow]: the agreement cannot be shown");
-        return nullptr;
-    }
-    window->OnClickSureAction = std::move(acceptAction);
-    window->Create();
-    window->Show();
-    return window;
+    return ShowLocatedWindow<VESKLicenseWindow>(
+        container, kPath, [&](VESKLicenseWindow& w) { w.OnClickSureAction = std::move(acceptAction); });
 }
 
 void VESKLicenseWindow::OnCreate(const engine::Bundle*) {

@@ -10,10 +10,9 @@ namespace vr {
 ENGINE_COMPONENT(UMeng)
 
 UMeng* UMeng::Instance() {
-    auto& slot = engine::LastInstance<UMeng>();
-    if (!slot)
-        engine::SceneObject::Create(kObjectName)->AddComponent<UMeng>();
-    return slot.get();
+    if (auto* live = engine::LastInstance<UMeng>().get())
+        return live;
+    return engine::SceneObject::Create(kObjectName)->AddComponent<UMeng>();
 }
 
 void UMeng::Awake() {

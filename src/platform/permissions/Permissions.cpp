@@ -41,11 +41,22 @@ void SimPermissions::Request(const std::vector<std::string>& permissions,
     }
     if (!callbacks)
         return;
-    // The user answers the system dialog later, never within the asking call.
-    engine::MainThread::Post([answers = std::move(answers), callbacks] {
+    auto answer = [answers = std::move(answers), callbacks] {
         for (const auto& [p, a] : answers)
             callbacks->Raise(a, p);
-    });
+    };
+    // The user answers the system dialog later, never within the asking call.
+    if (m_holding)
+        m_waiting.push_back(std::move(answer));
+    else
+        engine::MainThread::Post(std::move(answer));
+}
+
+void SimPermissions::ReleaseAnswers() {
+    m_holding = false;
+    for (auto& answer : m_waiting)
+        engine::MainThread::Post(std::move(answer));
+    m_waiting.clear();
 }
 
 } // namespace platform

@@ -7,10 +7,7 @@ namespace vr {
 ENGINE_COMPONENT(VideoCacheManager)
 
 VideoCacheManager* VideoCacheManager::Instance() {
-    auto& slot = engine::LastInstance<VideoCacheManager>();
-    if (!slot)
-        slot = engine::SceneObject::FindObjectOfType<VideoCacheManager>(true);
-    return slot.get();
+    return engine::KeptOrFound<VideoCacheManager>();
 }
 
 } // namespace vr

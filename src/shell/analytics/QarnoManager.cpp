@@ -28,12 +28,9 @@ template <typename F> void Guarded(const char* what, F&& call) {
 } // namespace
 
 QarnoManager* QarnoManager::Instance() {
-    auto& slot = engine::LastInstance<QarnoManager>();
-    if (!slot)
-        slot = engine::SceneObject::FindObjectOfType<QarnoManager>(true);
-    if (!slot)
-        engine::SceneObject::Create(kObjectName)->AddComponent<QarnoManager>();
-    return slot.get();
+    if (auto* wrapper = engine::KeptOrFound<QarnoManager>())
+        return wrapper;
+    return engine::SceneObject::Create(kObjectName)->AddComponent<QarnoManager>();
 }
 
 void QarnoManager::Awake() {

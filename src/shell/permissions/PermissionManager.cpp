@@ -25,8 +25,14 @@ struct PermissionManager::ShownPop {
             return;
         }
         auto* manager = PanelManager::instence();
-        if (manager && panel && manager->CurrentShowPanel == panel.get())
+        if (!manager || !panel)
+            return;
+        if (manager->CurrentShowPanel == panel.get()) {
             manager->BackToLastPanel();
+            return;
+        }
+        // Covered by a panel opened since: it stays, and going back from it skips the answered pop-up.
+        std::erase_if(manager->PanelStack, [&](const auto& covered) { return covered.get() == panel.get(); });
     }
 };
 

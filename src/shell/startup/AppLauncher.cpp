@@ -20,12 +20,9 @@ namespace vr {
 ENGINE_COMPONENT(AppLauncher)
 
 AppLauncher* AppLauncher::GetInstance() {
-    auto& slot = engine::LastInstance<AppLauncher>();
-    if (!slot)
-        slot = engine::SceneObject::FindObjectOfType<AppLauncher>(true);
-    if (!slot)
-        engine::SceneObject::Create(kObjectName)->AddComponent<AppLauncher>();
-    return slot.get();
+    if (auto* launcher = engine::KeptOrFound<AppLauncher>())
+        return launcher;
+    return engine::SceneObject::Create(kObjectName)->AddComponent<AppLauncher>();
 }
 
 void AppLauncher::Awake() {

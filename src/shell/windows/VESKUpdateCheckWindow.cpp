@@ -1,11 +1,8 @@
 #include "shell/windows/VESKUpdateCheckWindow.h"
 
-#include "engine/binding/ApplicationContext.h"
 #include "engine/binding/BindingSet.h"
-#include "engine/binding/ViewLocator.h"
-#include "engine/core/Log.h"
 #include "shell/state/VESKGlobalSetting.h"
-#include "shell/windows/StartWindowPlacement.h"
+#include "shell/windows/WindowPattern.h"
 
 namespace vr {
 
@@ -13,17 +10,10 @@ ENGINE_COMPONENT(VESKUpdateCheckWindow)
 
 VESKUpdateCheckWindow* VESKUpdateCheckWindow::ShowWindow(engine::WindowContainer* container,
                                                          std::function<void()> closeAction) {
-    auto locator = engine::ApplicationContext::Global().services().Resolve<engine::ViewLocator>();
-    auto* window = locator ? locator->LoadWindow<VESKUpdateCheckWindow>(container, kPath) : nullptr;
-    if (!window) {
-        engine::Log::Error("[VESKUpdateCheckWindow]: the update notice cannot be shown");
-        if (closeAction)
-            closeAction();
-        return nullptr;
-    }
-    window->CloseWindowAction = std::move(closeAction);
-    window->Create();
-    window->Show();
+    auto* window = ShowLocatedWindow<VESKUpdateCheckWindow>(
+        container, kPath, [&](VESKUpdateCheckWindow& w) { w.CloseWindowAction = closeAction; });
+    if (!window && closeAction)
+        closeAction();
     return window;
 }
 

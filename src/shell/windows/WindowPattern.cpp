@@ -1,4 +1,4 @@
-#include "shell/windows/StartWindowPlacement.h"
+#include "shell/windows/WindowPattern.h"
 
 #include "engine/core/Component.h"
 #include "engine/ui/Canvas.h"
