@@ -142,7 +142,7 @@ TEST(Window, DrawsAsHeadlessTakesInputAndFollowsAResize) {
     ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) << "Xvfb did not start";
 
     std::ofstream(dir / "headless.script")
-        << "wait 0.3\nshot " << (dir / "headless.png").string() << "\nquit\n";
+        << "wait 1.0\nshot " << (dir / "headless.png").string() << "\nquit\n";
     Child headless = Child::Start({vidro, "--home", (dir / "h1").string(), "--size", "320x240", "--script",
                                    (dir / "headless.script").string()},
                                   "", dir / "headless.log", false);
@@ -156,10 +156,11 @@ TEST(Window, DrawsAsHeadlessTakesInputAndFollowsAResize) {
                             " timeout 30 xdotool search --sync --onlyvisible --name '^vidro$' | head -1");
     ASSERT_FALSE(id.empty()) << "no vidro window";
 
-    auto shot = ShotWhen(app, dir / "window.png", [](Texture2D& t) { return t.width() == 320; });
-    ASSERT_TRUE(shot);
-    ASSERT_EQ(shot->height(), expected->height());
-    EXPECT_EQ(shot->pixels(), expected->pixels());
+    // the start scene's first window fades in, so the window is compared once it stands
+    auto shot = ShotWhen(app, dir / "window.png", [&](Texture2D& t) {
+        return t.width() == 320 && t.height() == expected->height() && t.pixels() == expected->pixels();
+    });
+    ASSERT_TRUE(shot) << "the window never drew what the headless run drew";
 
     // the pointer, a click and keys go in; then the window grows and the screen with it
     std::string xdo = "DISPLAY=" + display + " xdotool ";

@@ -5,6 +5,7 @@
 #include "shell/state/VESKCommonUtil.h"
 
 #include "Fixture.h"
+#include "engine/app/Application.h"
 #include "engine/core/Scene.h"
 
 #include <gtest/gtest.h>
@@ -33,14 +34,26 @@ TEST(StateManager, OneInstanceWhoseStateSurvivesASceneLoad) {
     EXPECT_EQ(state->GetCurrentState(), vr::States::Liveing);
 }
 
-TEST(AppBaseInfoManager, TheDeviceIdIsANumberFrom1To99KeptForTheProcess) {
-    engine::testing::World world;
-    auto& info = vr::AppBaseInfoManager::Instance();
-    std::string id = info.GetDeviceId();
-    int n = std::stoi(id);
-    EXPECT_TRUE(n >= 1 && n <= 99) << id;
-    EXPECT_EQ(std::to_string(n), id);
-    EXPECT_EQ(info.GetDeviceId(), id);
+// Away from the phone a number from 1 to 99; on the phone the plug-in's id. Kept for the process either way.
+TEST(AppBaseInfoManager, TheDeviceIdIsANumberFrom1To99OrThePhonesKeptForTheProcess) {
+    for (auto profile : {engine::PlatformProfile::Desktop, engine::PlatformProfile::AndroidPhone}) {
+        engine::testing::World world;
+        auto config = engine::Application::config();
+        config.profile = profile;
+        engine::Application::Configure(config);
+        auto& info = vr::AppBaseInfoManager::Instance();
+        std::string id = info.GetDeviceId();
+        if (profile == engine::PlatformProfile::AndroidPhone) {
+            EXPECT_EQ(id, world.plugin().deviceId);
+        } else {
+            ASSERT_FALSE(id.empty());
+            int n = std::stoi(id);
+            EXPECT_TRUE(n >= 1 && n <= 99) << id;
+            EXPECT_EQ(std::to_string(n), id);
+        }
+        world.plugin().deviceId = "changed";
+        EXPECT_EQ(info.GetDeviceId(), id);
+    }
 }
 
 TEST(Pool, HandsBackAnObjectOfThePathAfterItWasReturned) {
