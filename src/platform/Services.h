@@ -5,6 +5,7 @@
 #include "platform/Analytics.h"
 #include "platform/AndroidPlugin.h"
 #include "platform/CrashReporting.h"
+#include "platform/Gallery.h"
 #include "platform/Http.h"
 #include "platform/HttpDns.h"
 #include "platform/KeyStore.h"
@@ -30,6 +31,7 @@ struct ServiceSet {
     std::shared_ptr<CrashReporting> crashReporting;
     std::shared_ptr<HttpDns> httpDns;
     std::shared_ptr<Share> share;
+    std::shared_ptr<Gallery> gallery;
 };
 
 // Main thread only.
@@ -51,6 +53,7 @@ public:
     static CrashReporting& crashReporting();
     static HttpDns& httpDns();
     static Share& share();
+    static Gallery& gallery();
 };
 
 } // namespace platform

@@ -86,4 +86,8 @@ Share& Services::share() {
     return Get(Current().share, [] { return std::make_shared<RecordingShare>(); });
 }
 
+Gallery& Services::gallery() {
+    return Get(Current().gallery, [] { return std::make_shared<FileGallery>(); });
+}
+
 } // namespace platform
