@@ -7,7 +7,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "platform/Crypto.h"
-#include "platform/Services.h"
+#include "widgets/images/GalleryCover.h"
 #include "widgets/images/ImageFetch.h"
 
 #include <fmt/core.h>
@@ -89,29 +89,36 @@ void NetTexture::SetAsset(CachedAsset value) {
 
 // ---- requests
 
+NetTexture::Handler NetTexture::ShowIn(engine::RawImage* image) {
+    engine::Ref<engine::RawImage> target(image);
+    return [target](const std::shared_ptr<engine::Texture2D>& texture) -> CachedAsset {
+        if (texture && target)
+            target->texture = texture;
+        return {texture, nullptr};
+    };
+}
+
+NetTexture* NetTexture::Request(const std::string& url, Handler handler) {
+    bool isNew = false;
+    NetTexture* entry = CheckNetWorkObj(Key(url), isNew);
+    entry->AddEndCall(std::move(handler));
+    return isNew ? entry : nullptr;
+}
+
+void NetTexture::Download(const std::string& url, Handler handler) {
+    if (NetTexture* fresh = Request(url, std::move(handler))) {
+        fresh->url = url;
+        CheckNetWork(fresh);
+    }
+}
+
 void NetTexture::Create(engine::RawImage* image, const std::string& url) {
     if (!image) {
         engine::Log::Error("[NetTexture Create] RawImage " + url);
         return;
     }
-    if (url.empty() || LoadFromCache(image, url))
-        return;
-    bool isNew = false;
-    NetTexture* entry = CheckNetWorkObj(Key(url), isNew);
-    engine::Ref<engine::RawImage> target(image);
-    engine::Ref<NetTexture> owner(entry);
-    entry->AddEndCall([target, owner](const std::shared_ptr<engine::Texture2D>& texture) {
-        if (!texture)
-            return;
-        if (target)
-            target->texture = texture;
-        if (owner)
-            owner->SetAsset({texture, nullptr});
-    });
-    if (isNew) {
-        entry->url = url;
-        CheckNetWork(entry);
-    }
+    if (!url.empty() && !LoadFromCache(image, url))
+        Download(url, ShowIn(image));
 }
 
 void NetTexture::Create(engine::Image* image, const std::string& url) {
@@ -121,23 +128,13 @@ void NetTexture::Create(engine::Image* image, const std::string& url) {
     }
     if (url.empty() || LoadFromCache(image, url))
         return;
-    bool isNew = false;
-    NetTexture* entry = CheckNetWorkObj(Key(url), isNew);
     engine::Ref<engine::Image> target(image);
-    engine::Ref<NetTexture> owner(entry);
-    entry->AddEndCall([target, owner](const std::shared_ptr<engine::Texture2D>& texture) {
+    Download(url, [target](const std::shared_ptr<engine::Texture2D>& texture) -> CachedAsset {
         auto sprite = GetSpriteWithTexture(texture);
-        if (!sprite)
-            return;
-        if (target)
+        if (sprite && target)
             target->sprite = sprite;
-        if (owner)
-            owner->SetAsset({nullptr, sprite});
+        return {nullptr, sprite};
     });
-    if (isNew) {
-        entry->url = url;
-        CheckNetWork(entry);
-    }
 }
 
 void NetTexture::GetTexture2D(const std::string& url, Success success, std::function<void()> failure) {
@@ -148,21 +145,11 @@ void NetTexture::GetTexture2D(const std::string& url, Success success, std::func
     }
     if (LoadTexture2DFromCache(url, success))
         return;
-    bool isNew = false;
-    NetTexture* entry = CheckNetWorkObj(Key(url), isNew);
-    engine::Ref<NetTexture> owner(entry);
-    entry->AddEndCall([url, success, owner](const std::shared_ptr<engine::Texture2D>& texture) {
-        if (!texture)
-            return;
-        if (success)
+    Download(url, [url, success](const std::shared_ptr<engine::Texture2D>& texture) -> CachedAsset {
+        if (texture && success)
             success(url, texture);
-        if (owner)
-            owner->SetAsset({texture, nullptr});
+        return {texture, nullptr};
     });
-    if (isNew) {
-        entry->url = url;
-        CheckNetWork(entry);
-    }
 }
 
 void NetTexture::LoadCover(const std::string& path, engine::RawImage* image, bool isVideo) {
@@ -172,20 +159,8 @@ void NetTexture::LoadCover(const std::string& path, engine::RawImage* image, boo
     }
     if (path.empty() || LoadFromCache(image, path))
         return;
-    bool isNew = false;
-    NetTexture* entry = CheckNetWorkObj(Key(path), isNew);
-    engine::Ref<engine::RawImage> target(image);
-    engine::Ref<NetTexture> owner(entry);
-    entry->AddEndCall([target, owner](const std::shared_ptr<engine::Texture2D>& texture) {
-        if (!texture)
-            return;
-        if (target)
-            target->texture = texture;
-        if (owner)
-            owner->SetAsset({texture, nullptr});
-    });
-    if (isNew)
-        entry->LoadVideoCoverAysn(path, isVideo);
+    if (NetTexture* fresh = Request(path, ShowIn(image)))
+        fresh->LoadVideoCoverAysn(path, isVideo);
 }
 
 // ---- memory
@@ -320,10 +295,18 @@ void NetTexture::DownloadEnded(std::shared_ptr<engine::Texture2D> texture, bool 
         return;
     }
     m_attempts = 0;
+    RunEndCalls(texture);
+}
+
+void NetTexture::RunEndCalls(const std::shared_ptr<engine::Texture2D>& texture) {
     auto handlers = std::move(endCall);
     endCall.clear();
-    for (auto& handler : handlers)
-        handler(texture);
+    engine::Ref<NetTexture> self(this);
+    for (auto& handler : handlers) {
+        CachedAsset stored = handler(texture);
+        if (self && !stored.empty())
+            self->SetAsset(std::move(stored));
+    }
 }
 
 void NetTexture::SaveLocal(const std::string& url, const engine::Texture2D& texture,
@@ -340,40 +323,21 @@ void NetTexture::SaveLocal(const std::string& url, const engine::Texture2D& text
 
 // ---- local covers
 
-namespace {
-engine::Coroutine PollCover(engine::Ref<NetTexture> entry, std::shared_ptr<platform::GalleryTask> task,
-                            std::string path, std::function<void(std::shared_ptr<engine::Texture2D>)> done) {
-    while (!task->IsCompleted())
-        co_await engine::NextFrame{};
-    std::shared_ptr<engine::Texture2D> texture;
-    if (task->IsFaulted())
-        engine::Log::Error("[NetTexture LoadCover]: " + path + ": " + task->error());
-    else
-        texture = task->result();
-    done(std::move(texture));
-}
-} // namespace
-
 void NetTexture::LoadVideoCoverAysn(const std::string& path, bool isVideo) {
-    std::string file = path;
-    for (size_t at; (at = file.find("file://")) != std::string::npos;)
-        file.erase(at, 7);
     engine::Log::Info("加载封面：" + path);
-    auto& gallery = platform::Services::gallery();
-    auto task =
-        isVideo ? gallery.GetVideoThumbnail(file, 256, 2.0, false) : gallery.LoadImageAtPath(file, 600, true);
+    auto task = StartCoverRead(path, isVideo, isVideo ? 256 : 600, !isVideo);
     engine::Ref<NetTexture> self(this);
-    StartCoroutine(PollCover(self, task, path, [self, path](std::shared_ptr<engine::Texture2D> texture) {
+    StartCoroutine(AwaitCover(task, [self, path](const platform::GalleryTask& done) {
         if (!self)
             return;
-        if (texture)
+        auto texture = done.result();
+        if (done.IsFaulted())
+            engine::Log::Error("[NetTexture LoadCover]: " + path + ": " + done.error());
+        else
             SaveLocal(path, *texture, {});
-        auto handlers = std::move(self->endCall);
-        self->endCall.clear();
         if (!texture)
             self->Drop();
-        for (auto& handler : handlers)
-            handler(texture);
+        self->RunEndCalls(texture);
     }));
 }
 

@@ -22,7 +22,6 @@ struct ImageFetchResult;
 
 class NetTexture final : public engine::Component {
 public:
-    using Handler = std::function<void(const std::shared_ptr<engine::Texture2D>&)>;
     using Success = std::function<void(const std::string& url, const std::shared_ptr<engine::Texture2D>&)>;
 
     static constexpr int MAX_LOADING_COUNT = 5;
@@ -53,6 +52,9 @@ public:
             return texture ? texture : sprite ? sprite->texture : nullptr;
         }
     };
+    // What a request does with the picture (null when there is none); it hands back what to cache.
+    using Handler = std::function<CachedAsset(const std::shared_ptr<engine::Texture2D>&)>;
+
     CachedAsset Asset();
     void SetAsset(CachedAsset asset);
     bool hasAsset() const { return !asset.empty(); }
@@ -69,6 +71,10 @@ private:
     static bool LoadFromCache(engine::RawImage* image, const std::string& url);
     static bool LoadFromCache(engine::Image* image, const std::string& url);
     static bool LoadTexture2DFromCache(const std::string& url, const Success& success);
+    static Handler ShowIn(engine::RawImage* image);
+    // Adds the handler to the entry of the address; returns the entry when it is new.
+    static NetTexture* Request(const std::string& url, Handler handler);
+    static void Download(const std::string& url, Handler handler);
     static NetTexture* CheckNetWorkObj(const std::string& key, bool& isNew);
     static void CheckNetWork(NetTexture* entry);
     static void CheckNewTask();
@@ -79,6 +85,7 @@ private:
     void StartDownload();
     void DownloadTex(const std::string& source, bool fromCopy);
     void Downloaded(const std::string& source, bool fromCopy, ImageFetchResult result);
+    void RunEndCalls(const std::shared_ptr<engine::Texture2D>& texture);
     void DownloadEnded(std::shared_ptr<engine::Texture2D> texture, bool givenUp);
     void LoadVideoCoverAysn(const std::string& path, bool isVideo);
     void Drop();

@@ -1,0 +1,25 @@
+// A raw image with rounded corners: three rectangles in a cross and a quarter-circle fan in each corner,
+// the whole texture stretched over the rectangle.
+#pragma once
+
+#include "engine/resources/Resources.h"
+#include "engine/ui/RawImage.h"
+
+namespace vr {
+
+class ZAVRawImageRadius : public engine::RawImage {
+public:
+    float Radius{2};
+    int TriangleNum{20};
+
+    template <typename B> static void DescribeRadius(B& b) {
+        DescribeGraphic(b);
+        b.Field("texture", &engine::RawImage::texture)
+            .Field("uvRect", &engine::RawImage::uvRect)
+            .Field("Radius", &ZAVRawImageRadius::Radius)
+            .Field("TriangleNum", &ZAVRawImageRadius::TriangleNum);
+    }
+    static void Describe(engine::TypeBuilder<ZAVRawImageRadius>& b) { DescribeRadius(b); }
+};
+
+} // namespace vr
