@@ -1,8 +1,10 @@
 #include "app/Host.h"
 
 #include "app/HostCommands.h"
+#include "app/WindowInput.h"
 
 #include "engine/app/Application.h"
+#include "engine/app/Screen.h"
 #include "engine/app/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -11,6 +13,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/media/Texture2D.h"
+#include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
@@ -44,11 +48,15 @@ struct Options {
     std::string script;
     std::string home;
     std::string server;
+    bool window{false};
+    int width{1280}, height{720};
 };
 
 void Usage() {
-    std::fprintf(stderr,
-                 "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL]\n");
+    std::fprintf(
+        stderr,
+        "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL] [--window] "
+        "[--size WxH]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -64,6 +72,17 @@ bool Parse(int argc, char** argv, Options& o) {
             if (end == v || *end || !std::isfinite(s) || s < 0)
                 return false;
             o.seconds = s;
+        } else if (a == "--window") {
+            o.window = true;
+        } else if (a == "--size") {
+            const char* v = next();
+            int w = 0, h = 0;
+            char tail = 0;
+            if (!v || std::sscanf(v, "%dx%d%c", &w, &h, &tail) != 2 || w < 16 || h < 16 || w > 8192 ||
+                h > 8192)
+                return false;
+            o.width = w;
+            o.height = h;
         } else if (a == "--log") {
             o.log = true;
         } else if (a == "-i" || a == "--interactive") {
@@ -198,6 +217,16 @@ int RunHost(int argc, char** argv) {
     if (!opt.server.empty())
         vr::NetConfig::UseServer(opt.server);
 
+    engine::Screen::SetResolution(opt.width, opt.height);
+    std::string why;
+    auto renderer = engine::Renderer::Create({opt.window, "vidro"}, &why);
+    if (!renderer && opt.window) {
+        std::fprintf(stderr, "vidro: no window (%s); drawing headless\n", why.c_str());
+        renderer = engine::Renderer::Create({}, &why);
+    }
+    if (!renderer)
+        std::fprintf(stderr, "vidro: cannot draw (%s); running without drawing\n", why.c_str());
+
     engine::SceneManager::Register("Start", [](engine::Scene&) {});
     engine::SceneManager::LoadScene("Start");
 
@@ -242,6 +271,17 @@ int RunHost(int argc, char** argv) {
         return true;
     };
 
+    commands.onShot = [](const std::string& path) -> std::string {
+        auto picture = engine::Screen::Capture();
+        if (!picture)
+            return "nothing has been drawn";
+        auto png = picture->EncodeToPNG();
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out.write(reinterpret_cast<const char*>(png.data()), std::streamsize(png.size()));
+        out.close();
+        return out ? std::string() : "cannot write " + path;
+    };
+
     using clk = std::chrono::steady_clock;
     const auto frame = std::chrono::microseconds(16667);
     auto start = clk::now();
@@ -254,6 +294,8 @@ int RunHost(int argc, char** argv) {
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         bool ended = readsInput && reader.ended();
+        if (renderer && !renderer->PumpWindow(FeedWindowEvent))
+            engine::Application::Quit(); // the window was closed
         for (auto& line : reader.Take())
             commands.Add(std::move(line));
         if (ended && !inputEnded && userTypes)
@@ -276,6 +318,7 @@ int RunHost(int argc, char** argv) {
         std::this_thread::sleep_until(nextFrame);
     }
     engine.Quit();
+    renderer.reset();
     // Facility threads end while the engine they post to still exists.
     platform::Services::Reset();
     engine::Settings::Save();

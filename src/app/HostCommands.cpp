@@ -107,12 +107,17 @@ void HostCommands::Run(const std::string& raw, double now) {
         auto [path, text] = Split(rest);
         if (auto err = engine::UserActions::Type(path, text); !err.empty())
             Say("! " + Echo(err) + "\n");
+    } else if (verb == "shot") {
+        std::string err = rest.empty() ? "shot takes a file name"
+                          : onShot     ? onShot(rest)
+                                       : "nothing is drawn";
+        Say(err.empty() ? "shot: " + Echo(rest) + "\n" : "! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + Echo(rest) + "\n");
     } else {
         Say("! unknown command: " + Echo(line) +
-            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, quit)\n");
+            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png, quit)\n");
     }
 }
 

@@ -1,5 +1,5 @@
-// The host's input lines: click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, quit. Lines
-// queue up and run in order; a wait holds the ones after it while frames go on.
+// The host's input lines: click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png,
+// quit. Lines queue up and run in order; a wait holds the ones after it while frames go on.
 #pragma once
 
 #include "app/ScreenText.h"
@@ -17,6 +17,8 @@ public:
 
     // Feeds a key to the input layer; false when the name is unknown. Unset: keys are refused.
     std::function<bool(const std::string& name)> onKey;
+    // Writes the picture drawn last to a PNG file; an empty answer, or why it could not.
+    std::function<std::string(const std::string& path)> onShot;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 

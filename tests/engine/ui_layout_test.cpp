@@ -148,7 +148,7 @@ TEST(UiLayoutRebuild, InactiveChildrenLeaveTheLayoutAndChangesRebuildOncePerFram
 TEST(UiContentSizeFitter, FitsTextAndGroupsToPreferredSize) {
     World world;
     auto* canvas = MakeCanvas();
-    // a tip: a fitted text of fontSize 20 (ASCII advances 10)
+    // a tip: a fitted text of fontSize 20
     auto* tip = MakeText("Tip", canvas, {0, 0, 10, 10}, "Hello world");
     tip->fontSize = 20;
     auto* fit = tip->sceneObject()->AddComponent<ContentSizeFitter>();
@@ -166,13 +166,18 @@ TEST(UiContentSizeFitter, FitsTextAndGroupsToPreferredSize) {
         MakeRect("Row", list, {0, 0, 200, 30})->AddComponent<LayoutOverride>()->preferredHeightValue = 30;
 
     world.RunFrames(1);
-    EXPECT_EQ(RectTransform::Of(tip->sceneObject())->size(), (Vec2{110, 20}));
+    TextSettings one;
+    one.fontSize = 20;
+    const float line = TextGenerator::LineHeight(20);
+    EXPECT_EQ(RectTransform::Of(tip->sceneObject())->size(),
+              (Vec2{TextGenerator::PreferredWidth("Hello world", one), line}));
     EXPECT_EQ(RectTransform::Of(list)->size(), (Vec2{200, 8 + 4 * 30 + 3 * 2 + 8}));
 
     tip->SetText("Hi");
     MakeRect("Row", list, {0, 0, 200, 30})->AddComponent<LayoutOverride>()->preferredHeightValue = 30;
     world.RunFrames(1);
-    EXPECT_EQ(RectTransform::Of(tip->sceneObject())->size(), (Vec2{20, 20}));
+    EXPECT_EQ(RectTransform::Of(tip->sceneObject())->size(),
+              (Vec2{TextGenerator::PreferredWidth("Hi", one), line}));
     EXPECT_EQ(RectTransform::Of(list)->size().y, 8 + 5 * 30 + 4 * 2 + 8);
 }
 

@@ -8,57 +8,70 @@
 namespace engine::testing {
 namespace {
 
+// Widths as the face measures them at fontSize 20, so each case says what it means whatever the glyphs.
+float W(std::string_view text, float size = 20) {
+    TextSettings st;
+    st.fontSize = size;
+    return TextGenerator::PreferredWidth(text, st);
+}
+
 struct BreakCase {
     const char* text;
-    float width; // 0: no wrapping
+    const char* widthOf; // the line width is this text's; null: no wrapping
     const char* shown;
 };
 
 class UiTextBreaking : public ::testing::TestWithParam<BreakCase> {};
 
-// fontSize 20: narrow characters advance 10, wide ones 20.
 TEST_P(UiTextBreaking, BreaksLines) {
     TextSettings st;
     st.fontSize = 20;
-    st.extents = {GetParam().width, 1000};
-    st.wrap = GetParam().width > 0;
+    st.wrap = GetParam().widthOf != nullptr;
+    st.extents = {st.wrap ? W(GetParam().widthOf) : 0, 1000};
     EXPECT_EQ(TextGenerator::Generate(GetParam().text, st).VisibleText(), GetParam().shown);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, UiTextBreaking,
-    ::testing::Values(BreakCase{"hello world", 60, "hello\nworld"}, // at the space, which goes
-                      BreakCase{"hello world", 110, "hello world"}, // exactly fits
-                      BreakCase{"hello big world", 100, "hello big\nworld"},
-                      BreakCase{"abcdefgh", 30, "abc\ndef\ngh"}, // no space: anywhere
-                      BreakCase{"你好世界", 40, "你好\n世界"},   // CJK breaks between characters
-                      BreakCase{"ab 你好世界", 60, "ab 你\n好世界"}, BreakCase{"one\ntwo", 0, "one\ntwo"},
-                      BreakCase{"<b>bold</b> <color=#ff0000>red</color> <size=30>big</size>", 0,
-                                "bold red big"},
-                      BreakCase{"a <unknown>b</i>", 0, "a <unknown>b"}, // unknown tags stay, stray closers go
-                      BreakCase{"<link=\"x\">go</link>!", 0, "go!"}));
+    ::testing::Values(
+        BreakCase{"hello world", "hello wo", "hello\nworld"},   // at the space, which goes
+        BreakCase{"hello world", "hello world", "hello world"}, // exactly fits
+        BreakCase{"hello big world", "hello big", "hello big\nworld"},
+        BreakCase{"nnnnnnnn", "nnn", "nnn\nnnn\nnn"}, // no space: anywhere
+        BreakCase{"你好世界", "你好", "你好\n世界"},  // CJK breaks between characters
+        BreakCase{"ab 你好世界", "ab 你好", "ab 你好\n世界"},
+        // a space that overflows ends its line and is not measured into the next
+        BreakCase{"nn nn nn", "nn", "nn\nnn\nnn"}, BreakCase{"nnnnnn nnnnnn", "nnnnnn", "nnnnnn\nnnnnnn"},
+        BreakCase{"one\ntwo", nullptr, "one\ntwo"},
+        BreakCase{"<b>bold</b> <color=#ff0000>red</color> <size=30>big</size>", nullptr, "bold red big"},
+        BreakCase{"a <unknown>b</i>", nullptr, "a <unknown>b"}, // unknown tags stay, stray closers go
+        BreakCase{"<link=\"x\">go</link>!", nullptr, "go!"}));
 
 TEST(UiText, SizesTruncationAndTags) {
     TextSettings st;
     st.fontSize = 20;
-    EXPECT_EQ(TextGenerator::PreferredWidth("hello world", st), 110);
-    EXPECT_EQ(TextGenerator::PreferredWidth("你好a", st), 50);
-    EXPECT_EQ(TextGenerator::PreferredWidth("<size=40>A</size>b", st), 30);
-    st.extents = {60, 1000};
-    EXPECT_EQ(TextGenerator::PreferredHeight("hello world", st), 40);
+    const float line = TextGenerator::LineHeight(20);
+    EXPECT_GT(line, 20);                            // the face's ascent and descent together pass its em
+    EXPECT_NEAR(W("你好a"), 2 * 20 + W("a"), 0.01); // CJK characters are a whole em wide
+    EXPECT_NEAR(W("<size=40>A</size>b"), W("A", 40) + W("b"), 0.01);
+    EXPECT_NEAR(W("A", 40), 2 * W("A"), 0.01); // metrics scale with the size
+    EXPECT_GT(W("<b>bold</b>"), W("bold"));    // bold glyphs are wider
+    EXPECT_NEAR(W("a b"), W("a") + W(" ") + W("b"), 0.01);
+    st.extents = {W("hello wo"), 1000};
+    EXPECT_NEAR(TextGenerator::PreferredHeight("hello world", st), 2 * line, 0.01);
     st.lineSpacing = 1.5f;
-    EXPECT_EQ(TextGenerator::PreferredHeight("hello world", st), 60);
+    EXPECT_NEAR(TextGenerator::PreferredHeight("hello world", st), 3 * line, 0.01);
 
     st.lineSpacing = 1;
     st.truncate = true;
-    st.extents = {60, 45};
+    st.extents = {W("hello wo"), 2.5f * line};
     auto layout = TextGenerator::Generate("hello world again", st);
     EXPECT_EQ(layout.VisibleText(), "hello\nworld");
     EXPECT_EQ(layout.characterCount, 17u);
     EXPECT_EQ(layout.visibleCharacterCount, 11u);
 
     st.richText = false;
-    st.extents = {200, 45};
+    st.extents = {1000, 2.5f * line};
     EXPECT_EQ(TextGenerator::Generate("<b>x</b>", st).VisibleText(), "<b>x</b>");
     EXPECT_EQ(TextGenerator::StripTags("<color=red>名字</color>: hi"), "名字: hi");
 }
@@ -66,25 +79,29 @@ TEST(UiText, SizesTruncationAndTags) {
 TEST(UiText, LinkUnderAPointOfTheLabel) {
     World world;
     auto* canvas = MakeCanvas();
-    // screen rectangle x 100..220, y 100..140: its top-left corner is (100, 140)
-    auto* label = MakeText("Chat", canvas, {100, 100, 120, 40},
+    // wide enough for "Alice says", not for " hi"; the rectangle's top-left corner is at (100, 140)
+    const float width = W("Alice says") + W(" hi") / 2;
+    const float line = TextGenerator::LineHeight(20);
+    auto* label = MakeText("Chat", canvas, {100, 140 - 2 * line - 2, width, 2 * line + 2},
                            "<link=@42><color=#ff8800>Alice</color></link> says hi <link=@7>Bob</link>");
     label->fontSize = 20;
+    const float first = 140 - line / 2, second = 140 - 1.5f * line;
 
     EXPECT_EQ(label->visibleText(), "Alice says\nhi Bob");
-    EXPECT_EQ(label->LinkAtScreenPoint({125, 130}), "@42");
-    EXPECT_EQ(label->LinkAtScreenPoint({180, 130}), std::nullopt); // "says"
-    EXPECT_EQ(label->LinkAtScreenPoint({140, 110}), "@7");         // "Bob" on the second line
-    EXPECT_EQ(label->LinkAtScreenPoint({105, 110}), std::nullopt);
+    EXPECT_EQ(label->LinkAtScreenPoint({100 + W("Al"), first}), "@42");
+    EXPECT_EQ(label->LinkAtScreenPoint({100 + W("Alice sa"), first}), std::nullopt);
+    EXPECT_EQ(label->LinkAtScreenPoint({100 + W("hi Bo"), second}), "@7");
+    EXPECT_EQ(label->LinkAtScreenPoint({100 + W("h"), second}), std::nullopt);
     ASSERT_EQ(label->layout().links.size(), 2u);
     EXPECT_EQ(label->layout().links[0].text, "Alice");
 
     // alignment moves the links with the text
     label->alignment = Alignment::UpperRight;
-    EXPECT_EQ(label->LinkAtScreenPoint({105, 130}), std::nullopt);
-    EXPECT_EQ(label->LinkAtScreenPoint({165, 130}), "@42");
-    EXPECT_EQ(label->LinkAtScreenPoint({140, 110}), std::nullopt);
-    EXPECT_EQ(label->LinkAtScreenPoint({200, 110}), "@7");
+    const float right = 100 + width;
+    EXPECT_EQ(label->LinkAtScreenPoint({100 + W("A") / 2, first}), std::nullopt);
+    EXPECT_EQ(label->LinkAtScreenPoint({right - W("Alice says") + W("Al"), first}), "@42");
+    EXPECT_EQ(label->LinkAtScreenPoint({100 + W("hi Bo"), second}), std::nullopt);
+    EXPECT_EQ(label->LinkAtScreenPoint({right - W("o"), second}), "@7");
 }
 
 } // namespace

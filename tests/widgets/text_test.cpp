@@ -31,8 +31,9 @@ TEST(TextExtension, CutsLongTextsWithAnEllipsisAndSpellsLineBreaksOut) {
 
 TEST(TextExtension, CutsToWhatTheLabelShowsInItsRectangle) {
     engine::testing::World world;
-    // one line of 14 px text: 7 px per narrow character
-    auto* label = engine::testing::MakeText("L", engine::testing::MakeCanvas(), {0, 0, 70, 16}, "");
+    // room for one line of 14 px text, about ten narrow characters wide
+    auto* label = engine::testing::MakeText("L", engine::testing::MakeCanvas(),
+                                            {0, 0, 70, engine::TextGenerator::LineHeight(14) + 1}, "");
     TextExtension::SetTextWithEllipsis(label, "short");
     EXPECT_EQ(label->text(), "short");
     TextExtension::SetTextWithEllipsis(label, "aaaa bbbb cccc dddd");

@@ -1,11 +1,23 @@
-// The display: size, orientation (a change takes effect at the end of the frame), safe area, dpi, sleep.
+// The display: size, orientation (a change takes effect at the end of the frame), safe area, dpi, sleep,
+// and the picture last drawn on it.
 #pragma once
 
 #include "engine/core/Math.h"
 
+#include <functional>
+#include <memory>
+
 namespace engine {
 
-enum class ScreenOrientation { Portrait = 1, PortraitUpsideDown = 2, LandscapeLeft = 3, LandscapeRight = 4, AutoRotation = 5 };
+class Texture2D;
+
+enum class ScreenOrientation {
+    Portrait = 1,
+    PortraitUpsideDown = 2,
+    LandscapeLeft = 3,
+    LandscapeRight = 4,
+    AutoRotation = 5
+};
 
 class Screen final {
 public:
@@ -16,10 +28,16 @@ public:
     static void SetOrientation(ScreenOrientation o);
     static Rect safeArea();
     static float dpi();
+    static void SetDpi(float dpi);
     static int sleepTimeout();
     static void SetSleepTimeout(int value);
     // The host (or a test) sets the size of the display in its landscape orientation.
     static void SetResolution(int landscapeWidth, int landscapeHeight);
+
+    // The last frame drawn, rows from the top; null while nothing draws.
+    static std::shared_ptr<Texture2D> Capture();
+    // Set by the renderer while it runs.
+    static void SetCaptureSource(std::function<std::shared_ptr<Texture2D>()> source);
 };
 
 inline constexpr int kSleepNever = -1;

@@ -16,6 +16,8 @@
 
 namespace engine {
 
+class Shader;
+
 // What is drawn where the scaled and offset UV leaves the unit square.
 enum class TextureWrap { Clamp, Repeat, Black };
 
@@ -38,6 +40,8 @@ public:
     Vec2 mainTextureScale{1, 1};
     Vec2 mainTextureOffset{0, 0};
     TextureWrap wrap{TextureWrap::Clamp};
+    // Full-screen passes (Graphics::Blit) run this shader's passes; meshes draw unlit whatever it holds.
+    std::shared_ptr<Shader> shader;
 
     void EnableKeyword(const std::string& k) { m_keywords.insert(k); }
     void DisableKeyword(const std::string& k) { m_keywords.erase(k); }
@@ -50,6 +54,7 @@ public:
         auto it = m_floats.find(k);
         return it == m_floats.end() ? fallback : it->second;
     }
+    bool HasFloat(const std::string& k) const { return m_floats.count(k) != 0; }
 
 private:
     std::set<std::string> m_keywords;

@@ -1,6 +1,8 @@
-// A picture a camera draws into, kept as recorded state (size, depth, whether it was created)
-// until a renderer fills it.
+// A picture a camera draws into and materials sample: its size, depth-buffer bits and filter. The
+// renderer keeps the GPU copy (made on first use, remade when the size changes).
 #pragma once
+
+#include "engine/media/Texture2D.h"
 
 #include <memory>
 #include <string>
@@ -15,6 +17,7 @@ public:
     }
 
     std::string name;
+    FilterMode filterMode{FilterMode::Bilinear};
     int width() const { return m_width; }
     int height() const { return m_height; }
     int depth() const { return m_depth; }
@@ -29,7 +32,7 @@ private:
     int m_width;
     int m_height;
     int m_depth;
-    bool m_created { false };
+    bool m_created{false};
 };
 
 } // namespace engine

@@ -27,6 +27,10 @@ public:
     // Sizes the rectangle to the sprite's pixels.
     void SetNativeSize();
 
+    // The sprite's rectangle, or only its filled part; radial fills of every kind sweep a whole turn.
+    void PopulateMesh(UIMesh& mesh) const override;
+    std::shared_ptr<Texture2D> mainTexture() const override { return sprite ? sprite->texture : nullptr; }
+
     float preferredWidth() const override { return sprite ? sprite->rect.width : 0; }
     float preferredHeight() const override { return sprite ? sprite->rect.height : 0; }
 

@@ -22,3 +22,12 @@ void RawImage::SetNativeSize() {
 }
 
 } // namespace engine
+
+namespace engine {
+
+void RawImage::PopulateMesh(UIMesh& mesh) const {
+    mesh.Clear();
+    mesh.AddQuad(rectTransform().rect(), color, uvRect);
+}
+
+} // namespace engine

@@ -15,6 +15,10 @@ public:
 
     void SetNativeSize();
 
+    // The texture through the UV window over the rectangle.
+    void PopulateMesh(UIMesh& mesh) const override;
+    std::shared_ptr<Texture2D> mainTexture() const override { return texture; }
+
     static void Describe(TypeBuilder<RawImage>& b);
 };
 

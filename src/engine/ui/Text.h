@@ -42,6 +42,9 @@ public:
     float preferredWidth() const override;
     float preferredHeight() const override;
 
+    // Glyphs are drawn from the layout by the renderer, not as a mesh.
+    void PopulateMesh(UIMesh& mesh) const override { mesh.Clear(); }
+
     void OnEnable() override;
 
     static void Describe(TypeBuilder<Text>& b);

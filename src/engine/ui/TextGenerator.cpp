@@ -1,5 +1,7 @@
 #include "engine/ui/TextGenerator.h"
 
+#include "engine/render/Font.h"
+
 #include <algorithm>
 #include <cstdlib>
 
@@ -72,6 +74,10 @@ struct Styled {
     Color color;
     bool bold, italic;
     int link;
+    // filled by Measure
+    float advance{0};
+    uint32_t glyph{0};
+    float offsetX{0}, offsetY{0};
 };
 
 std::optional<Color> ParseColor(std::u32string_view v) {
@@ -170,13 +176,50 @@ std::vector<Styled> Parse(std::string_view text, const TextSettings& st, std::ve
             }
         }
         int link = linkStack.empty() ? -1 : linkStack.back();
-        out.push_back({s[i], sizes.back(), colors.back(), bold > 0, italic > 0, link});
+        out.push_back({s[i], sizes.back(), colors.back(), bold > 0, italic > 0, link, 0, 0, 0, 0});
     }
     return out;
 }
 
 bool IsSpace(char32_t c) {
     return c == U' ' || c == U'\t' || c == 0x3000;
+}
+
+// Shapes each line of the text as one run and gives every character its advance at its own size; the
+// characters of a cluster after its first advance 0. Without the face, the fixed metrics of a
+// monospaced CJK font stand in (half an em, a whole em for wide characters).
+void Measure(std::vector<Styled>& chars, Font* font) {
+    std::u32string run;
+    size_t start = 0;
+    for (size_t i = 0; i <= chars.size(); ++i) {
+        if (i < chars.size() && chars[i].c != U'\n')
+            continue;
+        if (!font) {
+            for (size_t k = start; k < i; ++k)
+                chars[k].advance = TextGenerator::IsWide(chars[k].c) ? chars[k].size : chars[k].size * 0.5f;
+        } else if (i > start) {
+            run.clear();
+            for (size_t k = start; k < i; ++k)
+                run.push_back(chars[k].c == U'\t' ? U' ' : chars[k].c);
+            std::vector<bool> seen(i - start, false);
+            for (const Font::ShapedGlyph& g : font->Shape(run)) {
+                if (g.cluster >= run.size())
+                    continue;
+                Styled& c = chars[start + g.cluster];
+                if (!seen[g.cluster]) {
+                    seen[g.cluster] = true;
+                    c.glyph = g.glyph;
+                    c.offsetX = g.offsetX * c.size;
+                    c.offsetY = g.offsetY * c.size;
+                }
+                c.advance += g.advance * c.size;
+            }
+            for (size_t k = start; k < i; ++k)
+                if (chars[k].bold && chars[k].advance > 0)
+                    chars[k].advance += chars[k].size * Font::kBoldExtra;
+        }
+        start = i + 1;
+    }
 }
 
 struct Lines {
@@ -203,12 +246,17 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
             ++i;
             continue;
         }
-        float adv = TextGenerator::Advance(c, chars[i].size);
+        float adv = chars[i].advance;
         if (maxWidth > 0 && width + adv > maxWidth + 1e-3f && i > begin) {
             if (IsSpace(c)) {
+                // the space that overflows ends the line and belongs to neither
                 lines.spans.push_back({begin, i, i + 1});
-                begin = i + 1;
-            } else if (lastBreak > begin) {
+                begin = ++i;
+                width = 0;
+                lastBreak = 0;
+                continue;
+            }
+            if (lastBreak > begin) {
                 size_t end = lastBreak;
                 size_t next = lastBreak;
                 // a break after a space swallows that space
@@ -223,7 +271,7 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
             width = 0;
             lastBreak = 0;
             for (size_t k = begin; k < i; ++k)
-                width += TextGenerator::Advance(chars[k].c, chars[k].size);
+                width += chars[k].advance;
             continue;
         }
         width += adv;
@@ -248,27 +296,36 @@ TextLayout TextGenerator::Generate(std::string_view text, const TextSettings& st
     TextLayout out;
     std::vector<Styled> chars = Parse(text, st, out.links);
     out.characterCount = chars.size();
+    Font* font = Font::Default();
+    Measure(chars, font);
+    float lineEms = font ? font->lineHeight() : 1.0f;
+    float ascentEms = font ? font->ascent() : 0.8f;
     Lines lines = Break(chars, st.wrap ? st.extents.x : 0);
     float top = 0;
     for (auto& span : lines.spans) {
         float size = 0, width = 0;
         for (size_t k = span.begin; k < span.end; ++k) {
             size = std::max(size, chars[k].size);
-            width += Advance(chars[k].c, chars[k].size);
+            width += chars[k].advance;
         }
         if (size == 0)
             size = st.fontSize;
-        float height = size * st.lineSpacing;
+        float height = size * lineEms * st.lineSpacing;
         if (st.truncate && top + height > st.extents.y + 1e-3f)
             break;
         TextLine line{out.glyphs.size(), span.end - span.begin, width, height, top};
         float x = 0;
         for (size_t k = span.begin; k < span.end; ++k) {
             const Styled& c = chars[k];
-            float adv = Advance(c.c, c.size);
-            out.glyphs.push_back({c.c, x, top, adv, height, c.size, c.color, c.bold, c.italic,
-                                  static_cast<int>(out.lines.size()), c.link});
-            x += adv;
+            TextGlyph g{c.c,    x,       top,    c.advance, height,
+                        c.size, c.color, c.bold, c.italic,  static_cast<int>(out.lines.size()),
+                        c.link};
+            g.glyphId = c.glyph;
+            g.offsetX = c.offsetX;
+            g.offsetY = c.offsetY;
+            g.baseline = size * ascentEms;
+            out.glyphs.push_back(g);
+            x += c.advance;
         }
         out.lines.push_back(line);
         out.visibleCharacterCount = span.end;
@@ -322,6 +379,11 @@ float TextGenerator::PreferredHeight(std::string_view text, const TextSettings& 
     TextSettings st = settings;
     st.truncate = false;
     return Generate(text, st).height;
+}
+
+float TextGenerator::LineHeight(float fontSize) {
+    Font* font = Font::Default();
+    return fontSize * (font ? font->lineHeight() : 1.0f);
 }
 
 std::string TextGenerator::StripTags(std::string_view text) {

@@ -1,6 +1,6 @@
-// Deterministic text layout: every character advances by a fixed share of its size (half an em for
-// narrow characters, a whole em for wide ones such as CJK), so tests and the text view agree with the
-// layout passes without a font.
+// Text layout on the app's font (shaped with HarfBuzz, unhinted, so the same text measures the same on
+// every machine): the layout passes, the text view and the renderer all read the same glyph boxes.
+// Lines break at spaces, between CJK characters, and anywhere inside a word too long for its line.
 //
 // Rich text, when on, understands <b>, <i>, <color=#RRGGBB[AA] or a name>, <size=N> and links written
 // <link=id>...</link> (the id may be quoted); each has a closing tag. Anything else in angle brackets
@@ -10,6 +10,7 @@
 #include "engine/core/Math.h"
 #include "engine/ui/LayoutInterfaces.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -33,13 +34,18 @@ struct TextSettings {
 
 struct TextGlyph {
     char32_t character{0};
-    // Box from the rectangle's top-left corner, x to the right and y downwards.
+    // Box from the rectangle's top-left corner, x to the right and y downwards: the advance wide and
+    // the line high.
     float x{0}, y{0}, width{0}, height{0};
     float size{0};
     Color color;
     bool bold{false}, italic{false};
     int line{0};
     int link{-1};
+    // The face's glyph (0: none to draw), its shaping offset, and the baseline's distance below y.
+    uint32_t glyphId{0};
+    float offsetX{0}, offsetY{0};
+    float baseline{0};
 };
 
 struct TextLine {
@@ -75,11 +81,13 @@ public:
     static float PreferredWidth(std::string_view text, const TextSettings& settings);
     // All lines, wrapped at the settings' width.
     static float PreferredHeight(std::string_view text, const TextSettings& settings);
+    // The height of one line of the face at a size (line spacing 1).
+    static float LineHeight(float fontSize);
     // The text as shown, without rich-text tags.
     static std::string StripTags(std::string_view text);
 
+    // Characters a line may break before and after (CJK and other full-width ones).
     static bool IsWide(char32_t c);
-    static float Advance(char32_t c, float size) { return IsWide(c) ? size : size * 0.5f; }
 };
 
 std::u32string DecodeUtf8(std::string_view s);

@@ -1,0 +1,157 @@
+#include "app/WindowInput.h"
+
+#include "engine/app/Screen.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/KeyCode.h"
+#include "engine/ui/EventSystem.h"
+
+#include <SDL2/SDL.h>
+
+namespace vr::app {
+
+namespace {
+
+engine::KeyCode KeyOf(SDL_Keycode k) {
+    using engine::KeyCode;
+    if (k >= SDLK_a && k <= SDLK_z)
+        return KeyCode(int(KeyCode::A) + (k - SDLK_a));
+    if (k >= SDLK_0 && k <= SDLK_9)
+        return KeyCode(int(KeyCode::Alpha0) + (k - SDLK_0));
+    if (k >= SDLK_F1 && k <= SDLK_F12)
+        return KeyCode(int(KeyCode::F1) + (k - SDLK_F1));
+    switch (k) {
+    case SDLK_BACKSPACE:
+        return KeyCode::Backspace;
+    case SDLK_TAB:
+        return KeyCode::Tab;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return KeyCode::Return;
+    case SDLK_ESCAPE:
+    case SDLK_AC_BACK:
+        return KeyCode::Escape;
+    case SDLK_SPACE:
+        return KeyCode::Space;
+    case SDLK_DELETE:
+        return KeyCode::Delete;
+    case SDLK_UP:
+        return KeyCode::UpArrow;
+    case SDLK_DOWN:
+        return KeyCode::DownArrow;
+    case SDLK_RIGHT:
+        return KeyCode::RightArrow;
+    case SDLK_LEFT:
+        return KeyCode::LeftArrow;
+    case SDLK_INSERT:
+        return KeyCode::Insert;
+    case SDLK_HOME:
+        return KeyCode::Home;
+    case SDLK_END:
+        return KeyCode::End;
+    case SDLK_PAGEUP:
+        return KeyCode::PageUp;
+    case SDLK_PAGEDOWN:
+        return KeyCode::PageDown;
+    case SDLK_RSHIFT:
+        return KeyCode::RightShift;
+    case SDLK_LSHIFT:
+        return KeyCode::LeftShift;
+    case SDLK_RCTRL:
+        return KeyCode::RightControl;
+    case SDLK_LCTRL:
+        return KeyCode::LeftControl;
+    case SDLK_RALT:
+        return KeyCode::RightAlt;
+    case SDLK_LALT:
+        return KeyCode::LeftAlt;
+    case SDLK_MENU:
+    case SDLK_APPLICATION:
+        return KeyCode::Menu;
+    default:
+        return KeyCode::None;
+    }
+}
+
+// Window pixels from the top-left corner to screen points from the bottom-left one; the window may
+// lag the screen's size by a frame while it resizes.
+engine::Vec2 ScreenPoint(int x, int y) {
+    SDL_Window* w = SDL_GetMouseFocus();
+    int ww = engine::Screen::width(), wh = engine::Screen::height();
+    if (w)
+        SDL_GetWindowSize(w, &ww, &wh);
+    float sx = ww > 0 ? float(engine::Screen::width()) / float(ww) : 1;
+    float sy = wh > 0 ? float(engine::Screen::height()) / float(wh) : 1;
+    return {float(x) * sx, float(engine::Screen::height()) - 1 - float(y) * sy};
+}
+
+engine::PointerButton ButtonOf(uint8_t b) {
+    return b == SDL_BUTTON_RIGHT    ? engine::PointerButton::Right
+           : b == SDL_BUTTON_MIDDLE ? engine::PointerButton::Middle
+                                    : engine::PointerButton::Left;
+}
+
+engine::Vec2 g_pointer;
+
+} // namespace
+
+void FeedWindowEvent(const SDL_Event& e) {
+    auto& input = engine::InputSystem::Get();
+    engine::EventSystem* ui = engine::EventSystem::current();
+    switch (e.type) {
+    case SDL_MOUSEMOTION: {
+        engine::Vec2 p = g_pointer = ScreenPoint(e.motion.x, e.motion.y);
+        input.SetPointerPosition(p);
+        if (ui)
+            ui->PointerMove(p);
+        break;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        engine::Vec2 p = g_pointer = ScreenPoint(e.button.x, e.button.y);
+        engine::PointerButton b = ButtonOf(e.button.button);
+        input.SetPointerPosition(p);
+        if (e.type == SDL_MOUSEBUTTONDOWN) {
+            input.PressPointer(int(b));
+            if (ui)
+                ui->PointerDown(p, b);
+        } else {
+            input.ReleasePointer(int(b));
+            if (ui)
+                ui->PointerUp(p, b);
+        }
+        break;
+    }
+    case SDL_MOUSEWHEEL: {
+        engine::Vec2 delta{float(e.wheel.x), float(e.wheel.y)};
+        input.Scroll(delta);
+        if (ui)
+            ui->Scroll(g_pointer, delta);
+        break;
+    }
+    case SDL_KEYDOWN:
+    case SDL_KEYUP:
+        if (engine::KeyCode k = KeyOf(e.key.keysym.sym); k != engine::KeyCode::None && !e.key.repeat) {
+            if (e.type == SDL_KEYDOWN)
+                input.PressKey(k);
+            else
+                input.ReleaseKey(k);
+        }
+        break;
+    case SDL_WINDOWEVENT:
+        if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.data1 > 0 && e.window.data2 > 0) {
+            // the screen keeps its orientation; its two sides follow the window's
+            auto o = engine::Screen::orientation();
+            bool portrait = o == engine::ScreenOrientation::Portrait ||
+                            o == engine::ScreenOrientation::PortraitUpsideDown;
+            if (portrait)
+                engine::Screen::SetResolution(e.window.data2, e.window.data1);
+            else
+                engine::Screen::SetResolution(e.window.data1, e.window.data2);
+        }
+        break;
+    default:
+        break;
+    }
+}
+
+} // namespace vr::app

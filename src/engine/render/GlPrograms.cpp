@@ -1,0 +1,232 @@
+#include "engine/render/GlPrograms.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+
+namespace engine {
+
+namespace {
+
+const char* kUnlitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+layout(location = 1) in vec2 aUv;
+layout(location = 2) in vec4 aColor;
+uniform mat4 uMvp;
+uniform vec4 uUvTransform;
+uniform vec4 uTint;
+out vec2 vUv;
+out vec4 vColor;
+void main() {
+    gl_Position = uMvp * vec4(aPos, 1.0);
+    vUv = aUv * uUvTransform.xy + uUvTransform.zw;
+    vColor = aColor * uTint;
+}
+)";
+
+// Video planes are BT.601 limited range, as the decoder hands them over; their rows start at the top.
+const char* kUnlitFragment = R"(
+precision highp float;
+in vec2 vUv;
+in vec4 vColor;
+uniform bool uWrapBlack;
+uniform bool uFlipV;
+uniform sampler2D uTex0;
+uniform sampler2D uTex1;
+uniform sampler2D uTex2;
+out vec4 fragColor;
+vec3 Yuv(vec2 t) {
+    float y = 1.16438 * (texture(uTex0, t).r - 0.0627451);
+    float u = texture(uTex1, t).r - 0.501961;
+    float v = texture(uTex2, t).r - 0.501961;
+    return clamp(vec3(y + 1.59603 * v, y - 0.391762 * u - 0.812968 * v, y + 2.01723 * u), 0.0, 1.0);
+}
+void main() {
+    vec4 c = vColor;
+#if MODE != 0
+    vec2 t = vUv;
+    if (uWrapBlack && (t.x < 0.0 || t.x > 1.0 || t.y < 0.0 || t.y > 1.0)) {
+        fragColor = vec4(0.0, 0.0, 0.0, c.a);
+        return;
+    }
+    if (uFlipV)
+        t.y = 1.0 - t.y;
+#if MODE == 2
+    c *= vec4(Yuv(t), 1.0);
+#else
+    c *= texture(uTex0, t);
+#endif
+#endif
+    fragColor = c;
+}
+)";
+
+const char* kBlitVertex = R"(#version 300 es
+layout(location = 0) in vec3 aPos;
+out vec2 vUv;
+void main() {
+    gl_Position = vec4(aPos.xy, 0.0, 1.0);
+    vUv = aPos.xy * 0.5 + 0.5;
+}
+)";
+
+const char* kBlitHeader = R"(#version 300 es
+precision highp float;
+in vec2 vUv;
+uniform sampler2D _MainTex;
+uniform vec4 _MainTex_TexelSize;
+uniform vec4 _Color;
+out vec4 fragColor;
+)";
+
+std::string InfoLog(GLuint object, bool program) {
+    GLint length = 0;
+    program ? glGetProgramiv(object, GL_INFO_LOG_LENGTH, &length)
+            : glGetShaderiv(object, GL_INFO_LOG_LENGTH, &length);
+    std::string log(size_t(std::max(length, 1)), '\0');
+    program ? glGetProgramInfoLog(object, length, nullptr, log.data())
+            : glGetShaderInfoLog(object, length, nullptr, log.data());
+    while (!log.empty() && (log.back() == '\0' || log.back() == '\n'))
+        log.pop_back();
+    return log;
+}
+
+GLuint Compile(GLenum kind, const std::string& source, std::string& error) {
+    GLuint s = glCreateShader(kind);
+    const char* text = source.c_str();
+    glShaderSource(s, 1, &text, nullptr);
+    glCompileShader(s);
+    GLint ok = 0;
+    glGetShaderiv(s, GL_COMPILE_STATUS, &ok);
+    if (!ok) {
+        error = InfoLog(s, false);
+        glDeleteShader(s);
+        return 0;
+    }
+    return s;
+}
+
+} // namespace
+
+GLuint GlPrograms::Build(const std::string& name, const std::string& vertex, const std::string& fragment) {
+    std::string error;
+    GLuint vs = Compile(GL_VERTEX_SHADER, vertex, error);
+    GLuint fs = vs ? Compile(GL_FRAGMENT_SHADER, fragment, error) : 0;
+    GLuint program = 0;
+    if (vs && fs) {
+        program = glCreateProgram();
+        glAttachShader(program, vs);
+        glAttachShader(program, fs);
+        glLinkProgram(program);
+        GLint ok = 0;
+        glGetProgramiv(program, GL_LINK_STATUS, &ok);
+        if (!ok) {
+            error = InfoLog(program, true);
+            glDeleteProgram(program);
+            program = 0;
+        }
+    }
+    if (vs)
+        glDeleteShader(vs);
+    if (fs)
+        glDeleteShader(fs);
+    if (!program)
+        Log::Error("[Render]: shader " + name + " does not compile: " + error);
+    return program;
+}
+
+// One variant per way of sampling, so the common cases run no branches.
+GlPrograms::GlPrograms() {
+    for (int mode = 0; mode < 3; ++mode) {
+        Unlit& u = m_unlit[size_t(mode)];
+        std::string fragment =
+            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kUnlitFragment;
+        u.program = Build("unlit", kUnlitVertex, fragment);
+        if (!u.program)
+            return;
+        u.mvp = glGetUniformLocation(u.program, "uMvp");
+        u.uvTransform = glGetUniformLocation(u.program, "uUvTransform");
+        u.tint = glGetUniformLocation(u.program, "uTint");
+        u.wrapBlack = glGetUniformLocation(u.program, "uWrapBlack");
+        u.flipV = glGetUniformLocation(u.program, "uFlipV");
+        glUseProgram(u.program);
+        glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
+        glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
+        glUniform1i(glGetUniformLocation(u.program, "uTex2"), 2);
+    }
+}
+
+GlPrograms::~GlPrograms() {
+    for (Unlit& u : m_unlit)
+        if (u.program)
+            glDeleteProgram(u.program);
+    for (auto& [k, b] : m_blits)
+        if (b.program)
+            glDeleteProgram(b.program);
+}
+
+void GlPrograms::UseUnlit(const UnlitState& s) {
+    const Unlit& u = m_unlit[size_t(s.mode)];
+    glUseProgram(u.program);
+    glUniformMatrix4fv(u.mvp, 1, GL_FALSE, s.mvp.m.data());
+    glUniform4f(u.uvTransform, s.uvTransform.x, s.uvTransform.y, s.uvTransform.z, s.uvTransform.w);
+    glUniform4f(u.tint, s.tint.r, s.tint.g, s.tint.b, s.tint.a);
+    if (s.mode != SampleMode::None) {
+        glUniform1i(u.wrapBlack, s.wrapBlack ? 1 : 0);
+        glUniform1i(u.flipV, s.flipV ? 1 : 0);
+    }
+}
+
+bool GlPrograms::UseBlit(const Shader& shader, int pass, const Material* material, int sourceWidth,
+                         int sourceHeight) {
+    if (pass < 0 || pass >= shader.passCount())
+        return false;
+    const std::string& source = shader.passSource(pass);
+    auto it = m_blits.find(source);
+    if (it == m_blits.end()) {
+        Blit b;
+        b.program = Build(shader.name() + " pass " + std::to_string(pass), kBlitVertex, kBlitHeader + source);
+        if (b.program) {
+            glUseProgram(b.program);
+            glUniform1i(glGetUniformLocation(b.program, "_MainTex"), 0);
+            b.texelSize = glGetUniformLocation(b.program, "_MainTex_TexelSize");
+            b.color = glGetUniformLocation(b.program, "_Color");
+            GLint count = 0;
+            glGetProgramiv(b.program, GL_ACTIVE_UNIFORMS, &count);
+            for (GLint i = 0; i < count; ++i) {
+                char name[128];
+                GLint size = 0;
+                GLenum type = 0;
+                glGetActiveUniform(b.program, GLuint(i), sizeof name, nullptr, &size, &type, name);
+                std::string n = name;
+                if (n == "_MainTex" || n == "_MainTex_TexelSize" || n == "_Color")
+                    continue;
+                if (type == GL_FLOAT || type == GL_FLOAT_VEC4)
+                    b.uniforms.push_back({n, glGetUniformLocation(b.program, name), type});
+            }
+        }
+        it = m_blits.emplace(source, std::move(b)).first;
+    }
+    const Blit& b = it->second;
+    if (!b.program)
+        return false;
+    glUseProgram(b.program);
+    float w = float(std::max(sourceWidth, 1)), h = float(std::max(sourceHeight, 1));
+    glUniform4f(b.texelSize, 1 / w, 1 / h, w, h);
+    Color c = material ? material->color : Color::White();
+    glUniform4f(b.color, c.r, c.g, c.b, c.a);
+    for (const Uniform& u : b.uniforms) {
+        Vec4 v;
+        if (material && material->HasFloat(u.name))
+            v = {material->GetFloat(u.name), 0, 0, 0};
+        else
+            Shader::FindGlobal(u.name, v);
+        if (u.type == GL_FLOAT)
+            glUniform1f(u.location, v.x);
+        else
+            glUniform4f(u.location, v.x, v.y, v.z, v.w);
+    }
+    return true;
+}
+
+} // namespace engine

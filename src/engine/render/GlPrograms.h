@@ -1,0 +1,67 @@
+// The compiled GL programs: the one unlit program every mesh, UI element and immediate draw uses
+// (a tint times vertex colours times an RGBA or I420 picture), and one program per pass of each
+// full-screen shader. Renderer-internal.
+#pragma once
+
+#include "engine/core/Matrix4.h"
+#include "engine/media/Material.h"
+#include "engine/render/Shader.h"
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace engine {
+
+enum class SampleMode { None = 0, Rgba = 1, I420 = 2 };
+
+class GlPrograms final {
+public:
+    GlPrograms();
+    ~GlPrograms();
+    GlPrograms(const GlPrograms&) = delete;
+    GlPrograms& operator=(const GlPrograms&) = delete;
+
+    bool ok() const { return m_unlit[0].program && m_unlit[1].program && m_unlit[2].program; }
+
+    struct UnlitState {
+        Mat4 mvp;
+        Vec4 uvTransform{1, 1, 0, 0}; // scale xy, offset zw
+        Color tint{1, 1, 1, 1};
+        SampleMode mode{SampleMode::None};
+        bool wrapBlack{false};
+        bool flipV{false};
+    };
+    // Binds the unlit program with these values (textures are bound by the caller to units 0..2).
+    void UseUnlit(const UnlitState& state);
+
+    // Binds a pass of a full-screen shader with its values; false (logged once) when it does not compile.
+    bool UseBlit(const Shader& shader, int pass, const Material* material, int sourceWidth, int sourceHeight);
+
+private:
+    struct Uniform {
+        std::string name;
+        GLint location;
+        GLenum type;
+    };
+    struct Unlit {
+        GLuint program{0};
+        GLint mvp{-1}, uvTransform{-1}, tint{-1}, wrapBlack{-1}, flipV{-1};
+    };
+    struct Blit {
+        GLuint program{0};
+        GLint texelSize{-1}, color{-1};
+        std::vector<Uniform> uniforms;
+    };
+    static GLuint Build(const std::string& name, const std::string& vertex, const std::string& fragment);
+
+    std::array<Unlit, 3> m_unlit;
+    // by pass source; one that failed keeps its entry (program 0), so its log line is written once
+    std::map<std::string, Blit> m_blits;
+};
+
+} // namespace engine

@@ -1,0 +1,266 @@
+#include "engine/render/GpuCache.h"
+
+#include "engine/core/Log.h"
+
+#include <cstring>
+#include <string>
+
+namespace engine {
+
+namespace {
+
+void SetFilter(FilterMode filter, bool mipmaps) {
+    GLint mag = filter == FilterMode::Point ? GL_NEAREST : GL_LINEAR;
+    GLint min = mag;
+    if (mipmaps)
+        min = filter == FilterMode::Point       ? GL_NEAREST_MIPMAP_NEAREST
+              : filter == FilterMode::Trilinear ? GL_LINEAR_MIPMAP_LINEAR
+                                                : GL_LINEAR_MIPMAP_NEAREST;
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, mag);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, min);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+GLuint NewTexture() {
+    GLuint id = 0;
+    glGenTextures(1, &id);
+    glBindTexture(GL_TEXTURE_2D, id);
+    return id;
+}
+
+// A plane of bytes as rows of a one- or four-channel texture; false when the plane is too short.
+bool UploadPlane(GLuint id, const std::vector<uint8_t>& data, int stride, int width, int height, bool rgba,
+                 bool fresh) {
+    int bpp = rgba ? 4 : 1;
+    if (width <= 0 || height <= 0 || stride < width * bpp || stride % bpp != 0 ||
+        data.size() < size_t(stride) * size_t(height - 1) + size_t(width * bpp))
+        return false;
+    glBindTexture(GL_TEXTURE_2D, id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
+    GLenum format = rgba ? GL_RGBA : GL_RED;
+    if (fresh) {
+        SetFilter(FilterMode::Bilinear, false);
+        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, width, height, 0, format, GL_UNSIGNED_BYTE,
+                     data.data());
+    } else {
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data.data());
+    }
+    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    return true;
+}
+
+} // namespace
+
+GpuCache::~GpuCache() {
+    for (auto& [k, e] : m_textures)
+        glDeleteTextures(1, &e.id);
+    for (auto& [k, e] : m_targets)
+        FreeTarget(e.target);
+    for (auto& [k, e] : m_videos)
+        FreeVideo(e.video);
+    for (auto& v : m_spareVideos)
+        FreeVideo(v);
+    FreeTarget(m_screen);
+}
+
+void GpuCache::Upload(TextureEntry& e, const Texture2D& t) {
+    // rows are stored from the top; GL counts them from the bottom, as UVs do
+    const size_t row = size_t(t.width()) * 4;
+    m_scratch.resize(row * size_t(t.height()));
+    for (int y = 0; y < t.height(); ++y)
+        std::memcpy(m_scratch.data() + size_t(t.height() - 1 - y) * row, t.pixels().data() + size_t(y) * row,
+                    row);
+    if (!e.id)
+        e.id = NewTexture();
+    glBindTexture(GL_TEXTURE_2D, e.id);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, t.width(), t.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 m_scratch.data());
+    SetFilter(t.filterMode, t.mipmaps);
+    if (t.mipmaps)
+        glGenerateMipmap(GL_TEXTURE_2D);
+    e.version = t.version();
+    e.filter = t.filterMode;
+}
+
+GLuint GpuCache::Texture(const std::shared_ptr<Texture2D>& texture) {
+    if (!texture)
+        return 0;
+    auto& e = m_textures[texture.get()];
+    if (e.owner.lock() != texture) { // new, or a freed texture's address reused
+        if (e.id)
+            glDeleteTextures(1, &e.id);
+        e = TextureEntry{};
+        e.owner = texture;
+    }
+    if (e.refused)
+        return 0;
+    if (e.id && e.version == texture->version()) {
+        if (e.filter != texture->filterMode) {
+            glBindTexture(GL_TEXTURE_2D, e.id);
+            SetFilter(texture->filterMode, texture->mipmaps);
+            e.filter = texture->filterMode;
+        }
+        return e.id;
+    }
+    if (!Fits(texture->width(), texture->height()) ||
+        texture->pixels().size() < size_t(texture->width()) * size_t(texture->height()) * 4) {
+        e.refused = true;
+        if (texture->width() > m_maxTextureSize || texture->height() > m_maxTextureSize)
+            Log::Error("[Render]: texture \"" + texture->name + "\" is " + std::to_string(texture->width()) +
+                       "x" + std::to_string(texture->height()) + ", larger than the GPU's " +
+                       std::to_string(m_maxTextureSize) + "; not drawn");
+        return 0;
+    }
+    Upload(e, *texture);
+    return e.id;
+}
+
+bool GpuCache::MakeTarget(GpuTarget& t, int width, int height, bool depth, FilterMode filter) {
+    FreeTarget(t);
+    t.width = width;
+    t.height = height;
+    t.hasDepth = depth;
+    t.color = NewTexture();
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA8, width, height, 0, GL_RGBA, GL_UNSIGNED_BYTE, nullptr);
+    SetFilter(filter, false);
+    glGenFramebuffers(1, &t.framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, t.framebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, t.color, 0);
+    if (depth) {
+        glGenRenderbuffers(1, &t.depthStencil);
+        glBindRenderbuffer(GL_RENDERBUFFER, t.depthStencil);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH24_STENCIL8, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_STENCIL_ATTACHMENT, GL_RENDERBUFFER,
+                                  t.depthStencil);
+    }
+    bool ok = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    if (!ok)
+        FreeTarget(t);
+    return ok;
+}
+
+void GpuCache::FreeTarget(GpuTarget& t) {
+    if (t.framebuffer)
+        glDeleteFramebuffers(1, &t.framebuffer);
+    if (t.color)
+        glDeleteTextures(1, &t.color);
+    if (t.depthStencil)
+        glDeleteRenderbuffers(1, &t.depthStencil);
+    t = GpuTarget{};
+}
+
+GpuTarget* GpuCache::Target(const std::shared_ptr<RenderTexture>& texture) {
+    if (!texture || !Fits(texture->width(), texture->height()))
+        return nullptr;
+    auto& e = m_targets[texture.get()];
+    if (e.owner.lock() != texture) {
+        FreeTarget(e.target);
+        e = TargetEntry{};
+        e.owner = texture;
+    }
+    if (!e.target.framebuffer || e.target.width != texture->width() || e.target.height != texture->height() ||
+        e.target.hasDepth != (texture->depth() > 0)) {
+        if (!MakeTarget(e.target, texture->width(), texture->height(), texture->depth() > 0,
+                        texture->filterMode))
+            return nullptr;
+        e.filter = texture->filterMode;
+        texture->Create();
+    } else if (e.filter != texture->filterMode) {
+        glBindTexture(GL_TEXTURE_2D, e.target.color);
+        SetFilter(texture->filterMode, false);
+        e.filter = texture->filterMode;
+    }
+    return &e.target;
+}
+
+GpuTarget& GpuCache::Screen(int width, int height) {
+    if (!m_screen.framebuffer || m_screen.width != width || m_screen.height != height)
+        MakeTarget(m_screen, width, height, true, FilterMode::Bilinear);
+    return m_screen;
+}
+
+void GpuCache::FreeVideo(GpuVideo& v) {
+    for (GLuint& id : v.planes)
+        if (id)
+            glDeleteTextures(1, &id);
+    v = GpuVideo{};
+}
+
+const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame) {
+    if (!frame || !Fits(frame->width, frame->height))
+        return nullptr;
+    auto& e = m_videos[frame.get()];
+    e.used = true;
+    if (e.owner.lock() == frame && e.video.planes[0])
+        return &e.video;
+    e.owner = frame;
+    bool i420 = frame->format == VideoFrame::Format::I420;
+    if (e.video.planes[0] &&
+        (e.video.width != frame->width || e.video.height != frame->height || e.video.i420 != i420))
+        FreeVideo(e.video);
+    if (!e.video.planes[0]) {
+        // planes of a frame gone by are filled again
+        for (auto it = m_spareVideos.begin(); it != m_spareVideos.end(); ++it)
+            if (it->width == frame->width && it->height == frame->height && it->i420 == i420) {
+                e.video = *it;
+                m_spareVideos.erase(it);
+                break;
+            }
+    }
+    bool fresh = !e.video.planes[0];
+    e.video.width = frame->width;
+    e.video.height = frame->height;
+    e.video.i420 = i420;
+    int planes = i420 ? 3 : 1;
+    bool ok = true;
+    for (int p = 0; p < planes && ok; ++p) {
+        if (fresh)
+            e.video.planes[size_t(p)] = NewTexture();
+        int w = p == 0 ? frame->width : (frame->width + 1) / 2;
+        int h = p == 0 ? frame->height : (frame->height + 1) / 2;
+        ok = UploadPlane(e.video.planes[size_t(p)], frame->planes[size_t(p)], frame->strides[size_t(p)], w, h,
+                         !i420, fresh);
+    }
+    if (!ok) {
+        FreeVideo(e.video);
+        return nullptr;
+    }
+    return &e.video;
+}
+
+void GpuCache::EndFrame() {
+    for (auto it = m_textures.begin(); it != m_textures.end();) {
+        if (it->second.owner.expired()) {
+            glDeleteTextures(1, &it->second.id);
+            it = m_textures.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_targets.begin(); it != m_targets.end();) {
+        if (it->second.owner.expired()) {
+            FreeTarget(it->second.target);
+            it = m_targets.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    for (auto it = m_videos.begin(); it != m_videos.end();) {
+        if (!it->second.used || it->second.owner.expired()) {
+            if (it->second.video.planes[0] && m_spareVideos.size() < 8)
+                m_spareVideos.push_back(it->second.video);
+            else
+                FreeVideo(it->second.video);
+            it = m_videos.erase(it);
+        } else {
+            it->second.used = false;
+            ++it;
+        }
+    }
+}
+
+} // namespace engine

@@ -1,0 +1,87 @@
+// The GPU copies of what the scene draws: textures (uploaded on first use and again when their
+// version moves), render targets for render textures and the screen, and video frames as planes.
+// Entries of freed objects are dropped at the end of each frame. Renderer-internal.
+#pragma once
+
+#include "engine/media/RenderTexture.h"
+#include "engine/media/Texture2D.h"
+#include "engine/media/VideoFrame.h"
+
+#include <GLES3/gl3.h>
+
+#include <array>
+#include <map>
+#include <memory>
+#include <vector>
+
+namespace engine {
+
+struct GpuTarget {
+    GLuint framebuffer{0};
+    GLuint color{0};
+    GLuint depthStencil{0};
+    int width{0}, height{0};
+    bool hasDepth{false};
+};
+
+struct GpuVideo {
+    bool i420{true};
+    std::array<GLuint, 3> planes{0, 0, 0}; // RGBA: plane 0 only
+    int width{0}, height{0};
+};
+
+class GpuCache final {
+public:
+    explicit GpuCache(int maxTextureSize) : m_maxTextureSize(maxTextureSize) {}
+    ~GpuCache();
+    GpuCache(const GpuCache&) = delete;
+    GpuCache& operator=(const GpuCache&) = delete;
+
+    // 0 when the texture has no pixels or is larger than the GPU takes (logged once per texture).
+    GLuint Texture(const std::shared_ptr<Texture2D>& texture);
+    // Null for an empty or oversized render texture.
+    GpuTarget* Target(const std::shared_ptr<RenderTexture>& texture);
+    // Null for a frame without planes.
+    const GpuVideo* Video(const std::shared_ptr<const VideoFrame>& frame);
+    // The screen's picture, remade at a new size.
+    GpuTarget& Screen(int width, int height);
+
+    void EndFrame();
+    int maxTextureSize() const { return m_maxTextureSize; }
+
+    // Render target storage, shared with the screen.
+    static bool MakeTarget(GpuTarget& t, int width, int height, bool depth, FilterMode filter);
+    static void FreeTarget(GpuTarget& t);
+
+private:
+    struct TextureEntry {
+        std::weak_ptr<Texture2D> owner;
+        GLuint id{0};
+        uint64_t version{0};
+        FilterMode filter{FilterMode::Bilinear};
+        bool refused{false};
+    };
+    struct TargetEntry {
+        std::weak_ptr<RenderTexture> owner;
+        GpuTarget target;
+        FilterMode filter{FilterMode::Bilinear};
+    };
+    struct VideoEntry {
+        std::weak_ptr<const VideoFrame> owner;
+        GpuVideo video;
+        bool used{false};
+    };
+    bool Fits(int w, int h) const { return w > 0 && h > 0 && w <= m_maxTextureSize && h <= m_maxTextureSize; }
+    void Upload(TextureEntry& e, const Texture2D& t);
+    void FreeVideo(GpuVideo& v);
+
+    int m_maxTextureSize;
+    std::map<const Texture2D*, TextureEntry> m_textures;
+    std::map<const RenderTexture*, TargetEntry> m_targets;
+    std::map<const VideoFrame*, VideoEntry> m_videos;
+    std::vector<GpuVideo> m_spareVideos;
+    GpuTarget m_screen;
+    std::vector<uint8_t> m_scratch;
+};
+
+} // namespace engine

@@ -1,0 +1,31 @@
+// Full-screen passes on a camera's picture. An enabled ImageEffect component on a camera's object
+// makes the camera draw into `source`; the effect then draws `source` into `destination` (with
+// Graphics::Blit and temporary pictures), and the renderer shows `destination` where the camera
+// would have drawn. Several effects run in component order, each reading the one before.
+// CameraListener components on a camera's object hear when it is about to draw and when it drew.
+#pragma once
+
+#include "engine/core/Component.h"
+#include "engine/media/RenderTexture.h"
+
+#include <memory>
+
+namespace engine {
+
+class Camera;
+
+class ImageEffect : public Component {
+public:
+    virtual void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
+                               const std::shared_ptr<RenderTexture>& destination) = 0;
+};
+
+class CameraListener {
+public:
+    virtual ~CameraListener() = default;
+    // Before the camera draws; disabling the camera here skips it for this frame.
+    virtual void OnPreCull(Camera& camera) {}
+    virtual void OnPostRender(Camera& camera) {}
+};
+
+} // namespace engine

@@ -1,0 +1,573 @@
+#include "engine/render/Renderer.h"
+
+#include "engine/app/Screen.h"
+#include "engine/core/Engine.h"
+#include "engine/core/Log.h"
+#include "engine/core/SceneObject.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshDisplay.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/RenderImpl.h"
+#include "engine/ui/Canvas.h"
+
+#include <SDL2/SDL.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace engine {
+
+namespace {
+Renderer* g_current = nullptr;
+
+bool Sees(const Camera& camera, int layer) {
+    return layer >= 0 && layer < 32 && (uint32_t(camera.cullingMask) & (1u << uint32_t(layer))) != 0;
+}
+
+template <typename T> std::vector<T*> Listeners(const Camera& camera) {
+    std::vector<T*> out;
+    for (Component* c : camera.sceneObject()->GetComponents<Component>())
+        if (auto* l = dynamic_cast<T*>(c); l && c->isActiveAndEnabled())
+            out.push_back(l);
+    return out;
+}
+} // namespace
+
+Mat4 LocalToWorld(const Transform& t) {
+    Mat4 local = Mat4::TRS(t.localPosition(), t.localRotation(), t.localScale());
+    if (Transform* p = t.parent())
+        return LocalToWorld(*p) * local;
+    return local;
+}
+
+Renderer::Renderer() : m_impl(std::make_unique<Impl>()) {}
+
+Renderer::~Renderer() {
+    if (g_current == this)
+        g_current = nullptr;
+    Camera::renderNow() = nullptr;
+    if (Engine::HasCurrent() && &Engine::Current() == m_impl->engine) {
+        m_impl->engine->RemoveFrameHook(m_impl->renderHook);
+        m_impl->engine->RemoveFrameHook(m_impl->endHook);
+        Screen::SetCaptureSource(nullptr);
+    }
+}
+
+Renderer::Impl::~Impl() {
+    if (context && context->MakeCurrent()) {
+        // GL objects go while their context is current
+        fullScreenQuad.reset();
+        stream.reset();
+        meshes.reset();
+        cache.reset();
+        programs.reset();
+    }
+}
+
+Renderer* Renderer::Current() {
+    return g_current;
+}
+
+std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string* error) {
+    if (g_current) {
+        if (error)
+            *error = "a renderer already runs";
+        return nullptr;
+    }
+    std::unique_ptr<Renderer> r(new Renderer());
+    if (!r->m_impl->Start(options, error))
+        return nullptr;
+    g_current = r.get();
+    Impl* impl = r->m_impl.get();
+    Camera::renderNow() = [impl](Camera& c) {
+        if (!impl->lost && impl->drawn)
+            impl->RenderCamera(c);
+    };
+    Screen::SetCaptureSource([raw = r.get()] { return raw->Capture(); });
+    return r;
+}
+
+bool Renderer::Impl::Start(const Options& options, std::string* error) {
+    engine = &Engine::Current();
+    context = options.window ? GlContext::Window(Screen::width(), Screen::height(), options.title, error)
+                             : GlContext::Headless(error);
+    if (!context)
+        return false;
+    GLint maxSize = 0;
+    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &maxSize);
+    programs = std::make_unique<GlPrograms>();
+    if (!programs->ok()) {
+        if (error)
+            *error = "the GPU does not compile the renderer's shaders";
+        return false;
+    }
+    cache = std::make_unique<GpuCache>(std::max(maxSize, 64));
+    meshes = std::make_unique<MeshCache>();
+    stream = std::make_unique<VertexArray>();
+    fullScreenQuad = std::make_unique<VertexArray>();
+    fullScreenQuad->Upload({{-1, -1, 0, 0, 0, 255, 255, 255, 255},
+                            {-1, 1, 0, 0, 1, 255, 255, 255, 255},
+                            {1, 1, 0, 1, 1, 255, 255, 255, 255},
+                            {1, -1, 0, 1, 0, 255, 255, 255, 255}},
+                           {0, 1, 2, 0, 2, 3}, false);
+    if (options.window) {
+        float ddpi = 0;
+        if (SDL_GetDisplayDPI(0, &ddpi, nullptr, nullptr) == 0 && ddpi > 0)
+            Screen::SetDpi(ddpi);
+    }
+    renderHook = engine->AddFrameHook(FramePhase::Render, [this] { DrawFrame(); });
+    endHook = engine->AddFrameHook(FramePhase::EndOfFrame, [this] { FinishFrame(); });
+    return true;
+}
+
+bool Renderer::isWindow() const {
+    return m_impl->context->isWindow();
+}
+
+bool Renderer::PumpWindow(const std::function<void(const SDL_Event&)>& onEvent) {
+    return m_impl->context->PollEvents(onEvent);
+}
+
+void Renderer::WindowSize(int& width, int& height) const {
+    m_impl->context->DrawableSize(width, height);
+}
+
+int64_t Renderer::framesDrawn() const {
+    return m_impl->frames;
+}
+int Renderer::drawCalls() const {
+    return m_impl->drawCalls;
+}
+
+std::shared_ptr<Texture2D> Renderer::Capture() {
+    Impl& im = *m_impl;
+    if (!im.drawn || im.lost || !im.context->MakeCurrent())
+        return nullptr;
+    GpuTarget& screen = im.ScreenTarget();
+    if (!screen.framebuffer)
+        return nullptr;
+    auto shot = Texture2D::Create(screen.width, screen.height);
+    shot->name = "screen";
+    std::vector<uint8_t> rows(size_t(screen.width) * size_t(screen.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    // GL reads from the bottom row up
+    const size_t row = size_t(screen.width) * 4;
+    for (int y = 0; y < screen.height; ++y)
+        std::memcpy(shot->pixels().data() + size_t(y) * row,
+                    rows.data() + size_t(screen.height - 1 - y) * row, row);
+    shot->Apply();
+    return shot;
+}
+
+GpuTarget& Renderer::Impl::ScreenTarget() {
+    return cache->Screen(std::max(screenWidth, 1), std::max(screenHeight, 1));
+}
+
+void Renderer::Impl::BindTarget(GpuTarget* target, int x, int y, int w, int h) {
+    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer : ScreenTarget().framebuffer);
+    glViewport(x, y, w, h);
+    glScissor(x, y, w, h);
+}
+
+void Renderer::Impl::DrawFrame() {
+    if (lost)
+        return;
+    if (!context->MakeCurrent()) {
+        lost = true;
+        Log::Error("[Render]: the GL context is lost; nothing more is drawn");
+        return;
+    }
+    drawCalls = 0;
+    screenWidth = Screen::width();
+    screenHeight = Screen::height();
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return;
+    if (context->isWindow()) {
+        // the app turned the screen: the window follows
+        int w = 0, h = 0;
+        context->DrawableSize(w, h);
+        if (w != screenWidth || h != screenHeight)
+            context->Resize(screenWidth, screenHeight);
+    }
+    GpuTarget& screen = ScreenTarget();
+    if (!screen.framebuffer)
+        return;
+    std::vector<Camera*> cameras = Camera::allCameras();
+    // the screen starts black, unless the first camera clears all of it anyway
+    const Camera* first = cameras.empty() ? nullptr : cameras.front();
+    bool covered =
+        first && !first->targetTexture && first->rect == Rect{0, 0, 1, 1} &&
+        (first->clearFlags == CameraClearFlags::SolidColor || first->clearFlags == CameraClearFlags::Skybox);
+    BindTarget(&screen, 0, 0, screen.width, screen.height);
+    glDisable(GL_SCISSOR_TEST);
+    glClearColor(0, 0, 0, 1);
+    glClearDepthf(1);
+    glClearStencil(0);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    if (!covered)
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    drawn = true;
+
+    for (Camera* c : cameras) {
+        Ref<Camera> keep(c);
+        for (CameraListener* l : Listeners<CameraListener>(*c))
+            l->OnPreCull(*c);
+        if (keep && keep->isActiveAndEnabled())
+            RenderCamera(*keep);
+    }
+
+    // screen-space canvases, and nested ones that sort on their own, by sorting order
+    std::vector<Canvas*> canvases;
+    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>())
+        if (cv->isActiveAndEnabled() && cv->rootCanvas()->renderMode != CanvasMode::World &&
+            (cv->isRootCanvas() || cv->overrideSorting))
+            canvases.push_back(cv);
+    std::stable_sort(canvases.begin(), canvases.end(), [](Canvas* a, Canvas* b) {
+        return a->effectiveSortingOrder() < b->effectiveSortingOrder();
+    });
+    Mat4 pixels = Mat4::Ortho(0, float(screenWidth), 0, float(screenHeight), -100000, 100000);
+    for (Canvas* cv : canvases) {
+        BindTarget(&screen, 0, 0, screenWidth, screenHeight);
+        DrawCanvas(*cv, pixels, 1, false);
+    }
+    FlushImmediates();
+    ++frames;
+}
+
+void Renderer::Impl::FinishFrame() {
+    if (lost || !drawn)
+        return;
+    FlushImmediates();
+    for (auto& t : temporaries)
+        t.inUse = false;
+    // temporaries unused for a while are let go
+    std::erase_if(temporaries, [this](const Temporary& t) { return frames - t.lastUsed > 60; });
+    cache->EndFrame();
+    meshes->EndFrame();
+    if (context->isWindow()) {
+        GpuTarget& screen = ScreenTarget();
+        int w = 0, h = 0;
+        context->DrawableSize(w, h);
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_SCISSOR_TEST);
+        glViewport(0, 0, w, h);
+        glClearColor(0, 0, 0, 1);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        context->Swap();
+    }
+    GLenum err = glGetError();
+    if (err == 0x0507 /* GL_CONTEXT_LOST */) {
+        lost = true;
+        Log::Error("[Render]: the GL context is lost; nothing more is drawn");
+    }
+}
+
+void Renderer::Impl::RenderCamera(Camera& camera) {
+    GpuTarget* target = nullptr;
+    if (camera.targetTexture) {
+        target = cache->Target(camera.targetTexture);
+        if (!target)
+            return; // an empty or oversized target: nothing to draw into
+    } else {
+        target = &ScreenTarget();
+    }
+    Rect r = camera.pixelRect();
+    int x0 = std::clamp(int(std::lround(r.x)), 0, target->width);
+    int y0 = std::clamp(int(std::lround(r.y)), 0, target->height);
+    int x1 = std::clamp(int(std::lround(r.xMax())), 0, target->width);
+    int y1 = std::clamp(int(std::lround(r.yMax())), 0, target->height);
+    int w = x1 - x0, h = y1 - y0;
+    if (w <= 0 || h <= 0)
+        return;
+    Ref<Camera> keep(&camera);
+    auto effects = Listeners<ImageEffect>(camera);
+    if (effects.empty()) {
+        DrawScene(camera, *target, x0, y0, w, h);
+    } else {
+        auto source = Graphics::GetTemporary(w, h, 24);
+        GpuTarget* src = cache->Target(source);
+        if (!src)
+            return;
+        DrawScene(camera, *src, 0, 0, w, h);
+        for (ImageEffect* e : effects) {
+            auto destination = Graphics::GetTemporary(w, h, 0);
+            e->OnRenderImage(source, destination);
+            Graphics::ReleaseTemporary(source);
+            source = destination;
+            if (!keep)
+                return;
+        }
+        if (GpuTarget* result = cache->Target(source))
+            BlitTexture(result->color, w, h, target, x0, y0, w, h, nullptr, 0);
+        Graphics::ReleaseTemporary(source);
+    }
+    if (keep)
+        for (CameraListener* l : Listeners<CameraListener>(*keep))
+            l->OnPostRender(*keep);
+}
+
+void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, int w, int h) {
+    BindTarget(&target, x, y, w, h);
+    // a clear of part of a target stays inside its viewport
+    if (x == 0 && y == 0 && w == target.width && h == target.height)
+        glDisable(GL_SCISSOR_TEST);
+    else
+        glEnable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    switch (camera.clearFlags) {
+    case CameraClearFlags::Skybox:
+    case CameraClearFlags::SolidColor: {
+        Color c = camera.backgroundColor;
+        glClearColor(c.r, c.g, c.b, c.a);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+    }
+    case CameraClearFlags::Depth:
+        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        break;
+    case CameraClearFlags::Nothing:
+        break;
+    }
+    glDisable(GL_SCISSOR_TEST);
+    // the projection fits the pixels actually drawn (a target's viewport, or a temporary of its size)
+    Mat4 projection = camera.projectionMatrix();
+    if (!camera.hasExplicitProjection() && !camera.orthographic)
+        projection = Mat4::Perspective(camera.fieldOfView, float(w) / float(h), camera.nearClipPlane,
+                                       camera.farClipPlane);
+    Mat4 viewProjection = projection * camera.worldToCameraMatrix();
+    DrawMeshes(camera, viewProjection);
+
+    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>()) {
+        if (!cv->isActiveAndEnabled() || cv->renderMode != CanvasMode::World || !cv->isRootCanvas() ||
+            !Sees(camera, cv->sceneObject()->layer()))
+            continue;
+        // pixels per world unit at the canvas, for sharp glyphs
+        Vec3 at = cv->transform().position();
+        Vec3 a = viewProjection.MultiplyPoint(at);
+        Vec3 b = viewProjection.MultiplyPoint(at + camera.transform().right());
+        float ppu = std::fabs(b.x - a.x) * float(w) / 2;
+        BindTarget(&target, x, y, w, h);
+        DrawCanvas(*cv, viewProjection, std::isfinite(ppu) ? ppu : 1, true);
+    }
+}
+
+void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection) {
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_STENCIL_TEST);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    glFrontFace(GL_CW);
+    glCullFace(GL_BACK);
+    for (MeshDisplay* d : SceneObject::FindObjectsOfType<MeshDisplay>()) {
+        if (!d->isActiveAndEnabled() || !Sees(camera, d->sceneObject()->layer()) || !d->material)
+            continue;
+        const Material& m = *d->material;
+        GlPrograms::UnlitState st;
+        st.tint = m.color;
+        st.uvTransform = {m.mainTextureScale.x, m.mainTextureScale.y, m.mainTextureOffset.x,
+                          m.mainTextureOffset.y};
+        st.wrapBlack = m.wrap == TextureWrap::Black;
+        std::array<GLuint, 3> textures{0, 0, 0};
+        if (const GpuVideo* v = cache->Video(m.videoFrame)) {
+            st.mode = v->i420 ? SampleMode::I420 : SampleMode::Rgba;
+            st.flipV = true; // frames keep their rows from the top
+            textures = v->planes;
+        } else if (GpuTarget* t = cache->Target(m.renderTexture)) {
+            st.mode = SampleMode::Rgba;
+            textures[0] = t->color;
+        } else if (GLuint id = cache->Texture(m.mainTexture)) {
+            st.mode = SampleMode::Rgba;
+            textures[0] = id;
+        } else if (m.videoFrame || m.renderTexture || m.mainTexture) {
+            continue; // a picture that cannot be shown draws nothing rather than a bare tint
+        }
+        const VertexArray* va = meshes->Bind(d->mesh);
+        if (!va || va->indexCount() == 0)
+            continue;
+        GLint wrap = m.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
+        for (int i = 0; i < 3; ++i) {
+            glActiveTexture(GLenum(GL_TEXTURE0 + i));
+            glBindTexture(GL_TEXTURE_2D, textures[size_t(i)]);
+            if (textures[size_t(i)]) {
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, wrap);
+                glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, wrap);
+            }
+        }
+        glActiveTexture(GL_TEXTURE0);
+        st.mvp = viewProjection * LocalToWorld(d->transform());
+        programs->UseUnlit(st);
+        if (d->doubleSided)
+            glDisable(GL_CULL_FACE);
+        else
+            glEnable(GL_CULL_FACE);
+        // a video frame under an opaque tint needs no blending
+        if (st.mode == SampleMode::I420 && m.color.a >= 1)
+            glDisable(GL_BLEND);
+        else
+            glEnable(GL_BLEND);
+        va->Bind();
+        glDrawElements(GL_TRIANGLES, GLsizei(va->indexCount()), GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+    glDisable(GL_CULL_FACE);
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::BlitTexture(GLuint source, int sourceWidth, int sourceHeight, GpuTarget* target, int x,
+                                 int y, int w, int h, const Material* material, int pass) {
+    BindTarget(target, x, y, w, h);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_BLEND);
+    glDisable(GL_CULL_FACE);
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    static const auto copy = Shader::Find("Hidden/BlitCopy");
+    const Shader* shader = material && material->shader ? material->shader.get() : copy.get();
+    if (!programs->UseBlit(*shader, pass, material, sourceWidth, sourceHeight) &&
+        !programs->UseBlit(*copy, 0, nullptr, sourceWidth, sourceHeight))
+        return;
+    glActiveTexture(GL_TEXTURE0);
+    glBindTexture(GL_TEXTURE_2D, source);
+    fullScreenQuad->Bind();
+    glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+    ++drawCalls;
+}
+
+void Renderer::Impl::FlushImmediates() {
+    if (immediates.empty())
+        return;
+    GpuTarget& screen = ScreenTarget();
+    BindTarget(&screen, 0, 0, screen.width, screen.height);
+    glDisable(GL_SCISSOR_TEST);
+    glDisable(GL_DEPTH_TEST);
+    glDisable(GL_STENCIL_TEST);
+    glDisable(GL_CULL_FACE);
+    glEnable(GL_BLEND);
+    glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
+    std::vector<GpuVertex> verts;
+    std::vector<uint32_t> indices;
+    for (const ImmediateCommand& cmd : std::exchange(immediates, {})) {
+        if (cmd.clearDepth) {
+            glDepthMask(GL_TRUE);
+            glClear(GL_DEPTH_BUFFER_BIT);
+            continue;
+        }
+        verts.clear();
+        indices.clear();
+        for (Vec3 p : cmd.vertices)
+            verts.push_back({p.x, p.y, p.z, 0, 0, 255, 255, 255, 255});
+        auto n = uint32_t(verts.size());
+        GLenum mode = GL_TRIANGLES;
+        if (cmd.primitive == ImmediatePrimitive::Quads) {
+            for (uint32_t q = 0; q + 3 < n; q += 4)
+                indices.insert(indices.end(), {q, q + 1, q + 2, q, q + 2, q + 3});
+        } else {
+            for (uint32_t i = 0; i < n; ++i)
+                indices.push_back(i);
+            if (cmd.primitive == ImmediatePrimitive::TriangleStrip)
+                mode = GL_TRIANGLE_STRIP;
+        }
+        if (indices.empty())
+            continue;
+        GlPrograms::UnlitState st;
+        Mat4 space = cmd.space == ImmediateSpace::Pixels
+                         ? Mat4::Ortho(0, float(screen.width), 0, float(screen.height), -1, 1)
+                         : Mat4::Ortho(0, 1, 0, 1, -1, 1);
+        st.mvp = space * cmd.transform;
+        st.tint = cmd.color;
+        programs->UseUnlit(st);
+        stream->Upload(verts, indices, true);
+        glDrawElements(mode, GLsizei(indices.size()), GL_UNSIGNED_INT, nullptr);
+        ++drawCalls;
+    }
+    glBindVertexArray(0);
+}
+
+void Renderer::Impl::WarnCanvas(Canvas& canvas, const std::string& text) {
+    for (auto& r : warnedCanvases)
+        if (r.get() == &canvas)
+            return;
+    std::erase_if(warnedCanvases, [](const Ref<Canvas>& r) { return !r; });
+    warnedCanvases.emplace_back(&canvas);
+    Log::Warning("[Render]: canvas \"" + canvas.sceneObject()->name() + "\" " + text);
+}
+
+// Graphics
+
+void Graphics::Blit(const std::shared_ptr<RenderTexture>& source,
+                    const std::shared_ptr<RenderTexture>& destination, const Material* material, int pass) {
+    Renderer* r = Renderer::Current();
+    if (!r || !source)
+        return;
+    Renderer::Impl& im = *r->m_impl;
+    if (im.lost || !im.drawn)
+        return;
+    GpuTarget* src = im.cache->Target(source);
+    if (!src)
+        return;
+    if (destination) {
+        GpuTarget* dst = im.cache->Target(destination);
+        if (!dst || dst == src)
+            return;
+        im.BlitTexture(src->color, src->width, src->height, dst, 0, 0, dst->width, dst->height, material,
+                       pass);
+    } else {
+        GpuTarget& screen = im.ScreenTarget();
+        im.BlitTexture(src->color, src->width, src->height, &screen, 0, 0, screen.width, screen.height,
+                       material, pass);
+    }
+}
+
+std::shared_ptr<RenderTexture> Graphics::GetTemporary(int width, int height, int depth, FilterMode filter) {
+    Renderer* r = Renderer::Current();
+    if (!r)
+        return RenderTexture::Make(width, height, depth);
+    Renderer::Impl& im = *r->m_impl;
+    for (auto& t : im.temporaries)
+        if (!t.inUse && t.texture->width() == width && t.texture->height() == height &&
+            (t.texture->depth() > 0) == (depth > 0)) {
+            t.inUse = true;
+            t.lastUsed = im.frames;
+            t.texture->filterMode = filter;
+            return t.texture;
+        }
+    auto t = RenderTexture::Make(width, height, depth);
+    t->name = "temporary";
+    t->filterMode = filter;
+    im.temporaries.push_back({t, true, im.frames});
+    return t;
+}
+
+void Graphics::ReleaseTemporary(const std::shared_ptr<RenderTexture>& texture) {
+    if (Renderer* r = Renderer::Current())
+        for (auto& t : r->m_impl->temporaries)
+            if (t.texture == texture)
+                t.inUse = false;
+}
+
+void Graphics::ClearDepth() {
+    if (Renderer* r = Renderer::Current())
+        r->m_impl->immediates.push_back(
+            {true, ImmediatePrimitive::Triangles, {}, {}, {}, ImmediateSpace::Pixels});
+}
+
+void Graphics::DrawImmediate(ImmediatePrimitive primitive, std::vector<Vec3> vertices, Color color,
+                             const Mat4& transform, ImmediateSpace space) {
+    if (Renderer* r = Renderer::Current())
+        r->m_impl->immediates.push_back({false, primitive, std::move(vertices), color, transform, space});
+}
+
+} // namespace engine

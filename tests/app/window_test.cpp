@@ -1,0 +1,180 @@
+// vidro in a window on a virtual X display: it draws what the headless run draws, survives the
+// window's mouse and key events, and follows a resize of the window with the screen's size.
+#include "support/World.h"
+
+#include "engine/media/Texture2D.h"
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstdio>
+#include <fstream>
+#include <sys/wait.h>
+#include <thread>
+#include <unistd.h>
+
+namespace engine::testing {
+namespace {
+
+namespace fs = std::filesystem;
+
+bool OnPath(const std::string& tool) {
+    return std::system(("command -v " + tool + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// A child process, its standard input a pipe when asked, its output in a file.
+struct Child {
+    pid_t pid{-1};
+    FILE* in{nullptr};
+
+    static Child Start(const std::vector<std::string>& argv, const std::string& display, const fs::path& log,
+                       bool pipeInput) {
+        int fds[2] = {-1, -1};
+        if (pipeInput && pipe(fds) != 0)
+            return {};
+        Child c;
+        c.pid = fork();
+        if (c.pid == 0) {
+            if (pipeInput) {
+                dup2(fds[0], 0);
+                close(fds[1]);
+            }
+            FILE* out = std::fopen(log.c_str(), "w");
+            if (out) {
+                dup2(fileno(out), 1);
+                dup2(fileno(out), 2);
+            }
+            if (!display.empty())
+                setenv("DISPLAY", display.c_str(), 1);
+            std::vector<char*> args;
+            for (auto& a : argv)
+                args.push_back(const_cast<char*>(a.c_str()));
+            args.push_back(nullptr);
+            execvp(args[0], args.data());
+            _exit(127);
+        }
+        if (pipeInput) {
+            close(fds[0]);
+            c.in = fdopen(fds[1], "w");
+        }
+        return c;
+    }
+    void Say(const std::string& line) {
+        std::fputs((line + "\n").c_str(), in);
+        std::fflush(in);
+    }
+    // The exit status, or -1 when it had to be killed after the wait.
+    int Wait(double seconds) {
+        if (in) {
+            std::fclose(in);
+            in = nullptr;
+        }
+        for (int i = 0; i < int(seconds * 20); ++i) {
+            int status = 0;
+            if (waitpid(pid, &status, WNOHANG) == pid)
+                return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        }
+        kill(pid, SIGKILL);
+        waitpid(pid, nullptr, 0);
+        return -1;
+    }
+};
+
+std::string Output(const std::string& command) {
+    std::string out;
+    if (FILE* p = popen(command.c_str(), "r")) {
+        char buf[256];
+        while (std::fgets(buf, sizeof buf, p))
+            out += buf;
+        pclose(p);
+    }
+    while (!out.empty() && (out.back() == '\n' || out.back() == ' '))
+        out.pop_back();
+    return out;
+}
+
+// The picture in a PNG file once it is complete; null until then.
+std::shared_ptr<Texture2D> ReadShot(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    std::vector<uint8_t> bytes{std::istreambuf_iterator<char>(in), {}};
+    auto t = Texture2D::Create(1, 1);
+    return !bytes.empty() && t->LoadImage(bytes) ? t : nullptr;
+}
+
+// Polls for a shot that satisfies the check, asking for a new one each time.
+std::shared_ptr<Texture2D> ShotWhen(Child& app, const fs::path& file,
+                                    const std::function<bool(Texture2D&)>& ok) {
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        fs::remove(file);
+        app.Say("shot " + file.string());
+        for (int i = 0; i < 20; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(50));
+            if (auto t = ReadShot(file))
+                if (ok(*t))
+                    return t;
+        }
+    }
+    return nullptr;
+}
+
+TEST(Window, DrawsAsHeadlessTakesInputAndFollowsAResize) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+        if (std::getenv("CI"))
+            FAIL() << "Xvfb and xdotool are missing";
+        GTEST_SKIP() << "no Xvfb or xdotool on this machine";
+    }
+    World world;
+    const fs::path dir = world.root();
+    const std::string vidro = std::string(VIDRO_BUILD_DIR) + "/vidro";
+
+    // a display number nobody uses
+    int n = 90;
+    while (n < 400 && (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                       fs::exists("/tmp/.X" + std::to_string(n) + "-lock")))
+        ++n;
+    const std::string display = ":" + std::to_string(n);
+    Child x = Child::Start({"Xvfb", display, "-screen", "0", "800x600x24", "-nolisten", "tcp"}, "",
+                           dir / "xvfb.log", false);
+    for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    ASSERT_TRUE(fs::exists("/tmp/.X11-unix/X" + std::to_string(n))) << "Xvfb did not start";
+
+    std::ofstream(dir / "headless.script")
+        << "wait 0.3\nshot " << (dir / "headless.png").string() << "\nquit\n";
+    Child headless = Child::Start({vidro, "--home", (dir / "h1").string(), "--size", "320x240", "--script",
+                                   (dir / "headless.script").string()},
+                                  "", dir / "headless.log", false);
+    EXPECT_EQ(headless.Wait(60), 0);
+    auto expected = ReadShot(dir / "headless.png");
+    ASSERT_TRUE(expected) << "no headless shot";
+
+    Child app = Child::Start({vidro, "--home", (dir / "h2").string(), "--size", "320x240", "--window", "-i"},
+                             display, dir / "window.log", true);
+    std::string id = Output("DISPLAY=" + display +
+                            " timeout 30 xdotool search --sync --onlyvisible --name '^vidro$' | head -1");
+    ASSERT_FALSE(id.empty()) << "no vidro window";
+
+    auto shot = ShotWhen(app, dir / "window.png", [](Texture2D& t) { return t.width() == 320; });
+    ASSERT_TRUE(shot);
+    ASSERT_EQ(shot->height(), expected->height());
+    EXPECT_EQ(shot->pixels(), expected->pixels());
+
+    // the pointer, a click and keys go in; then the window grows and the screen with it
+    std::string xdo = "DISPLAY=" + display + " xdotool ";
+    EXPECT_EQ(std::system((xdo + "mousemove --window " + id + " 160 120 click 1 key Escape key a").c_str()),
+              0);
+    EXPECT_EQ(std::system((xdo + "windowsize " + id + " 400 300").c_str()), 0);
+    auto resized = ShotWhen(app, dir / "resized.png", [](Texture2D& t) { return t.width() == 400; });
+    ASSERT_TRUE(resized) << "the screen did not follow the window";
+    EXPECT_EQ(resized->height(), 300);
+
+    app.Say("quit");
+    EXPECT_EQ(app.Wait(30), 0) << Output("cat " + (dir / "window.log").string());
+    kill(x.pid, SIGTERM);
+    x.Wait(10);
+}
+
+} // namespace
+} // namespace engine::testing

@@ -1,0 +1,296 @@
+// What cameras draw: mesh displays by culling mask and viewport, render textures sampled by a second
+// camera, world-space canvases where the projection puts them, full-screen effects, video frames.
+#include "support/Pixels.h"
+#include "support/UiScene.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/media/Camera.h"
+#include "engine/media/MeshDisplay.h"
+#include "engine/render/Graphics.h"
+#include "engine/render/ImageEffect.h"
+#include "engine/render/Shader.h"
+
+#include <cstdio>
+#include <fstream>
+
+namespace engine::testing {
+namespace {
+
+const Color kRed{1, 0, 0, 1}, kGreen{0, 1, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
+
+Camera* MakeCamera(const std::string& name, float depth = 0, Color clear = kBlack) {
+    auto* c = SceneObject::Create(name)->AddComponent<Camera>();
+    c->depth = depth;
+    c->clearFlags = CameraClearFlags::SolidColor;
+    c->backgroundColor = clear;
+    return c;
+}
+
+// An orthographic camera at the origin looking along +z whose view is the screen in pixels, centred.
+Camera* PixelCamera(const std::string& name, int height) {
+    auto* c = MakeCamera(name);
+    c->orthographic = true;
+    c->orthographicSize = float(height) / 2;
+    return c;
+}
+
+MeshDisplay* Quad(const std::string& name, Vec3 at, float w, float h, Color c, int layer = 0) {
+    auto* o = SceneObject::Create(name);
+    o->SetLayer(layer);
+    o->transform().SetPosition(at);
+    auto* d = o->AddComponent<MeshDisplay>();
+    d->mesh = Mesh::Quad(w, h);
+    d->material->color = c;
+    return d;
+}
+
+using ScenePixels = PixelTest;
+
+TEST_F(ScenePixels, CamerasDrawTheirLayersIntoTheirViewportsByDepth) {
+    auto* left = PixelCamera("Left", kHeight);
+    left->rect = {0, 0, 0.5f, 1};
+    left->cullingMask = 1 << 8;
+    auto* right = PixelCamera("Right", kHeight);
+    right->rect = {0.5f, 0, 0.5f, 1};
+    right->cullingMask = 1 << 9;
+    right->backgroundColor = kBlue;
+    // a later camera with a higher depth clears only its own corner and draws over the others
+    auto* corner = PixelCamera("Corner", kHeight);
+    corner->rect = {0, 0, 0.25f, 0.25f};
+    corner->depth = 5;
+    corner->cullingMask = 0;
+    corner->backgroundColor = kWhite;
+    Quad("Red", {0, 0, 5}, 20, 20, kRed, 8);
+    Quad("Green", {0, 0, 5}, 20, 20, kGreen, 9);
+    Draw();
+    // each half is 80 pixels wide, and the view (about 80 by 120 units) sits centred in it
+    EXPECT_COLOR_AT(40, 60, kRed);
+    EXPECT_COLOR_AT(120, 60, kGreen);
+    EXPECT_COLOR_AT(140, 60, kBlue);
+    EXPECT_COLOR_AT(60, 60, kBlack);
+    EXPECT_COLOR_AT(10, 10, kWhite);
+    EXPECT_COLOR_AT(45, 10, kBlack);
+    // a quad seen from behind is not drawn unless it is double-sided
+    auto* back = Quad("Back", {0, 0, 5}, 30, 30, kWhite, 8);
+    back->transform().SetRotation(Quat::Euler(0, 180, 0));
+    Draw();
+    EXPECT_COLOR_AT(40, 60, kRed);
+    back->doubleSided = true;
+    back->transform().SetPosition({0, 0, 4});
+    Draw();
+    EXPECT_COLOR_AT(40, 60, kWhite);
+}
+
+TEST_F(ScenePixels, ARenderTextureDrawnByOneCameraIsSampledByAnother) {
+    auto target = RenderTexture::Make(64, 64);
+    auto* first = PixelCamera("ToTexture", 64);
+    first->targetTexture = target;
+    first->cullingMask = 1 << 8;
+    first->backgroundColor = kBlue;
+    Quad("Inner", {-16, 0, 5}, 32, 64, kRed, 8); // the left half of the texture is red
+    auto* second = PixelCamera("ToScreen", kHeight);
+    second->depth = 1;
+    second->cullingMask = 1 << 9;
+    auto* shown = Quad("Shown", {0, 0, 5}, 100, 100, kWhite, 9);
+    shown->material->renderTexture = target;
+    Draw();
+    // screen x 30..130 shows the texture's u 0..1
+    EXPECT_COLOR_AT(50, 60, kRed);
+    EXPECT_COLOR_AT(110, 60, kBlue);
+    EXPECT_COLOR_AT(20, 60, kBlack);
+    // UV scale and offset show its right half only, stretched; Black wrap outside the unit square
+    shown->material->mainTextureScale = {0.5f, 1};
+    shown->material->mainTextureOffset = {0.5f, 0};
+    Draw();
+    EXPECT_COLOR_AT(50, 60, kBlue);
+    shown->material->mainTextureScale = {2, 1};
+    shown->material->mainTextureOffset = {0, 0};
+    shown->material->wrap = TextureWrap::Black;
+    shown->material->color = kWhite;
+    Draw();
+    EXPECT_COLOR_AT(40, 60, kRed);
+    EXPECT_COLOR_AT(110, 60, kBlack);
+}
+
+TEST_F(ScenePixels, AWorldCanvasLandsWhereThePerspectiveProjectionSays) {
+    auto* cam = MakeCamera("Eye");
+    cam->fieldOfView = 60;
+    auto* o = SceneObject::Create("World");
+    o->AddComponent<Canvas>()->renderMode = CanvasMode::World;
+    RectTransform::Of(o)->SetSizeDelta({4, 2});
+    o->transform().SetPosition({1, 0.5f, 10});
+    auto* img = MakeImage("Panel", o, {0, 0, 4, 2})->GetComponent<Image>();
+    img->color = kGreen;
+    Draw();
+    // x_screen = W/2 (1 + x / (z tan(fov/2) aspect)), the same for y without the aspect
+    const float t = std::tan(30 * kDeg2Rad), aspect = float(kWidth) / kHeight;
+    auto sx = [&](float x) { return kWidth / 2.0f * (1 + x / (10 * t * aspect)); };
+    auto sy = [&](float y) { return kHeight / 2.0f * (1 + y / (10 * t)); };
+    // the canvas spans x -1..3 and y -0.5..1.5 around its centre (1, 0.5)
+    int x0 = int(std::ceil(sx(-1))), x1 = int(std::floor(sx(3))) - 1;
+    int y0 = int(std::ceil(sy(-0.5f))), y1 = int(std::floor(sy(1.5f))) - 1;
+    EXPECT_COLOR_AT(x0 + 1, y0 + 1, kGreen);
+    EXPECT_COLOR_AT(x1 - 1, y1 - 1, kGreen);
+    EXPECT_COLOR_AT(x0 - 2, (y0 + y1) / 2, kBlack);
+    EXPECT_COLOR_AT(x1 + 2, (y0 + y1) / 2, kBlack);
+    EXPECT_COLOR_AT((x0 + x1) / 2, y1 + 2, kBlack);
+    // a camera that does not see the canvas's layer draws none of it
+    cam->cullingMask = ~1;
+    Draw();
+    EXPECT_COLOR_AT((x0 + x1) / 2, (y0 + y1) / 2, kBlack);
+}
+
+// The blur of the image effect in the app's widgets: downsample, passes of growing spread, copy back.
+class TestBlur final : public ImageEffect {
+public:
+    int downSample{1};
+    int iterations{1};
+    void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
+                       const std::shared_ptr<RenderTexture>& destination) override {
+        auto shader = Shader::Find("Custom/GaussianBlur");
+        Material m;
+        m.shader = shader;
+        auto a = Graphics::GetTemporary(source->width() / downSample, source->height() / downSample);
+        Graphics::Blit(source, a);
+        for (int i = 0; i < iterations; ++i) {
+            m.SetFloat("_SampleCount", float(i) + 1);
+            auto b = Graphics::GetTemporary(a->width(), a->height());
+            Graphics::Blit(a, b, &m, 0);
+            Graphics::Blit(b, a, &m, 1);
+            Graphics::ReleaseTemporary(b);
+        }
+        Graphics::Blit(a, destination);
+        Graphics::ReleaseTemporary(a);
+    }
+};
+
+TEST_F(ScenePixels, BlurSpreadsAOnePixelDotSymmetrically) {
+    auto* cam = PixelCamera("Cam", kHeight);
+    // one pixel: the view centre lies between pixels 79 and 80, so the dot covers pixel (80, 60)
+    Quad("Dot", {0.5f, 0.5f, 5}, 1, 1, kWhite);
+    Draw();
+    EXPECT_COLOR_AT(80, 60, kWhite);
+    EXPECT_COLOR_AT(81, 60, kBlack);
+
+    cam->sceneObject()->AddComponent<TestBlur>();
+    Draw();
+    float centre = At(80, 60).r;
+    EXPECT_LT(centre, 0.5f);
+    EXPECT_GT(centre, 0.02f);
+    for (int d = 1; d <= 3; ++d) {
+        float right = At(80 + d, 60).r, left = At(80 - d, 60).r, up = At(80, 60 + d).r,
+              down = At(80, 60 - d).r;
+        EXPECT_NEAR(left, right, 1.5f / 255) << d;
+        EXPECT_NEAR(up, down, 1.5f / 255) << d;
+        EXPECT_NEAR(left, up, 1.5f / 255) << d;
+        EXPECT_GT(right, 0) << d;
+        EXPECT_LT(right, d == 1 ? centre : At(80 + d - 1, 60).r) << d; // falling off with distance
+    }
+    EXPECT_COLOR_AT(80 + 8, 60, kBlack);
+}
+
+TEST_F(ScenePixels, AShaderThatDoesNotCompileLogsOnceAndCopies) {
+    auto* cam = PixelCamera("Cam", kHeight);
+    Quad("Red", {0, 0, 5}, 40, 40, kRed);
+    struct Broken final : ImageEffect {
+        Material m;
+        void OnRenderImage(const std::shared_ptr<RenderTexture>& s,
+                           const std::shared_ptr<RenderTexture>& d) override {
+            Graphics::Blit(s, d, &m, 0);
+        }
+    };
+    auto* effect = cam->sceneObject()->AddComponent<Broken>();
+    effect->m.shader = Shader::Register("Test/Broken", {"void main() { fragColor = undefinedThing; }"});
+    Draw();
+    Draw();
+    EXPECT_COLOR_AT(80, 60, kRed);
+    auto lines = world.log().Matching("shader Test/Broken pass 0 does not compile");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_NE(lines[0].find("undefinedThing"), std::string::npos) << lines[0]; // the info log
+}
+
+TEST_F(ScenePixels, AZeroSizeWorldCanvasIsLoggedOnceAndNotDrawn) {
+    MakeCamera("Eye");
+    auto* o = SceneObject::Create("Flat");
+    o->AddComponent<Canvas>()->renderMode = CanvasMode::World;
+    RectTransform::Of(o)->SetSizeDelta({0, 0});
+    o->transform().SetPosition({0, 0, 10});
+    MakeImage("Lost", o, {-1, -1, 2, 2});
+    Draw();
+    Draw();
+    EXPECT_COLOR_AT(80, 60, kBlack);
+    EXPECT_EQ(world.log().Matching("canvas \"Flat\" has zero size").size(), 1u);
+}
+
+// Colour bars made by the ffmpeg tool, once as the decoder's YUV 4:2:0 planes and once as its own RGB.
+struct Bars {
+    int width{0}, height{0};
+    std::vector<uint8_t> yuv, rgb;
+};
+
+bool Shell(const std::string& command) {
+    return std::system((command + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::vector<uint8_t> ReadAll(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+TEST_F(ScenePixels, AVideoFramesColourBarsShowOnAFlatDisplay) {
+    Bars bars{160, 120, {}, {}};
+    std::string dir = world.root().string();
+    std::string src = "-f lavfi -i smptebars=size=160x120 -frames:v 1 -f rawvideo";
+    ASSERT_TRUE(Shell("ffmpeg -y " + src + " -pix_fmt yuv420p " + dir + "/bars.yuv"));
+    ASSERT_TRUE(Shell("ffmpeg -y " + src + " -pix_fmt rgb24 " + dir + "/bars.rgb"));
+    bars.yuv = ReadAll(dir + "/bars.yuv");
+    bars.rgb = ReadAll(dir + "/bars.rgb");
+    ASSERT_EQ(bars.yuv.size(), 160u * 120 * 3 / 2);
+    ASSERT_EQ(bars.rgb.size(), 160u * 120 * 3);
+
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = 160;
+    frame->height = 120;
+    frame->planes[0].assign(bars.yuv.begin(), bars.yuv.begin() + 160 * 120);
+    frame->planes[1].assign(bars.yuv.begin() + 160 * 120, bars.yuv.begin() + 160 * 120 * 5 / 4);
+    frame->planes[2].assign(bars.yuv.begin() + 160 * 120 * 5 / 4, bars.yuv.end());
+    frame->strides = {160, 80, 80};
+    PixelCamera("Cam", kHeight);
+    auto* display = Quad("Flat", {0, 0, 5}, kWidth, kHeight, kWhite);
+    display->material->videoFrame = frame;
+    Draw();
+    // the middle of each of the seven bars
+    int checked = 0;
+    for (int y : {20, 50}) // rows of the top band, from the top of the picture
+        for (int i = 0; i < 7; ++i) {
+            int x = 160 * (2 * i + 1) / 14;
+            const uint8_t* p = &bars.rgb[(size_t(y) * 160 + size_t(x)) * 3];
+            Color expected{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+            Color got = At(x, kHeight - 1 - y);
+            EXPECT_TRUE(Near(got, expected, 6.0f / 255))
+                << "bar " << i << " row " << y << ": " << got << " vs " << expected;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 14);
+
+    // an RGBA frame draws as it stands
+    auto rgba = std::make_shared<VideoFrame>();
+    rgba->format = VideoFrame::Format::RGBA;
+    rgba->width = 2;
+    rgba->height = 1;
+    rgba->planes[0] = {255, 0, 0, 255, 0, 0, 255, 255};
+    rgba->strides = {8, 0, 0};
+    display->material->videoFrame = rgba;
+    Draw();
+    EXPECT_COLOR_AT(40, 60, kRed);
+    EXPECT_COLOR_AT(120, 60, kBlue);
+}
+
+TEST(Screen, CapturesNothingWithoutARenderer) {
+    World world;
+    world.RunFrames(1);
+    EXPECT_EQ(Screen::Capture(), nullptr);
+}
+
+} // namespace
+} // namespace engine::testing
