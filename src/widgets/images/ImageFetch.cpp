@@ -126,6 +126,10 @@ platform::HttpRequestPtr ImageFetch::Get(const std::string& url, const Options& 
         } else if (answer.status < 200 || answer.status > 299) {
             result = Failed(ImageFetchResult::Failure::Protocol, fmt::format("status {}", answer.status),
                             answer.status);
+            result.answerText = answer.body.substr(0, 256);
+            for (char& c : result.answerText)
+                if (static_cast<unsigned char>(c) < 0x20 && c != '\n')
+                    c = '?';
         } else {
             result = Decode(answer.body);
             result.status = answer.status;

@@ -28,6 +28,8 @@ struct ImageFetchResult {
     platform::HttpError transport{platform::HttpError::None};
     // The encoded bytes the picture was decoded from (empty on failure).
     std::string encoded;
+    // The start of an error answer's body, for the log.
+    std::string answerText;
 
     bool ok() const { return texture != nullptr; }
     // Whether trying again later may help: a broken connection or an overloaded server may recover, a

@@ -5,12 +5,20 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/RawImage.h"
 
+#include <vector>
+
 namespace vr {
 
 class ZAVRawImageRadius : public engine::RawImage {
 public:
     float Radius{2};
     int TriangleNum{20};
+
+    // The cross of three rectangles and the four corner fans, around the middle of the rectangle.
+    void PopulateMesh(engine::UIMesh& mesh) const override;
+    // One UV per point: the whole texture over a tw x th rectangle centred on the origin.
+    static std::vector<engine::Vec2> GetTextureUVS(const std::vector<engine::Vec2>& points, float tw,
+                                                   float th);
 
     template <typename B> static void DescribeRadius(B& b) {
         DescribeGraphic(b);
