@@ -118,7 +118,9 @@ int CircleImage::RayCrossing(engine::Vec2 local, const std::vector<engine::Vec3>
         engine::Vec3 p = outline[i], q = outline[(i + 1) % outline.size()];
         if (p.y == q.y)
             continue;
-        if (local.y <= std::min(p.y, q.y) || local.y >= std::max(p.y, q.y))
+        // each edge owns its lower end only: a ray level with an outline point (the centre of a whole
+        // circle is level with its first one) crosses there once, not never
+        if (local.y < std::min(p.y, q.y) || local.y >= std::max(p.y, q.y))
             continue;
         if (local.x <= p.x + (local.y - p.y) * (q.x - p.x) / (q.y - p.y))
             ++count;

@@ -32,7 +32,7 @@ public:
     std::shared_ptr<engine::Texture2D> mainTexture() const override;
     // Whether the screen point lies inside the outline.
     bool IsRaycastLocationValid(engine::Vec2 screenPoint) const;
-    // How many outline edges the ray from the local point towards +x crosses.
+    // How many outline edges the ray from the local point towards +x crosses (an odd count is inside).
     static int RayCrossing(engine::Vec2 local, const std::vector<engine::Vec3>& outline);
 
     void Awake() override;

@@ -3,6 +3,7 @@
 #include "engine/ui/RectTransform.h"
 #include "widgets/images/MeshColor.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr {
@@ -16,6 +17,23 @@ std::vector<engine::Vec2> ZAVRawImageRadius::GetTextureUVS(const std::vector<eng
     for (auto p : points)
         uvs.push_back({p.x / tw + 0.5f, p.y / th + 0.5f});
     return uvs;
+}
+
+void ZAVRawImageRadius::Awake() {
+    RawImage::Awake();
+    hitFilter = [this](engine::Vec2 screen) { return ContainsLocal(rectTransform().ScreenToLocal(screen)); };
+}
+
+bool ZAVRawImageRadius::ContainsLocal(engine::Vec2 local) const {
+    engine::Rect rect = rectTransform().rect();
+    float hw = rect.width / 2, hh = rect.height / 2, r = std::max(0.0f, Radius);
+    float ax = std::fabs(local.x), ay = std::fabs(local.y);
+    if (ax > hw || ay > hh)
+        return false;
+    float cx = hw - r, cy = hh - r;
+    if (ax <= cx || ay <= cy)
+        return true;
+    return (ax - cx) * (ax - cx) + (ay - cy) * (ay - cy) <= r * r;
 }
 
 void ZAVRawImageRadius::PopulateMesh(engine::UIMesh& mesh) const {

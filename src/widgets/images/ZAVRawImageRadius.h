@@ -16,6 +16,10 @@ public:
 
     // The cross of three rectangles and the four corner fans, around the middle of the rectangle.
     void PopulateMesh(engine::UIMesh& mesh) const override;
+    // Whether a point of the rectangle's local space lies inside the rounded outline.
+    bool ContainsLocal(engine::Vec2 local) const;
+    // Pointer hits count only inside the rounded outline.
+    void Awake() override;
     // One UV per point: the whole texture over a tw x th rectangle centred on the origin.
     static std::vector<engine::Vec2> GetTextureUVS(const std::vector<engine::Vec2>& points, float tw,
                                                    float th);
