@@ -1,7 +1,11 @@
 // The demo server that `./dev run` starts on loopback: it answers the app's API paths from the JSON files
 // in data/ (routes.json names the answer file of each path), read once at start, and serves the demo's
 // covers and clips under /media/ from a folder. "{{BASE}}" in an answer becomes the server's own address,
-// so covers and play addresses point back at it.
+// so covers and play addresses point back at it. Like the real server it checks every API request's
+// signature, with the signing key of the configuration files the app is given (--config, in the app's
+// order: the packed file, then the override), and refuses a bad one.
+#include "RequestSignature.h"
+
 #include <httplib.h>
 #include <nlohmann/json.hpp>
 
@@ -9,6 +13,7 @@
 
 #include <atomic>
 #include <cctype>
+#include <chrono>
 #include <csignal>
 #include <cstdio>
 #include <filesystem>
@@ -17,6 +22,7 @@
 #include <sstream>
 #include <string>
 #include <thread>
+#include <vector>
 
 namespace {
 
@@ -36,6 +42,7 @@ struct Options {
     std::string portFile;
     std::filesystem::path dataDir{DefaultDataDir()};
     std::filesystem::path mediaDir;
+    std::vector<std::string> configs;
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -56,11 +63,13 @@ bool Parse(int argc, char** argv, Options& o) {
             o.dataDir = v;
         } else if (a == "--media") {
             o.mediaDir = v;
+        } else if (a == "--config") {
+            o.configs.push_back(v);
         } else {
             return false;
         }
     }
-    return o.port >= 0 && o.port <= 65535;
+    return o.port >= 0 && o.port <= 65535 && !o.configs.empty();
 }
 
 std::optional<std::string> ReadFile(const std::filesystem::path& p) {
@@ -130,8 +139,22 @@ std::string ContentType(const std::string& name) {
 int main(int argc, char** argv) {
     Options opt;
     if (!Parse(argc, argv, opt)) {
-        std::fprintf(stderr, "usage: vidro-devserver [--port N] [--port-file FILE] [--data DIR]\n");
+        std::fprintf(stderr,
+                     "usage: vidro-devserver --config FILE [--config FILE] [--port N] [--port-file FILE] "
+                     "[--data DIR] [--media DIR]\n");
         return 2;
+    }
+    vidro::server::SigningKey key;
+    for (const auto& file : opt.configs) {
+        std::string error;
+        if (!vidro::server::ReadSigningKey(file, key, error)) {
+            std::fprintf(stderr, "vidro-devserver: %s\n", error.c_str());
+            return 1;
+        }
+    }
+    if (key.salt.empty()) {
+        std::fprintf(stderr, "vidro-devserver: no signing salt in the configuration\n");
+        return 1;
     }
     std::map<std::string, std::string> routes;
     try {
@@ -164,7 +187,13 @@ int main(int argc, char** argv) {
     });
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
-    auto answer = [&routes, &base, &refreshes](const httplib::Request& req, httplib::Response& res) {
+    auto answer = [&routes, &base, &refreshes, &key](const httplib::Request& req, httplib::Response& res) {
+        if (auto refused = vidro::server::CheckSignature(req.target, key)) {
+            fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
+            std::fflush(stdout);
+            res.set_content(vidro::server::RefusalBody(*refused), "application/json");
+            return;
+        }
         if (req.path == "/vr/user/refreshToken") {
             int n = ++refreshes;
             fmt::print("{} {} -> 200 (pair {})\n", req.method, req.path, n);
@@ -200,10 +229,15 @@ int main(int argc, char** argv) {
         return 1;
     }
     base = fmt::format("http://{}:{}", opt.host, port);
-    std::thread waiter([&server, signals] {
+    std::atomic<bool> ended{false};
+    std::thread waiter([&server, &ended, signals] {
         int received = 0;
         sigwait(&signals, &received);
-        server.stop();
+        // a stop that comes before the server listens is lost: repeat it until the server has ended
+        while (!ended) {
+            server.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
     });
     if (!opt.portFile.empty() && !WritePortFile(opt.portFile, port)) {
         std::fprintf(stderr, "vidro-devserver: cannot write %s\n", opt.portFile.c_str());
@@ -212,6 +246,7 @@ int main(int argc, char** argv) {
     fmt::print("vidro-devserver on http://{}:{} with {} routes\n", opt.host, port, routes.size());
     std::fflush(stdout);
     server.listen_after_bind();
+    ended = true;
     // The server may also end on its own; the waiter still needs its signal to finish.
     pthread_kill(waiter.native_handle(), SIGTERM);
     waiter.join();

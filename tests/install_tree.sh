@@ -13,7 +13,8 @@ out=$("$prefix/bin/vidro" --home "$prefix/home" --script "$prefix/script")
 grep -qx "scene: Start" <<<"$out" || { echo "vidro showed: $out" >&2; exit 1; }
 
 [ -x "$prefix/bin/vidro-devserver" ] || exit 0
-"$prefix/bin/vidro-devserver" --port 0 --port-file "$prefix/port" >"$prefix/server.log" 2>&1 &
+"$prefix/bin/vidro-devserver" --config "$prefix/share/vidro/resources/ConfigFile/NetConfig.json" \
+  --port 0 --port-file "$prefix/port" >"$prefix/server.log" 2>&1 &
 server=$!
 for _ in $(seq 1 100); do
   [ -s "$prefix/port" ] && break

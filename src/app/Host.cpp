@@ -10,14 +10,21 @@
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/media/Camera.h"
 #include "engine/media/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/video/VideoDisplay.h"
+#include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
+#include "widgets/popups/FormsNetWaitUi.h"
+#include "widgets/popups/FormsSessionUi.h"
 
 #include <unistd.h>
 
@@ -48,6 +55,7 @@ struct Options {
     std::string script;
     std::string home;
     std::string server;
+    std::string video;
     bool window{false};
     int width{1280}, height{720};
 };
@@ -56,7 +64,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL] [--window] "
-        "[--size WxH]\n");
+        "[--size WxH] [--video FILE]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -102,6 +110,11 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.server = v;
+        } else if (a == "--video") {
+            const char* v = next();
+            if (!v)
+                return false;
+            o.video = v;
         } else {
             return false;
         }
@@ -216,6 +229,9 @@ int RunHost(int argc, char** argv) {
     // The demo server stands in for every API host.
     if (!opt.server.empty())
         vr::NetConfig::UseServer(opt.server);
+    // Server calls and logouts tell the user through the scene's VR forms.
+    vr::NetWaitUi::Install(std::make_shared<vr::FormsNetWaitUi>());
+    vr::SessionUi::Install(std::make_shared<vr::FormsSessionUi>());
 
     engine::Screen::SetResolution(opt.width, opt.height);
     std::string why;
@@ -227,7 +243,17 @@ int RunHost(int argc, char** argv) {
     if (!renderer)
         std::fprintf(stderr, "vidro: cannot draw (%s); running without drawing\n", why.c_str());
 
-    engine::SceneManager::Register("Start", [](engine::Scene&) {});
+    // Until the start-up sequence plays the logo, the start scene may loop a clip on a flat screen.
+    engine::SceneManager::Register("Start", [video = opt.video](engine::Scene&) {
+        if (video.empty())
+            return;
+        engine::SceneObject::Create("Camera")->AddComponent<engine::Camera>();
+        auto* player = engine::SceneObject::Create("StartVideo")->AddComponent<engine::video::VideoPlayer>();
+        player->SetLooping(true);
+        player->Open(engine::video::PathKind::AbsolutePathOrUrl, video, true);
+        auto* screen = engine::video::VideoDisplay::CreateFlat("Screen", player->sceneObject(), player);
+        screen->transform().SetPosition({0, 0, 8});
+    });
     engine::SceneManager::LoadScene("Start");
 
     std::ifstream scriptFile;
@@ -320,6 +346,7 @@ int RunHost(int argc, char** argv) {
     engine.Quit();
     renderer.reset();
     // Facility threads end while the engine they post to still exists.
+    engine::video::VideoSystem::Reset();
     platform::Services::Reset();
     engine::Settings::Save();
     engine::Log::Info("[vidro]: ended after " + std::to_string(engine.time().frameCount) + " frames");

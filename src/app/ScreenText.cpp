@@ -10,10 +10,12 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextEntry.h"
 #include "engine/ui/Toggle.h"
+#include "engine/video/VideoPlayer.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace vr::app {
 
@@ -100,11 +102,28 @@ void Items(const SceneObject& o, const std::string& indent, std::string& out) {
         Items(*c, indent, out);
 }
 
+// Whole seconds, so a playing video changes the screen once a second rather than every frame.
+std::string Video(const engine::video::VideoPlayer& p) {
+    std::string state = p.lastError() != engine::video::PlayerError::None ? "error"
+                        : p.isStalled()                                   ? "stalled"
+                        : p.isPlaying()                                   ? "playing"
+                        : p.isFinished()                                  ? "finished"
+                        : p.currentFrame()                                ? "paused"
+                                                                          : "loading";
+    double d = p.duration();
+    std::string length = std::isfinite(d) ? fmt::format("{:.0f}", std::floor(d)) : "live";
+    return fmt::format("video {} {:.0f} / {} s {} [{}]\n", engine::video::ResolveMediaPath(p.mediaPath()),
+                       std::floor(p.position()), length, state, p.sceneObject()->Path());
+}
+
 } // namespace
 
 std::string ScreenText::Render() const {
     auto& engine = engine::Engine::Current();
     std::string out = fmt::format("scene: {}\n", engine.activeScene().name());
+    for (auto* p : SceneObject::FindObjectsOfType<engine::video::VideoPlayer>())
+        if (p->isActiveAndEnabled() && p->isOpen())
+            out += Video(*p);
     std::vector<engine::Canvas*> canvases;
     for (auto* c : SceneObject::FindObjectsOfType<engine::Canvas>())
         if (c->isActiveAndEnabled() && c->isRootCanvas() &&

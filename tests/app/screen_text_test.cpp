@@ -13,6 +13,7 @@
 #include "engine/ui/Slider.h"
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
+#include "engine/video/VideoPlayer.h"
 
 #include <gtest/gtest.h>
 
@@ -107,6 +108,27 @@ TEST(ScreenText, HostLinesClickAndReprintOnlyOnChange) {
         printed,
         "! cannot click \"Canvas/Login/Nope\": no object \"Canvas/Login/Nope\"\n! unknown key: Escape\n");
     EXPECT_TRUE(commands.idle(Time::unscaledTime()));
+}
+
+// An open video shows its position in whole seconds, so the screen changes once a second while it plays.
+TEST(ScreenText, ShowsAPlayingVideosPositionInWholeSeconds) {
+    engine::testing::World world;
+    auto* player = SceneObject::Create("Logo")->AddComponent<engine::video::VideoPlayer>();
+    player->Open(engine::video::PathKind::AbsolutePathOrUrl, "/clips/logo.mp4", true);
+    auto* playback = world.video().last();
+    playback->scripted.duration = 3.5;
+    playback->Emit(engine::video::PlayerEvent::ReadyToPlay);
+    playback->shownFrame = std::make_shared<engine::VideoFrame>();
+    world.Advance(1.2);
+    ScreenText screen;
+    EXPECT_NE(screen.Take().find("video /clips/logo.mp4 1 / 3 s playing [Logo]\n"), std::string::npos);
+    world.RunFrames(1);
+    EXPECT_FALSE(screen.TakeIfChanged());
+    player->Pause();
+    world.RunFrames(1);
+    EXPECT_NE(screen.Take().find("1 / 3 s paused"), std::string::npos);
+    player->Close();
+    EXPECT_EQ(screen.Take().find("video"), std::string::npos);
 }
 
 } // namespace

@@ -129,6 +129,8 @@ struct InkCase {
     float fontSize;
 };
 
+void PrintTo(const InkCase& c, std::ostream* os) { *os << c.text << " at " << c.fontSize; }
+
 class TextInk : public PixelTest, public ::testing::WithParamInterface<InkCase> {};
 
 // Ink inside the label's rectangle where its glyphs are, none outside.

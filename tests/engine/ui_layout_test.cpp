@@ -36,6 +36,11 @@ struct LayoutCase {
     std::vector<Rect> expected;
 };
 
+// What a test's name shows of its case.
+void PrintTo(const LayoutCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
 class UiLayout : public ::testing::TestWithParam<LayoutCase> {};
 
 TEST_P(UiLayout, PlacesChildren) {

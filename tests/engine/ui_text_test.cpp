@@ -21,6 +21,13 @@ struct BreakCase {
     const char* shown;
 };
 
+// What a test's name shows of its case: the text on one line, and the width.
+void PrintTo(const BreakCase& c, std::ostream* os) {
+    for (const char* p = c.text; *p; ++p)
+        *os << (*p == '\n' ? std::string("\\n") : std::string(1, *p));
+    *os << " in " << (c.widthOf ? c.widthOf : "any width");
+}
+
 class UiTextBreaking : public ::testing::TestWithParam<BreakCase> {};
 
 TEST_P(UiTextBreaking, BreaksLines) {

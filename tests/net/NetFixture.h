@@ -13,10 +13,13 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace vr::testing {
@@ -36,10 +39,11 @@ public:
         showing = false;
     }
     bool IsWaitViewShowing() override { return showing; }
-    bool OpenRetryPopup(std::function<void()> onRetry) override {
+    bool OpenRetryPopup(std::function<void()> onRetry, std::function<void()> onDismissed) override {
         ++popupsOpened;
         popupOpen = true;
         m_onRetry = std::move(onRetry);
+        m_onDismissed = std::move(onDismissed);
         return true;
     }
     bool IsRetryPopupOpen() override { return popupOpen; }
@@ -47,8 +51,17 @@ public:
     void PressRetry() {
         ASSERT_TRUE(popupOpen);
         popupOpen = false;
+        m_onDismissed = nullptr;
         auto retry = std::move(m_onRetry);
         retry();
+    }
+    // The pop-up goes away unpressed (every form closed, or a scene change).
+    void Dismiss() {
+        ASSERT_TRUE(popupOpen);
+        popupOpen = false;
+        m_onRetry = nullptr;
+        auto dismissed = std::move(m_onDismissed);
+        dismissed();
     }
 
     int shows{0};
@@ -59,6 +72,7 @@ public:
 
 private:
     std::function<void()> m_onRetry;
+    std::function<void()> m_onDismissed;
 };
 
 class RecordingSessionUi final : public SessionUi {
@@ -72,6 +86,22 @@ public:
 
 private:
     std::vector<std::string>& m_events;
+};
+
+// Holds a fake server's answer until the test lets it go (at most a few seconds, so a failing test ends).
+class Gate final {
+public:
+    void Open() { *m_open = true; }
+    // For a route handler, on the server's thread.
+    std::function<void()> Wait() const {
+        return [open = m_open] {
+            for (int i = 0; i < 1000 && !*open; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        };
+    }
+
+private:
+    std::shared_ptr<std::atomic<bool>> m_open{std::make_shared<std::atomic<bool>>(false)};
 };
 
 // The signature as the server checks it: the configured digits of MD5(text + salt).

@@ -1,5 +1,6 @@
 #include "NetFixture.h"
 
+#include "net/http/NetConfig.h"
 #include "net/http/QHHTTP.h"
 #include "net/http/QHHTTPHelper.h"
 #include "net/http/RequestFailurePopPanel.h"
@@ -187,6 +188,28 @@ TEST_F(DispatchTest, OfflineFailuresGatherInOnePopupAndRetryAsFreshCalls) {
     EXPECT_FALSE(RequestFailurePopPanel::IsCollecting());
 }
 
+TEST_F(DispatchTest, CallsParkedInAPopupThatGoesAwayUnpressedFail) {
+    auto drop = [](const FakeApiServer::Request&) {
+        FakeApiServer::Reply reply;
+        reply.fault = FakeApiServer::Fault::Drop;
+        return reply;
+    };
+    server.On("/vr/a", drop);
+    server.On("/vr/b", drop);
+    world.network().Set(engine::NetworkReachability::NotReachable);
+    Outcome a, b;
+    GetUser(a, false, "/vr/a");
+    PostEmpty(b, Json{{"n", 1}}, "/vr/b");
+    ASSERT_TRUE(WaitFor([&] { return world.log().Matching("网络异常：").size() == 2; }));
+    EXPECT_EQ(a.total() + b.total(), 0);
+    waitUi->Dismiss();
+    ASSERT_EQ(a.failures.size(), 1u);
+    EXPECT_THAT(a.failures[0], HasSubstr(QHHTTPTexts::NetWorkError));
+    EXPECT_EQ(b.failures, a.failures);
+    EXPECT_EQ(a.successes + b.successes, 0);
+    EXPECT_FALSE(RequestFailurePopPanel::IsCollecting());
+}
+
 TEST_F(DispatchTest, AnswerThatArrivedWhileOfflineIsHandled) {
     server.On("/vr/user/info", [this](const FakeApiServer::Request&) {
         world.network().Set(engine::NetworkReachability::NotReachable);
@@ -201,7 +224,7 @@ TEST_F(DispatchTest, AnswerThatArrivedWhileOfflineIsHandled) {
 
 TEST_F(DispatchTest, CarrierNetworkOpensNoPopupAndEndsInFailure) {
     world.network().Set(engine::NetworkReachability::ViaCarrierDataNetwork);
-    EXPECT_FALSE(RequestFailurePopPanel::Open([] {}));
+    EXPECT_FALSE(RequestFailurePopPanel::Open([] {}, [] {}));
     EXPECT_EQ(waitUi->popupsOpened, 0);
 }
 
@@ -292,6 +315,24 @@ TEST_F(DispatchTest, ExpiredTokenRefreshesOnceAndResendsTheSameQuery) {
     EXPECT_EQ(refresh[0].Header("VR_M_TK"), "tok-1");
 }
 
+TEST_F(DispatchTest, AServerThatAnswers10002ForEverGetsOneRefreshPerCall) {
+    LogIn();
+    server.OnJson("/vr/user/info", {{"code", "10002"}, {"msg", "expired"}});
+    auto pairs = std::make_shared<std::atomic<int>>(0);
+    server.On("/vr/user/refreshToken", [pairs](const FakeApiServer::Request&) {
+        std::string n = std::to_string(++*pairs);
+        return FakeApiServer::Reply::Json(
+            {{"code", "0"}, {"body", {{"accessToken", "tok-r" + n}, {"refreshToken", "r-" + n}}}});
+    });
+    Outcome out;
+    GetUser(out);
+    ASSERT_TRUE(WaitFor([&] { return out.total() == 1; }));
+    Settle();
+    EXPECT_THAT(out.failures, ElementsAre(QHHTTPTexts::RefreshFailed));
+    EXPECT_EQ(pairs->load(), 1);
+    EXPECT_EQ(server.RequestsTo("/vr/user/info").size(), 2u);
+}
+
 TEST_F(DispatchTest, FailedRefreshEndsTheWaitingCall) {
     LogIn();
     server.OnJson("/vr/user/info", {{"code", "10002"}, {"msg", "expired"}});
@@ -303,6 +344,138 @@ TEST_F(DispatchTest, FailedRefreshEndsTheWaitingCall) {
     Settle();
     EXPECT_THAT(out.failures, ElementsAre(QHHTTPTexts::RefreshFailed));
     EXPECT_EQ(server.RequestsTo("/vr/user/refreshToken").size(), 1u);
+}
+
+// A screen that calls the server: its callbacks are owned by it and write into it, so a callback that
+// reached it after it was freed would be a use-after-free.
+struct Screen final : engine::Object {
+    explicit Screen(bool cancelsOnClose) : cancelsOnClose(cancelsOnClose) {}
+    ~Screen() override {
+        if (cancelsOnClose && call)
+            call->Cancel();
+    }
+    bool cancelsOnClose;
+    QHRequestHandle call;
+    int answers{0};
+};
+
+TEST_F(DispatchTest, ACallWhoseCallerIsGoneEndsWhereverItWaits) {
+    // answers held by the test arrive when it lets them, not after a time-out
+    NetConfig::Current().timeoutSeconds = 5;
+    std::unique_ptr<Gate> gate;
+    auto held = [&](FakeApiServer::Reply reply) {
+        return [wait = gate->Wait(), reply](const FakeApiServer::Request&) {
+            wait();
+            return reply;
+        };
+    };
+    FakeApiServer::Reply dropped;
+    dropped.fault = FakeApiServer::Fault::Drop;
+    auto expired = FakeApiServer::Reply::Json({{"code", "10002"}, {"msg", "expired"}});
+    auto refreshed = FakeApiServer::Reply::Json(
+        {{"code", "0"}, {"body", {{"accessToken", "tok-2"}, {"refreshToken", "r-2"}}}});
+    std::size_t sentBefore = 0, refreshesBefore = 0;
+    auto sent = [&] { return server.RequestsTo("/vr/w").size() - sentBefore; };
+    auto refreshing = [&] {
+        return server.RequestsTo("/vr/user/refreshToken").size() - refreshesBefore == 1;
+    };
+    auto offline = [&] {
+        server.On("/vr/w", [dropped](const FakeApiServer::Request&) { return dropped; });
+        world.network().Set(engine::NetworkReachability::NotReachable);
+    };
+    auto parked = [] { return RequestFailurePopPanel::IsCollecting(); };
+    struct Point {
+        const char* name;
+        std::function<void()> serve;
+        // the call waits there now
+        std::function<bool()> reached;
+        // what would move the call on, done once its caller has gone
+        std::function<void()> goOn;
+    };
+    const Point points[] = {
+        {"in flight",
+         [&] {
+             server.On("/vr/w", held(FakeApiServer::Reply::Json({{"code", "0"}})));
+         },
+         [&] { return sent() == 1; }, [] {}},
+        {"between resends", [&] { server.On("/vr/w", held(Raw(500, "busy"))); }, [&] { return sent() == 1; },
+         [] {}},
+        {"waiting for its token refresh",
+         [&] {
+             server.On("/vr/w", [expired](const FakeApiServer::Request&) { return expired; });
+             server.On("/vr/user/refreshToken", held(refreshed));
+         },
+         refreshing,
+         [&] { ASSERT_TRUE(WaitFor([] { return ZAVUserSessionManager::GetToken() == "tok-2"; })); }},
+        {"waiting for a token refresh that fails",
+         [&] {
+             server.On("/vr/w", [expired](const FakeApiServer::Request&) { return expired; });
+             server.On("/vr/user/refreshToken",
+                       held(FakeApiServer::Reply::Json({{"code", "500"}, {"msg", "no"}})));
+         },
+         refreshing,
+         [&] {
+             // the refresh's answer has been read
+             ASSERT_TRUE(WaitFor([&] {
+                 auto read = world.log().Matching("req uri: ");
+                 return std::any_of(read.begin(), read.end(), [](const std::string& line) {
+                     return line.find("/vr/user/refreshToken") != std::string::npos;
+                 });
+             }));
+         }},
+        {"parked in the retry pop-up, then pressed", offline, parked,
+         [&] {
+             world.network().Set(engine::NetworkReachability::ViaLocalAreaNetwork);
+             waitUi->PressRetry();
+         }},
+        {"parked in the retry pop-up, which goes away", offline, parked, [&] { waitUi->Dismiss(); }},
+    };
+    server.OnJson("/vr/fence", {{"code", "0"}});
+    for (bool cancels : {true, false}) {
+        for (const auto& point : points) {
+            SCOPED_TRACE(std::string(point.name) +
+                         (cancels ? ": cancelled as its screen closes" : ": screen freed"));
+            LogIn();
+            world.log().Clear();
+            gate = std::make_unique<Gate>();
+            sentBefore = server.RequestsTo("/vr/w").size();
+            refreshesBefore = server.RequestsTo("/vr/user/refreshToken").size();
+            point.serve();
+            int answered = 0;
+            auto screen = std::make_unique<Screen>(cancels);
+            Screen* s = screen.get();
+            s->call = QHHTTP::GET<QHEmptyBody>(Url("/vr/w"), Json(),
+                                               {s,
+                                                [s, &answered](const QHEmptyBody&) {
+                                                    ++answered;
+                                                    ++s->answers;
+                                                }},
+                                               {s, [s, &answered](const std::string&) {
+                                                    ++answered;
+                                                    ++s->answers;
+                                                }});
+            ASSERT_TRUE(WaitFor(point.reached));
+            auto request = s->call->originRequest;
+            auto sentBeforeLeaving = sent();
+            screen.reset();
+            gate->Open();
+            point.goOn();
+            // What was still under way for the call arrives; a request sent after that shows that nothing was
+            // sent again for the call meanwhile.
+            ASSERT_TRUE(WaitFor([&] { return !request->inFlight(); }));
+            bool fenced = false;
+            QHHTTP::GET<QHEmptyBody>(
+                Url("/vr/fence"), Json(), [&](const QHEmptyBody&) { fenced = true; },
+                [&](const std::string&) { fenced = true; });
+            ASSERT_TRUE(WaitFor([&] { return fenced; }));
+            Settle();
+            EXPECT_EQ(answered, 0);
+            EXPECT_EQ(sent(), sentBeforeLeaving);
+            EXPECT_FALSE(RequestFailurePopPanel::IsCollecting());
+            world.network().Set(engine::NetworkReachability::ViaLocalAreaNetwork);
+            ZAVUserSessionManager::UnRegiesterDeleteToken_Mobile();
+        }
+    }
 }
 
 TEST_F(DispatchTest, UntypedAnswers) {
@@ -335,11 +508,13 @@ TEST_F(DispatchTest, UntypedAnswers) {
 }
 
 TEST_F(DispatchTest, WaitViewFollowsTheCallThatShowedItLast) {
+    // the slow call's answer comes when the test lets it, long before its time-out
+    NetConfig::Current().timeoutSeconds = 5;
     OkUser("/vr/a");
-    server.On("/vr/b", [](const FakeApiServer::Request&) {
-        auto reply = FakeApiServer::Reply::Json({{"code", "0"}, {"body", {{"user", nullptr}}}});
-        reply.delaySeconds = 0.3;
-        return reply;
+    Gate gate;
+    server.On("/vr/b", [wait = gate.Wait()](const FakeApiServer::Request&) {
+        wait();
+        return FakeApiServer::Reply::Json({{"code", "0"}, {"body", {{"user", nullptr}}}});
     });
     Outcome quiet;
     GetUser(quiet, false, "/vr/a");
@@ -355,16 +530,27 @@ TEST_F(DispatchTest, WaitViewFollowsTheCallThatShowedItLast) {
     ASSERT_TRUE(WaitFor([&] { return fast.total() == 1; }));
     EXPECT_FALSE(waitUi->showing);
     // the first call's answer finds the view hidden already and leaves it alone
+    gate.Open();
     ASSERT_TRUE(WaitFor([&] { return slow.total() == 1; }));
+    EXPECT_EQ(slow.successes, 1);
     EXPECT_EQ(waitUi->hides, 1);
 
-    Outcome first, second;
+    // the answer of the call that showed the view first leaves it showing for the later one
+    Gate second;
+    server.On("/vr/b", [wait = second.Wait()](const FakeApiServer::Request&) {
+        wait();
+        return FakeApiServer::Reply::Json({{"code", "0"}, {"body", {{"user", nullptr}}}});
+    });
+    Outcome first, last;
     GetUser(first, true, "/vr/a");
-    GetUser(second, true, "/vr/b");
+    GetUser(last, true, "/vr/b");
     ASSERT_TRUE(WaitFor([&] { return first.total() == 1; }));
     EXPECT_TRUE(waitUi->showing);
-    ASSERT_TRUE(WaitFor([&] { return second.total() == 1; }));
+    second.Open();
+    ASSERT_TRUE(WaitFor([&] { return last.total() == 1; }));
+    EXPECT_EQ(last.successes, 1);
     EXPECT_FALSE(waitUi->showing);
+    EXPECT_EQ(server.RequestsTo("/vr/b").size(), 2u);
 }
 
 TEST_F(DispatchTest, UploadOfflineFailsWithoutPopupAndInvalidUrlSendsNothing) {
@@ -392,23 +578,43 @@ TEST_F(DispatchTest, UploadOfflineFailsWithoutPopupAndInvalidUrlSendsNothing) {
     EXPECT_THAT(none.failures, ElementsAre(QHHTTPTexts::InvalidUrl));
 }
 
+TEST_F(DispatchTest, UploadProgressReachesACallerThatKeepsNoHandle) {
+    server.OnJson("/vr/up", {{"code", "0"}});
+    std::vector<std::pair<std::int64_t, std::int64_t>> progress;
+    Outcome out;
+    QHHTTP::Upload<QHEmptyBody>(
+        Url("/vr/up"), "headphoto", std::string(20000, 'p'),
+        [&](std::int64_t done, std::int64_t total) { progress.emplace_back(done, total); }, Json(),
+        [&](const QHEmptyBody&) { ++out.successes; },
+        [&](const std::string& m) { out.failures.push_back(m); });
+    ASSERT_TRUE(WaitFor([&] { return out.total() == 1; }));
+    Settle();
+    EXPECT_EQ(out.successes, 1);
+    ASSERT_FALSE(progress.empty());
+    EXPECT_EQ(progress.back().first, progress.back().second);
+    EXPECT_GT(progress.back().second, 20000);
+}
+
 TEST_F(DispatchTest, LogsMaskTokensAndPersonalValues) {
     LogIn(MakeLogin("101", "secret-access"));
-    server.OnJson(
-        "/vr/user/login",
-        {{"code", "0"},
-         {"body",
-          {{"accessToken", "new-access"}, {"refreshToken", "new-refresh"}, {"securityToken", "sts"}}}});
+    server.OnJson("/vr/user/login", {{"code", "0"},
+                                     {"body",
+                                      {{"accessToken", "new-access\"quoted-tail"},
+                                       {"refreshToken", "new-refresh"},
+                                       {"securityToken", "sts"},
+                                       {"user", {{"email", "lin@mail.example"}}}}}});
     Outcome out;
-    QHHTTP::GET<TokenResult>(
-        Url("/vr/user/login"), Json{{"phone", "13800138000"}, {"verificationCode", "123456"}},
-        [&](const TokenResult&) { ++out.successes; },
+    QHHTTP::GET<LoginResult>(
+        Url("/vr/user/login"),
+        Json{{"phone", "13800138000"}, {"verificationCode", "123456"}, {"address", "wu@mail.example"}},
+        [&](const LoginResult&) { ++out.successes; },
         [&](const std::string& m) { out.failures.push_back(m); });
     ASSERT_TRUE(WaitFor([&] { return out.total() == 1; }));
     std::string text = world.log().Text();
     EXPECT_TRUE(world.log().Contains("req resp: "));
     for (const char* secret :
-         {"secret-access", "new-access", "new-refresh", "\"sts\"", "13800138000", "123456"})
+         {"secret-access", "new-access", "quoted-tail", "new-refresh", "\"sts\"", "13800138000", "123456",
+          "lin@mail.example", "lin%40mail.example", "wu%40mail.example"})
         EXPECT_EQ(text.find(secret), std::string::npos) << secret;
 }
 

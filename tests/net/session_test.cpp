@@ -1,6 +1,7 @@
 #include "NetFixture.h"
 
 #include "net/http/AlipdnsConfig.h"
+#include "net/http/QHHTTP.h"
 #include "net/session/UserDirectory.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
@@ -225,7 +226,8 @@ TEST_F(SessionTest, ProfileChangeKeptWhenTheRefetchFails) {
     server.OnJson("/vr/user/getPersonalUserinfoHost", {{"code", "500"}, {"msg", "busy"}});
     std::vector<std::string> results;
     ZAVUserSessionManager::UpdateUserInfo(
-        {UpdateFiled::NickName("Neo"), UpdateFiled::Gender(2)},
+        {UpdateFiled::NickName("Neo"), UpdateFiled::Gender(2),
+         UpdateFiled::HeadPhoto("https://img.example/h.png")},
         [&](const std::string& m) { results.push_back("ok:" + m); },
         [&](const std::string& m) { results.push_back("fail:" + m); });
     ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
@@ -233,9 +235,123 @@ TEST_F(SessionTest, ProfileChangeKeptWhenTheRefetchFails) {
     EXPECT_EQ(results[0].rfind("ok:", 0), 0u);
     EXPECT_EQ(ZAVUserSessionManager::CurUser().nickName, "Neo");
     EXPECT_EQ(ZAVUserSessionManager::CurUser().gender, 2);
+    EXPECT_EQ(ZAVUserSessionManager::CurUser().headPhoto, "https://img.example/h.png");
     EXPECT_TRUE(world.log().Contains("could not be refetched"));
     auto body = server.RequestsTo("/vr/user/updatePersonalUserInfo").at(0).body;
-    EXPECT_EQ(body, R"({"nickName":"Neo","gender":2})");
+    EXPECT_EQ(body, R"({"nickName":"Neo","gender":2,"photoId":"https://img.example/h.png"})");
+}
+
+TEST_F(SessionTest, AnswersMeantForAnEndedLoginAreNotApplied) {
+    server.OnJson("/vr/user/getPersonalUserinfoHost",
+                  {{"code", "0"}, {"body", {{"user", {{"userId", "101"}, {"nickName", "First"}}}}}});
+    struct Case {
+        const char* name;
+        const char* path;
+        std::function<void(std::vector<std::string>&)> ask;
+        const char* answered;
+    };
+    const Case cases[] = {
+        {"user fetch", "/vr/user/getPersonalUserinfoHost",
+         [](auto& results) {
+             ZAVUserSessionManager::OpenMemberUpdateUserInfo(
+                 [&results](bool stored) { results.push_back(stored ? "stored" : "not stored"); }, nullptr);
+         },
+         "not stored"},
+        {"profile change", "/vr/user/updatePersonalUserInfo",
+         [](auto& results) {
+             ZAVUserSessionManager::UpdateUserInfo(
+                 {UpdateFiled::NickName("Changed")},
+                 [&results](const std::string&) { results.push_back("ok"); },
+                 [&results](const std::string& m) { results.push_back("failed: " + m); });
+         },
+         "ok"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        LogIn(MakeLogin("101", "tok-first"));
+        Gate gate;
+        server.On(c.path, [wait = gate.Wait(), path = std::string(c.path)](const FakeApiServer::Request&) {
+            wait();
+            if (path == "/vr/user/updatePersonalUserInfo")
+                return FakeApiServer::Reply::Json({{"code", "0"}});
+            return FakeApiServer::Reply::Json(
+                {{"code", "0"}, {"body", {{"user", {{"userId", "101"}, {"nickName", "First"}}}}}});
+        });
+        auto asked = server.RequestsTo(c.path).size();
+        std::vector<std::string> results;
+        c.ask(results);
+        ASSERT_TRUE(WaitFor([&] { return server.RequestsTo(c.path).size() == asked + 1; }));
+        // the first user logs out and another logs in while the answer is on its way
+        ZAVUserSessionManager::UnRegiesterDeleteToken_Mobile();
+        LoginResult second = MakeLogin("202", "tok-second");
+        second.refreshToken = "refresh-second";
+        second.user.nickName = "Second";
+        LogIn(second);
+        auto fetches = server.RequestsTo("/vr/user/getPersonalUserinfoHost").size();
+        gate.Open();
+        ASSERT_TRUE(WaitFor([&] { return !results.empty(); }));
+        Settle();
+        EXPECT_THAT(results, ElementsAre(c.answered));
+        EXPECT_EQ(ZAVUserSessionManager::CurUser().userId, "202");
+        EXPECT_EQ(ZAVUserSessionManager::CurUser().nickName, "Second");
+        EXPECT_EQ(ZAVUserSessionManager::GetToken(), "tok-second");
+        auto saved = ZAVUserSessionManager::LocalSavedInfo();
+        ASSERT_TRUE(saved);
+        EXPECT_EQ(saved->user.userId, "202");
+        EXPECT_EQ(saved->user.nickName, "Second");
+        // nothing is fetched for the first user into the second's session
+        EXPECT_EQ(server.RequestsTo("/vr/user/getPersonalUserinfoHost").size(), fetches);
+        ZAVUserSessionManager::UnRegiesterDeleteToken_Mobile();
+    }
+}
+
+TEST_F(SessionTest, ARefreshBelongsToTheLoginThatStartedIt) {
+    NetConfig::Current().timeoutSeconds = 5;
+    Gate firstRefresh;
+    server.On("/vr/user/refreshToken", [wait = firstRefresh.Wait()](const FakeApiServer::Request& r) {
+        bool first = r.body.find("refresh-1") != std::string::npos;
+        if (first)
+            wait();
+        return FakeApiServer::Reply::Json(
+            {{"code", "0"},
+             {"body",
+              {{"accessToken", first ? "first-2" : "second-2"}, {"refreshToken", first ? "r1-2" : "r2-2"}}}});
+    });
+    // tokens before their refresh have expired
+    server.On("/vr/user/info", [](const FakeApiServer::Request& r) {
+        std::string token = r.Header("VR_M_TK");
+        if (token == "first-2" || token == "second-2")
+            return FakeApiServer::Reply::Json({{"code", "0"}, {"body", {{"user", {{"userId", "9"}}}}}});
+        return FakeApiServer::Reply::Json({{"code", "10002"}, {"msg", "expired"}});
+    });
+    auto ask = [this](std::vector<std::string>& results) {
+        QHHTTP::GET<UserResult>(
+            Url("/vr/user/info"), Json(), [&results](const UserResult&) { results.push_back("ok"); },
+            [&results](const std::string& m) { results.push_back(m); });
+    };
+    LogIn(MakeLogin("101", "tok-1"));
+    std::vector<std::string> first, second;
+    ask(first);
+    ASSERT_TRUE(WaitFor([&] { return server.RequestsTo("/vr/user/refreshToken").size() == 1; }));
+    ZAVUserSessionManager::UnRegiesterDeleteToken_Mobile();
+    LoginResult login = MakeLogin("202", "tok-b");
+    login.refreshToken = "refresh-b";
+    LogIn(login);
+    // the second login's call does not wait for the first login's refresh
+    ask(second);
+    ASSERT_TRUE(WaitFor([&] { return !second.empty(); }));
+    EXPECT_THAT(second, ElementsAre("ok"));
+    firstRefresh.Open();
+    ASSERT_TRUE(WaitFor([&] { return !first.empty(); }));
+    EXPECT_THAT(first, ElementsAre(QHHTTPTexts::RefreshFailed));
+    // the first login's new pair never reaches the second login
+    EXPECT_EQ(ZAVUserSessionManager::GetToken(), "second-2");
+    EXPECT_EQ(ZAVUserSessionManager::GetLoginResult()->refreshToken, "r2-2");
+    auto saved = ZAVUserSessionManager::LocalSavedInfo();
+    ASSERT_TRUE(saved);
+    EXPECT_EQ(saved->accessToken, "second-2");
+    EXPECT_EQ(saved->user.userId, "202");
+    EXPECT_EQ(server.RequestsTo("/vr/user/refreshToken").size(), 2u);
 }
 
 TEST_F(SessionTest, PhoneAreaCache) {

@@ -64,6 +64,12 @@ TEST_F(SigningTest, ValuesTravelEncodedAndAreSignedDecoded) {
         {"x&y=z#w+v", "x%26y%3Dz%23w%2Bv", "x&y=z#w+v"},
         {true, "True", "True"},
         {nullptr, "", ""},
+        // no URI carries brackets in its query unescaped
+        {"a[1]", "a%5B1%5D", "a[1]"},
+        // a value that holds escapes itself is decoded once more for the digest, but only where its bytes
+        // make UTF-8: the rest stays as written
+        {"%E4%B8%AD", "%25E4%25B8%25AD", "中"},
+        {"%FF%41%E4%B8", "%25FF%2541%25E4%25B8", "%FFA%E4%B8"},
     };
     for (const auto& c : cases) {
         Json params = {{"q", c.value}};

@@ -1,5 +1,7 @@
 #include "support/FakeApiServer.h"
 
+#include "RequestSignature.h"
+
 #include <httplib.h>
 
 #include <arpa/inet.h>
@@ -168,6 +170,7 @@ struct FakeApiServer::Relay {
     int listenFd{-1};
     std::thread acceptThread;
     std::atomic<bool> stopping{false};
+    std::atomic<bool> innerEnded{false};
     std::mutex mutex;
     std::condition_variable stopped;
     std::map<int, std::shared_ptr<Tap>> taps; // by the relay's local port towards the inner server
@@ -209,9 +212,13 @@ struct FakeApiServer::Relay {
         }
     }
 
-    ~Relay() {
+    ~Relay() { Stop(); }
+
+    void Stop() {
         {
             std::lock_guard lock(mutex);
+            if (stopping)
+                return;
             stopping = true;
         }
         stopped.notify_all();
@@ -228,7 +235,12 @@ struct FakeApiServer::Relay {
         }
         for (auto& t : pumps)
             t.join();
-        inner.stop();
+        // A stop that comes before the inner server has begun to listen is lost, and it would then listen
+        // for ever: ask again until its thread has ended.
+        while (!innerEnded) {
+            inner.stop();
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
         if (innerThread.joinable())
             innerThread.join();
         for (auto& [port, tap] : taps) {
@@ -268,16 +280,22 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
         if (!tap || !tap->NextHead(r, body)) {
             r.method = hreq.method;
             r.path = hreq.path;
+            r.target = hreq.target;
         }
         r.body = body;
         for (const auto& [name, file] : hreq.files)
             r.parts.push_back({name, file.filename, file.content_type, file.content});
         Handler handler = Route(r.path);
+        auto refused = SignatureProblem(r.target);
         {
             std::lock_guard lock(m_mutex);
             m_requests.push_back(r);
         }
-        Reply reply = handler ? handler(r) : Reply::Json({{"code", "404"}, {"msg", "no route"}}, 404);
+        Reply reply;
+        if (refused)
+            reply.body = vidro::server::RefusalBody(*refused);
+        else
+            reply = handler ? handler(r) : Reply::Json({{"code", "404"}, {"msg", "no route"}}, 404);
         if (reply.delaySeconds > 0) {
             // Cut short when the server goes away, so no test waits for a delay nobody needs any more.
             std::unique_lock lock(m_relay->mutex);
@@ -288,10 +306,16 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
             tap->cut = true;
             if (reply.fault == Fault::Garbage)
                 WriteAll(tap->client, "\x16\x03garbage\xff\xfe that is not HTTP\r\n\r\n");
-            if (reply.fault == Fault::CutBody)
-                WriteAll(tap->client,
-                         "HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: " +
-                             std::to_string(reply.body.size() + 100) + "\r\n\r\n" + reply.body);
+            if (reply.fault == Fault::CutBody || reply.fault == Fault::Verbatim) {
+                size_t promised = reply.body.size() + (reply.fault == Fault::CutBody ? 100 : 0);
+                std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
+                                   " Answer\r\nContent-Type: " + reply.contentType +
+                                   "\r\nContent-Length: " + std::to_string(promised) +
+                                   "\r\nConnection: close\r\n";
+                for (const auto& [n, v] : reply.headers)
+                    head += n + ": " + v + "\r\n";
+                WriteAll(tap->client, head + "\r\n" + reply.body);
+            }
             ::shutdown(tap->client, SHUT_RDWR);
         }
         hres.status = reply.status;
@@ -314,12 +338,18 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
     }
     relay.inner.set_keep_alive_timeout(1);
     relay.innerPort = relay.inner.bind_to_any_port("127.0.0.1");
-    relay.innerThread = std::thread([&relay] { relay.inner.listen_after_bind(); });
+    relay.innerThread = std::thread([&relay] {
+        relay.inner.listen_after_bind();
+        relay.innerEnded = true;
+    });
     relay.listenFd = ListenLoopback(m_port);
     relay.acceptThread = std::thread([&relay] { relay.Accept(); });
 }
 
-FakeApiServer::~FakeApiServer() = default;
+// The server threads go first: a request still arriving must find the routes and the list it records into.
+FakeApiServer::~FakeApiServer() {
+    m_relay->Stop();
+}
 
 std::string FakeApiServer::Url(std::string_view pathAndQuery) const {
     return "http://127.0.0.1:" + std::to_string(m_port) + std::string(pathAndQuery);
@@ -332,6 +362,18 @@ void FakeApiServer::On(const std::string& path, Handler handler) {
 
 void FakeApiServer::OnJson(const std::string& path, nlohmann::json body, int status) {
     On(path, [body = std::move(body), status](const Request&) { return Reply::Json(body, status); });
+}
+
+void FakeApiServer::CheckSignatures(std::string salt, std::array<int, 3> digits) {
+    std::lock_guard lock(m_mutex);
+    m_signing.emplace(std::move(salt), digits);
+}
+
+std::optional<std::string> FakeApiServer::SignatureProblem(const std::string& target) const {
+    std::lock_guard lock(m_mutex);
+    if (!m_signing)
+        return std::nullopt;
+    return vidro::server::CheckSignature(target, {m_signing->first, m_signing->second});
 }
 
 FakeApiServer::Handler FakeApiServer::Route(const std::string& path) const {

@@ -5,10 +5,12 @@
 
 #include <nlohmann/json.hpp>
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -40,9 +42,10 @@ public:
 
     enum class Fault {
         None,
-        Drop,    // the connection closes without an answer
-        Garbage, // bytes that are no HTTP at all
-        CutBody, // the header promises more body than comes before the connection closes
+        Drop,     // the connection closes without an answer
+        Garbage,  // bytes that are no HTTP at all
+        CutBody,  // the header (status and headers as given) promises more body than comes before the close
+        Verbatim, // the answer exactly as given, past the HTTP library's own handling (of ranges, say)
     };
 
     struct Reply {
@@ -69,6 +72,9 @@ public:
     // Any method. Paths without a route answer 404.
     void On(const std::string& path, Handler handler);
     void OnJson(const std::string& path, nlohmann::json body, int status = 200);
+    // From now on every request must carry the signature of this key, as the API server checks it; one
+    // that does not is recorded and answered with the server's refusal instead of its route.
+    void CheckSignatures(std::string salt, std::array<int, 3> digits);
 
     std::vector<Request> requests() const;
     std::vector<Request> RequestsTo(const std::string& path) const;
@@ -77,12 +83,15 @@ public:
 
 private:
     Handler Route(const std::string& path) const;
+    std::optional<std::string> SignatureProblem(const std::string& target) const;
 
-    std::unique_ptr<Relay> m_relay;
     int m_port{0};
     mutable std::mutex m_mutex;
     std::map<std::string, Handler> m_routes;
     std::vector<Request> m_requests;
+    std::optional<std::pair<std::string, std::array<int, 3>>> m_signing;
+    // Last, so it goes first: its threads run handlers that read the routes and the requests.
+    std::unique_ptr<Relay> m_relay;
 };
 
 } // namespace platform::testing

@@ -6,6 +6,7 @@
 #include "engine/core/MainThread.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/UserActions.h"
+#include "engine/video/VideoSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -72,10 +73,16 @@ void World::InstallServices() {
     set.httpDns = m_httpDns;
     set.share = m_share;
     platform::Services::Install(std::move(set));
+    engine::video::VideoSystem::Reset();
+    engine::video::VideoSystem::SetAudioOutput(engine::video::AudioOutputKind::Silent);
+    engine::video::VideoSystem::SetMediaCacheFolder(m_root / "cache" / "media");
+    m_video = std::make_unique<engine::video::ScriptedVideo>();
 }
 
 World::~World() {
     // Facilities first: their worker threads must be gone before the engine and the folders are.
+    m_video.reset();
+    engine::video::VideoSystem::Reset();
     platform::Services::Reset();
     m_engine.reset();
     Settings::Close();
@@ -85,6 +92,8 @@ World::~World() {
 }
 
 void World::Restart() {
+    m_video.reset();
+    engine::video::VideoSystem::Reset();
     platform::Services::Reset();
     m_engine.reset();
     Settings::Close();

@@ -5,6 +5,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/video/ScriptedPlayback.h"
 #include "platform/Services.h"
 #include "platform/android/SimAndroidPlugin.h"
 
@@ -58,6 +59,9 @@ public:
     platform::SimHttpDns& httpDns() { return *m_httpDns; }
     platform::RecordingShare& share() { return *m_share; }
     platform::KeyStore& keyStore() { return *m_keyStore; }
+    // Players get scripted playback unless a test asks for real decoding.
+    engine::video::ScriptedVideo& video() { return *m_video; }
+    void UseFfmpegVideo() { m_video.reset(); }
     // Runs on every web view the app makes, before the app sees it (to add pages, say).
     std::function<void(platform::SimWebView&)> onWebViewCreated;
     // The web view made last; valid while the app keeps it.
@@ -80,6 +84,7 @@ private:
     std::shared_ptr<platform::RecordingShare> m_share;
     std::shared_ptr<platform::MemoryKeyStore> m_keyStore{std::make_shared<platform::MemoryKeyStore>()};
     platform::SimWebView* m_lastWebView{nullptr};
+    std::unique_ptr<engine::video::ScriptedVideo> m_video;
 };
 
 } // namespace engine::testing

@@ -17,12 +17,17 @@ template <typename Signature> class Delegate;
 template <typename R, typename... Args> class Delegate<R(Args...)> final {
 public:
     Delegate() = default;
+    Delegate(std::nullptr_t) {}
+    // An empty function (a null pointer, an empty std::function) makes an empty delegate.
     template <typename F>
-        requires std::is_invocable_r_v<R, F, Args...>
-    Delegate(F fn) : m_fn(std::move(fn)) {}
+    requires std::is_invocable_r_v<R, F, Args...> Delegate(F fn) {
+        if (Holds(fn))
+            m_fn = std::move(fn);
+    }
     template <typename F>
-        requires std::is_invocable_r_v<R, F, Args...>
-    Delegate(const Object* owner, F fn) : m_fn(std::move(fn)), m_owned(owner != nullptr) {
+    requires std::is_invocable_r_v<R, F, Args...> Delegate(const Object* owner, F fn)
+        : Delegate(std::move(fn)) {
+        m_owned = owner != nullptr;
         if (owner)
             m_owner = owner->LifeToken();
     }
@@ -31,11 +36,22 @@ public:
     bool IsAlive() const { return m_fn && (!m_owned || !m_owner.expired()); }
     explicit operator bool() const { return IsAlive(); }
     R operator()(Args... args) const { return m_fn(std::forward<Args>(args)...); }
+    // The owner's life token; null for an unowned delegate.
+    const std::weak_ptr<void>* Owner() const { return m_owned ? &m_owner : nullptr; }
 
 private:
+    template <typename T> struct IsStdFunction : std::false_type {};
+    template <typename S> struct IsStdFunction<std::function<S>> : std::true_type {};
+    template <typename F> static bool Holds(const F& fn) {
+        if constexpr (std::is_pointer_v<F> || IsStdFunction<F>::value)
+            return fn != nullptr;
+        else
+            return true;
+    }
+
     std::function<R(Args...)> m_fn;
     std::weak_ptr<void> m_owner;
-    bool m_owned { false };
+    bool m_owned{false};
 };
 
 // A multicast event. Listeners run in the order they were added, over a snapshot taken when Invoke starts.
@@ -45,7 +61,7 @@ public:
 
     int Add(Listener listener) {
         int id = m_nextId++;
-        m_listeners.push_back({ id, std::move(listener) });
+        m_listeners.push_back({id, std::move(listener)});
         return id;
     }
     template <typename F> int Add(const Object* owner, F fn) { return Add(Listener(owner, std::move(fn))); }
@@ -76,7 +92,7 @@ private:
         Listener listener;
     };
     std::vector<Entry> m_listeners;
-    int m_nextId { 1 };
+    int m_nextId{1};
 };
 
 } // namespace engine

@@ -10,8 +10,8 @@ namespace {
 
 struct LogState {
     std::mutex mutex;
-    bool enabled { true };
-    int nextId { 1 };
+    bool enabled{true};
+    int nextId{1};
     struct Entry {
         int id;
         Log::Sink sink;
@@ -39,7 +39,8 @@ void MaskKey(std::string& s, const std::string& key) {
     while ((pos = s.find(key, pos)) != std::string::npos) {
         size_t i = pos + key.size();
         // the key must stand alone: not the tail of a longer name
-        bool leftOk = pos == 0 || !(std::isalnum(static_cast<unsigned char>(s[pos - 1])) || s[pos - 1] == '_');
+        bool leftOk =
+            pos == 0 || !(std::isalnum(static_cast<unsigned char>(s[pos - 1])) || s[pos - 1] == '_');
         if (!leftOk) {
             pos = i;
             continue;
@@ -61,8 +62,9 @@ void MaskKey(std::string& s, const std::string& key) {
             ++i;
         }
         size_t end = i;
+        // inside quotes a backslash escapes the next character, so an escaped quote is part of the value
         while (end < s.size() && !IsValueEnd(s[end], quote))
-            ++end;
+            end += quote && s[end] == '\\' && end + 1 < s.size() ? 2 : 1;
         if (end > i)
             s.replace(i, end - i, "***");
         pos = i + 3;
@@ -90,7 +92,7 @@ std::string Log::Redact(std::string_view text) {
 }
 
 void Log::Write(LogLevel level, std::string_view text) {
-    LogLine line { level, Redact(text) };
+    LogLine line{level, Redact(text)};
     std::vector<LogState::Entry> sinks;
     bool enabled;
     {
@@ -118,7 +120,7 @@ int Log::AddSink(Sink sink, bool ignoresSwitch) {
     auto& st = State();
     std::lock_guard lock(st.mutex);
     int id = st.nextId++;
-    st.sinks.push_back({ id, std::move(sink), ignoresSwitch });
+    st.sinks.push_back({id, std::move(sink), ignoresSwitch});
     return id;
 }
 
@@ -176,7 +178,9 @@ LogCapture::LogCapture() : m_state(std::make_shared<State>()) {
         true);
 }
 
-LogCapture::~LogCapture() { Log::RemoveSink(m_sink); }
+LogCapture::~LogCapture() {
+    Log::RemoveSink(m_sink);
+}
 
 std::vector<LogLine> LogCapture::Lines() const {
     std::lock_guard lock(m_state->mutex);

@@ -40,6 +40,9 @@ public:
     Vec2 mainTextureScale{1, 1};
     Vec2 mainTextureOffset{0, 0};
     TextureWrap wrap{TextureWrap::Clamp};
+    // With Black wrap, what the scaled and offset UV finds outside this rectangle is black: the
+    // unit square by default, one eye's half of a packed stereo frame when a display shows one eye.
+    Rect clipRect{0, 0, 1, 1};
     // Full-screen passes (Graphics::Blit) run this shader's passes; meshes draw unlit whatever it holds.
     std::shared_ptr<Shader> shader;
 

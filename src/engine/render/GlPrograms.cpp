@@ -30,6 +30,7 @@ precision highp float;
 in vec2 vUv;
 in vec4 vColor;
 uniform bool uWrapBlack;
+uniform vec4 uClip;
 uniform bool uFlipV;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
@@ -45,7 +46,7 @@ void main() {
     vec4 c = vColor;
 #if MODE != 0
     vec2 t = vUv;
-    if (uWrapBlack && (t.x < 0.0 || t.x > 1.0 || t.y < 0.0 || t.y > 1.0)) {
+    if (uWrapBlack && (t.x < uClip.x || t.x > uClip.z || t.y < uClip.y || t.y > uClip.w)) {
         fragColor = vec4(0.0, 0.0, 0.0, c.a);
         return;
     }
@@ -148,6 +149,7 @@ GlPrograms::GlPrograms() {
         u.uvTransform = glGetUniformLocation(u.program, "uUvTransform");
         u.tint = glGetUniformLocation(u.program, "uTint");
         u.wrapBlack = glGetUniformLocation(u.program, "uWrapBlack");
+        u.clip = glGetUniformLocation(u.program, "uClip");
         u.flipV = glGetUniformLocation(u.program, "uFlipV");
         glUseProgram(u.program);
         glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
@@ -173,6 +175,7 @@ void GlPrograms::UseUnlit(const UnlitState& s) {
     glUniform4f(u.tint, s.tint.r, s.tint.g, s.tint.b, s.tint.a);
     if (s.mode != SampleMode::None) {
         glUniform1i(u.wrapBlack, s.wrapBlack ? 1 : 0);
+        glUniform4f(u.clip, s.clip.x, s.clip.y, s.clip.z, s.clip.w);
         glUniform1i(u.flipV, s.flipV ? 1 : 0);
     }
 }

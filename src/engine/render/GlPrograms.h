@@ -34,6 +34,7 @@ public:
         Color tint{1, 1, 1, 1};
         SampleMode mode{SampleMode::None};
         bool wrapBlack{false};
+        Vec4 clip{0, 0, 1, 1}; // with wrapBlack, black outside x..z, y..w of the transformed UV
         bool flipV{false};
     };
     // Binds the unlit program with these values (textures are bound by the caller to units 0..2).
@@ -50,7 +51,7 @@ private:
     };
     struct Unlit {
         GLuint program{0};
-        GLint mvp{-1}, uvTransform{-1}, tint{-1}, wrapBlack{-1}, flipV{-1};
+        GLint mvp{-1}, uvTransform{-1}, tint{-1}, wrapBlack{-1}, clip{-1}, flipV{-1};
     };
     struct Blit {
         GLuint program{0};

@@ -1,5 +1,5 @@
 // How the API facades send one call: the URL from the endpoint path, the caller's callbacks handed on, and
-// the session and player values several calls put into their parameters.
+// the session and player values several calls put into their parameters. Every facade sends through here.
 #pragma once
 
 #include "net/http/QHHTTP.h"
@@ -13,17 +13,41 @@ namespace vr {
 class ApiRequest final {
 public:
     template <typename T>
-    static void Get(const std::string& path, Json parameters, OnRequestSuccessDelegate<T> success,
-                    OnRequestFailDelegate failure, bool showNetWait = false) {
-        QHHTTP::GET<T>(ZAVAPIFactory::CreateUrl(path), std::move(parameters), std::move(success),
-                       std::move(failure), showNetWait);
+    static QHRequestHandle Get(const std::string& path, Json parameters, OnRequestSuccessDelegate<T> success,
+                               OnRequestFailDelegate failure, bool showNetWait = false) {
+        return QHHTTP::GET<T>(ZAVAPIFactory::CreateUrl(path), std::move(parameters), std::move(success),
+                              std::move(failure), showNetWait);
     }
 
     template <typename T>
-    static void Post(const std::string& path, Json parameters, OnRequestSuccessDelegate<T> success,
-                     OnRequestFailDelegate failure, bool showNetWait = false) {
-        QHHTTP::POST<T>(ZAVAPIFactory::CreateUrl(path), std::move(parameters), std::move(success),
-                        std::move(failure), showNetWait);
+    static QHRequestHandle Post(const std::string& path, Json parameters, OnRequestSuccessDelegate<T> success,
+                                OnRequestFailDelegate failure, bool showNetWait = false) {
+        return QHHTTP::POST<T>(ZAVAPIFactory::CreateUrl(path), std::move(parameters), std::move(success),
+                               std::move(failure), showNetWait);
+    }
+
+    // A POST that always ends in one of its callbacks (no retry pop-up), with an answer predicate.
+    template <typename T>
+    static QHRequestHandle PostDirect(const std::string& path, Json parameters,
+                                      OnRequestShouldNotDeal<T> predicate,
+                                      OnRequestSuccessDelegate<T> success, OnRequestFailDelegate failure) {
+        return QHHTTP::POSTDirect<T>(ZAVAPIFactory::CreateUrl(path), std::move(parameters),
+                                     std::move(predicate), std::move(success), std::move(failure));
+    }
+
+    // Answers read as a generic tree.
+    static QHRequestHandle GetPlus(const std::string& path, Json parameters,
+                                   OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate failure) {
+        return QHHTTP::GETPLUS(ZAVAPIFactory::CreateUrl(path), std::move(parameters), std::move(success),
+                               std::move(failure));
+    }
+
+    // One picture as a multipart part; upload progress is not followed.
+    template <typename T>
+    static QHRequestHandle Upload(const std::string& path, const std::string& fieldName, std::string data,
+                                  OnRequestSuccessDelegate<T> success, OnRequestFailDelegate failure) {
+        return QHHTTP::Upload<T>(ZAVAPIFactory::CreateUrl(path), fieldName, std::move(data), nullptr, Json(),
+                                 std::move(success), std::move(failure));
     }
 
     // The logged-in user's id; empty while nobody is logged in.

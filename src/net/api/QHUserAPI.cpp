@@ -1,57 +1,37 @@
 #include "net/api/QHUserAPI.h"
 
 #include "net/api/ApiRequest.h"
-#include "net/session/ZAVUserSessionManager.h"
-
 #include "net/http/QHHTTPUtil.h"
-#include "net/http/ZAVAPIFactory.h"
+#include "net/session/ZAVUserSessionManager.h"
 
 namespace vr {
 
 namespace {
 
-template <typename T> OnRequestSuccessDelegate<T> Adapt(QHUserAPI::Success<T> success) {
-    return [success](const T& body) {
-        if (success)
-            success(body);
-    };
-}
-
-OnRequestFailDelegate Adapt(QHUserAPI::Failure failure) {
-    return [failure](const std::string& message) {
-        if (failure)
-            failure(message);
-    };
-}
-
-std::string WithoutPlus(std::string code) {
-    std::erase(code, '+');
-    return code;
-}
-
-void Login(Json parameters, bool showNetWait, QHUserAPI::Success<LoginResult> success,
-           QHUserAPI::Failure failure) {
-    QHHTTP::POST<LoginResult>(ZAVAPIFactory::CreateUrl(QHUserAPI::PathLogin), std::move(parameters),
-                              Adapt(std::move(success)), Adapt(std::move(failure)), showNetWait);
+void Login(Json parameters, bool showNetWait, OnRequestSuccessDelegate<LoginResult> success,
+           OnRequestFailDelegate failure) {
+    ApiRequest::Post<LoginResult>(QHUserAPI::PathLogin, std::move(parameters), std::move(success),
+                                  std::move(failure), showNetWait);
 }
 
 } // namespace
 
 void QHUserAPI::LoginForSmsCode(const std::string& phone, const std::string& verifyCode,
                                 const std::string& smsCode, const std::string& invitationCode, int type,
-                                Success<LoginResult> success, Failure failure) {
+                                OnRequestSuccessDelegate<LoginResult> success,
+                                OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["type"] = type;
     p["phone"] = phone;
     p["account"] = phone;
     p["verificationCode"] = verifyCode;
-    p["areaCode"] = WithoutPlus(smsCode);
+    p["areaCode"] = ApiRequest::WithoutPlus(smsCode);
     p["inviteCode"] = invitationCode;
     Login(std::move(p), true, std::move(success), std::move(failure));
 }
 
 void QHUserAPI::LoginForSmsPwd(const std::string& phone, const std::string& password,
-                               Success<LoginResult> success, Failure failure) {
+                               OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["type"] = 2;
     p["phone"] = phone;
@@ -60,7 +40,7 @@ void QHUserAPI::LoginForSmsPwd(const std::string& phone, const std::string& pass
 }
 
 void QHUserAPI::LoginForOther(const std::string& openid, const std::string& token,
-                              Success<LoginResult> success, Failure failure) {
+                              OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["type"] = 3;
     p["openid"] = openid;
@@ -68,7 +48,8 @@ void QHUserAPI::LoginForOther(const std::string& openid, const std::string& toke
     Login(std::move(p), false, std::move(success), std::move(failure));
 }
 
-void QHUserAPI::LoginForOneKey(const std::string& token, Success<LoginResult> success, Failure failure) {
+void QHUserAPI::LoginForOneKey(const std::string& token, OnRequestSuccessDelegate<LoginResult> success,
+                               OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["type"] = 5;
     p["token"] = token;
@@ -76,7 +57,8 @@ void QHUserAPI::LoginForOneKey(const std::string& token, Success<LoginResult> su
 }
 
 void QHUserAPI::RefreshTokenData(const std::string& refreshToken, const std::string& curUserId,
-                                 Success<TokenResult> success, Failure failure) {
+                                 OnRequestSuccessDelegate<TokenResult> success,
+                                 OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["refreshToken"] = refreshToken;
     p["curUserId"] = curUserId;
@@ -84,50 +66,49 @@ void QHUserAPI::RefreshTokenData(const std::string& refreshToken, const std::str
                                                           const QHHTTPResult<TokenResult>& answer) {
         return answer.code == "10002";
     };
-    QHHTTP::POSTDirect<TokenResult>(ZAVAPIFactory::CreateUrl(PathRefreshLogin), std::move(p), refreshLoops,
-                                    Adapt(std::move(success)), Adapt(std::move(failure)));
+    ApiRequest::PostDirect<TokenResult>(PathRefreshLogin, std::move(p), refreshLoops, std::move(success),
+                                        std::move(failure));
 }
 
-void QHUserAPI::Logout(const std::string& curUserId, Success<QHEmptyBody> success, Failure failure) {
+void QHUserAPI::Logout(const std::string& curUserId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                       OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["curUserId"] = curUserId;
-    QHHTTP::GET<QHEmptyBody>(ZAVAPIFactory::CreateUrl(PathLogout), std::move(p), Adapt(std::move(success)),
-                             Adapt(std::move(failure)));
+    ApiRequest::Get<QHEmptyBody>(PathLogout, std::move(p), std::move(success), std::move(failure));
 }
 
-void QHUserAPI::GetUserInfoHost(const std::string& userid, Success<UserResult> success, Failure failure) {
+void QHUserAPI::GetUserInfoHost(const std::string& userid, OnRequestSuccessDelegate<UserResult> success,
+                                OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["userId"] = userid;
-    QHHTTP::GET<UserResult>(ZAVAPIFactory::CreateUrl(PathUserInfoHost), std::move(p),
-                            Adapt(std::move(success)), Adapt(std::move(failure)));
+    ApiRequest::Get<UserResult>(PathUserInfoHost, std::move(p), std::move(success), std::move(failure));
 }
 
 void QHUserAPI::UpdateUserFiled(const std::string& userid, const std::vector<UpdateFiled>& updateFileds,
-                                Success<QHEmptyBody> success, Failure failure) {
+                                OnRequestSuccessDelegate<QHEmptyBody> success,
+                                OnRequestFailDelegate failure) {
     if (updateFileds.empty()) {
-        if (success)
-            success(QHEmptyBody{});
+        Deliver(success, QHEmptyBody{});
         return;
     }
     Json p = Json::object();
     p["curUserId"] = userid;
     for (const auto& field : updateFileds)
         p[field.filedName] = field.filedValue;
-    QHHTTP::POST<QHEmptyBody>(ZAVAPIFactory::CreateUrl(PathUpdateUserInfo), std::move(p),
-                              Adapt(std::move(success)), Adapt(std::move(failure)));
+    ApiRequest::Post<QHEmptyBody>(PathUpdateUserInfo, std::move(p), std::move(success), std::move(failure));
 }
 
 void QHUserAPI::GetPhoneCodeList(const std::optional<std::string>& currentVersion,
-                                 Success<QHPhoneAreaResult> success, Failure failure) {
+                                 OnRequestSuccessDelegate<QHPhoneAreaResult> success,
+                                 OnRequestFailDelegate failure) {
     Json p = Json::object();
     p["phoneCodeVersion"] = currentVersion ? Json(*currentVersion) : Json();
-    QHHTTP::GET<QHPhoneAreaResult>(ZAVAPIFactory::CreateUrl(PathGetPhoneCodeList), std::move(p),
-                                   Adapt(std::move(success)), Adapt(std::move(failure)));
+    ApiRequest::Get<QHPhoneAreaResult>(PathGetPhoneCodeList, std::move(p), std::move(success),
+                                       std::move(failure));
 }
 
-
 void QHUserAPI::GetSmsCode(const std::string& phone, SmsCodeScene scene, const std::string& areaCode,
-                               Success<QHEmptyBody> success, Failure failure) {
+                           OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure) {
     Json p{{"scene", static_cast<int>(scene)},
            {"phone", phone},
            {"areaCode", ApiRequest::WithoutPlus(areaCode)}};
@@ -135,13 +116,14 @@ void QHUserAPI::GetSmsCode(const std::string& phone, SmsCodeScene scene, const s
 }
 
 void QHUserAPI::GetSmsCodeEmail(const std::string& address, SmsCodeScene scene, const std::string&,
-                                    Success<QHEmptyBody> success, Failure failure) {
+                                OnRequestSuccessDelegate<QHEmptyBody> success,
+                                OnRequestFailDelegate failure) {
     Json p{{"scene", static_cast<int>(scene)}, {"address", address}};
     ApiRequest::Get<QHEmptyBody>(PathCheckSmsEmail, std::move(p), std::move(success), std::move(failure));
 }
 
 void QHUserAPI::UnregisterUser(const std::string& phone, const std::string& smsCode, const std::string&,
-                                   Success<QHEmptyBody> success, Failure failure) {
+                               OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure) {
     const User& user = ZAVUserSessionManager::CurUser();
     int accountType = ZAVUserSessionManager::GetAccountType();
     Json p{{"verificationCode", smsCode},
@@ -152,78 +134,85 @@ void QHUserAPI::UnregisterUser(const std::string& phone, const std::string& smsC
     ApiRequest::Post<QHEmptyBody>(PathUnRegister, std::move(p), std::move(success), std::move(failure), true);
 }
 
-void QHUserAPI::GetUserInfo(const std::string& userid, Success<UserResult> success, Failure failure) {
+void QHUserAPI::GetUserInfo(const std::string& userid, OnRequestSuccessDelegate<UserResult> success,
+                            OnRequestFailDelegate failure) {
     ApiRequest::Get<UserResult>(PathUserInfo, Json{{"userid", userid}}, std::move(success),
                                 std::move(failure));
 }
 
-void QHUserAPI::Bindphone(const std::string& phone, const std::string& smsCode,
-                              const std::string& areaCode, Success<QHEmptyBody> success, Failure failure) {
+void QHUserAPI::Bindphone(const std::string& phone, const std::string& smsCode, const std::string& areaCode,
+                          OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure) {
     Json p{{"verificationCode", smsCode}, {"phone", phone}, {"areaCode", areaCode}};
     ApiRequest::Post<QHEmptyBody>(PathBindPhone, std::move(p), std::move(success), std::move(failure));
 }
 
-void QHUserAPI::FollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure) {
+void QHUserAPI::FollowUser(const std::string& userid, OnRequestSuccessDelegate<SimpleUserInfo> success,
+                           OnRequestFailDelegate failure) {
     Json p{{"userId", userid}, {"workId", ApiRequest::PlayingWorkId().value_or("")}};
     ApiRequest::Post<SimpleUserInfo>(PathUserFollow, std::move(p), std::move(success), std::move(failure));
 }
 
-void QHUserAPI::UnFollowUser(const std::string& userid, Success<SimpleUserInfo> success,
-                                 Failure failure) {
+void QHUserAPI::UnFollowUser(const std::string& userid, OnRequestSuccessDelegate<SimpleUserInfo> success,
+                             OnRequestFailDelegate failure) {
     Json p{{"userId", userid}, {"workId", ApiRequest::PlayingWorkId().value_or("")}};
     ApiRequest::Post<SimpleUserInfo>(PathCancelFollow, std::move(p), std::move(success), std::move(failure));
 }
 
-void QHUserAPI::GetFollowList(int pageIndex, int pageSize, Success<QHUserListResult> success,
-                                  Failure failure) {
+void QHUserAPI::GetFollowList(int pageIndex, int pageSize, OnRequestSuccessDelegate<QHUserListResult> success,
+                              OnRequestFailDelegate failure) {
     Json p{{"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<QHUserListResult>(PathGetFollowList, std::move(p), std::move(success),
                                       std::move(failure));
 }
 
-void QHUserAPI::GetFansList(int pageIndex, int pageSize, Success<QHUserListResult> success,
-                                Failure failure) {
+void QHUserAPI::GetFansList(int pageIndex, int pageSize, OnRequestSuccessDelegate<QHUserListResult> success,
+                            OnRequestFailDelegate failure) {
     Json p{{"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<QHUserListResult>(PathGetFansList, std::move(p), std::move(success), std::move(failure));
 }
 
 void QHUserAPI::GetBlackList(int pageIndex, int pageSize, const std::string&,
-                                 Success<QHUserListResult> success, Failure failure) {
+                             OnRequestSuccessDelegate<QHUserListResult> success,
+                             OnRequestFailDelegate failure) {
     Json p{{"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<QHUserListResult>(PathGetBlockList, std::move(p), std::move(success), std::move(failure));
 }
 
-void QHUserAPI::BlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure) {
+void QHUserAPI::BlockUser(const std::string& userid, OnRequestSuccessDelegate<QHEmptyBody> success,
+                          OnRequestFailDelegate failure) {
     ApiRequest::Post<QHEmptyBody>(PathBlockUser, Json{{"userId", userid}}, std::move(success),
                                   std::move(failure));
 }
 
-void QHUserAPI::UnBlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure) {
+void QHUserAPI::UnBlockUser(const std::string& userid, OnRequestSuccessDelegate<QHEmptyBody> success,
+                            OnRequestFailDelegate failure) {
     ApiRequest::Post<QHEmptyBody>(PathCancelBlock, Json{{"userId", userid}}, std::move(success),
                                   std::move(failure));
 }
 
-void QHUserAPI::GetDefaultHeaders(Success<QHListResult<HeaderData>> success, Failure failure) {
+void QHUserAPI::GetDefaultHeaders(OnRequestSuccessDelegate<QHListResult<HeaderData>> success,
+                                  OnRequestFailDelegate failure) {
     Json p{{"pageIndex", 1}, {"pageSize", 20}};
     ApiRequest::Get<QHListResult<HeaderData>>(PathGetDefaultHeader, std::move(p), std::move(success),
                                               std::move(failure));
 }
 
-void QHUserAPI::UploadImage(UploadFiled filed, std::string data, Success<QHEmptyBody> success,
-                                Failure failure) {
-    QHHTTP::Upload<QHEmptyBody>(ZAVAPIFactory::CreateUrl(PathUpdatePic), UploadFiledName(filed),
-                                std::move(data), {}, Json(), std::move(success), std::move(failure));
+void QHUserAPI::UploadImage(UploadFiled filed, std::string data,
+                            OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure) {
+    ApiRequest::Upload<QHEmptyBody>(PathUpdatePic, UploadFiledName(filed), std::move(data),
+                                    std::move(success), std::move(failure));
 }
 
-void QHUserAPI::GetWorkProcess(const std::string&, Success<std::vector<QHWorkProcessResult>> success,
-                                   Failure failure) {
+void QHUserAPI::GetWorkProcess(const std::string&,
+                               OnRequestSuccessDelegate<std::vector<QHWorkProcessResult>> success,
+                               OnRequestFailDelegate failure) {
     ApiRequest::Get<std::vector<QHWorkProcessResult>>(WorkProcess, Json(), std::move(success),
                                                       std::move(failure));
 }
 
 void QHUserAPI::CommitWorkProcess(const std::string& userId, const std::string& workUserId,
-                                      const std::string& workId, const std::string& actionMsg,
-                                      Success<Json> success, Failure failure) {
+                                  const std::string& workId, const std::string& actionMsg,
+                                  OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate failure) {
     Json p{{"optID", userId},
            {"auditType", 1},
            {"auditID", workId},

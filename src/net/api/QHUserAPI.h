@@ -41,61 +41,72 @@ public:
     static inline const std::string WorkProcess = "/vr/audit/action_list";
     static inline const std::string WorkProcessCommit = "/vr/audit/commit_directly";
 
-    template <typename T> using Success = std::function<void(const T&)>;
-    using Failure = std::function<void(const std::string&)>;
-
     static void LoginForSmsCode(const std::string& phone, const std::string& verifyCode,
                                 const std::string& smsCode, const std::string& invitationCode, int type,
-                                Success<LoginResult> success, Failure failure);
+                                OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure);
     static void LoginForSmsPwd(const std::string& phone, const std::string& password,
-                               Success<LoginResult> success, Failure failure);
+                               OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure);
     static void LoginForOther(const std::string& openid, const std::string& token,
-                              Success<LoginResult> success, Failure failure);
-    static void LoginForOneKey(const std::string& token, Success<LoginResult> success, Failure failure);
+                              OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure);
+    static void LoginForOneKey(const std::string& token, OnRequestSuccessDelegate<LoginResult> success,
+                               OnRequestFailDelegate failure);
     // A "10002" answer to the refresh itself ends it as failed rather than starting another refresh.
     static void RefreshTokenData(const std::string& refreshToken, const std::string& curUserId,
-                                 Success<TokenResult> success, Failure failure);
-    static void Logout(const std::string& curUserId, Success<QHEmptyBody> success, Failure failure);
-    static void GetUserInfoHost(const std::string& userid, Success<UserResult> success, Failure failure);
+                                 OnRequestSuccessDelegate<TokenResult> success,
+                                 OnRequestFailDelegate failure);
+    static void Logout(const std::string& curUserId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                       OnRequestFailDelegate failure);
+    static void GetUserInfoHost(const std::string& userid, OnRequestSuccessDelegate<UserResult> success,
+                                OnRequestFailDelegate failure);
     // An empty list sends nothing and succeeds at once.
     static void UpdateUserFiled(const std::string& userid, const std::vector<UpdateFiled>& updateFileds,
-                                Success<QHEmptyBody> success, Failure failure);
+                                OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
     // currentVersion: the cached list's version, none when nothing is cached.
     static void GetPhoneCodeList(const std::optional<std::string>& currentVersion,
-                                 Success<QHPhoneAreaResult> success, Failure failure);
+                                 OnRequestSuccessDelegate<QHPhoneAreaResult> success,
+                                 OnRequestFailDelegate failure);
 
     // Codes, account deletion, phone binding, follows and blocks, avatars, the picture, reviews.
     static void GetSmsCode(const std::string& phone, SmsCodeScene scene, const std::string& areaCode,
-                           Success<QHEmptyBody> success, Failure failure);
+                           OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
     // E-mail codes need no area code; the argument is accepted for symmetry with GetSmsCode.
     static void GetSmsCodeEmail(const std::string& address, SmsCodeScene scene, const std::string& areaCode,
-                                Success<QHEmptyBody> success, Failure failure);
+                                OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
     // The account, its type and its area code are the session's at call time.
     static void UnregisterUser(const std::string& phone, const std::string& smsCode,
-                               const std::string& curUserId, Success<QHEmptyBody> success, Failure failure);
-    static void GetUserInfo(const std::string& userid, Success<UserResult> success, Failure failure);
+                               const std::string& curUserId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                               OnRequestFailDelegate failure);
+    static void GetUserInfo(const std::string& userid, OnRequestSuccessDelegate<UserResult> success,
+                            OnRequestFailDelegate failure);
     // The area code goes out as given.
     static void Bindphone(const std::string& phone, const std::string& smsCode, const std::string& areaCode,
-                          Success<QHEmptyBody> success, Failure failure);
+                          OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
     // Both tell the server which playing work led to the change.
-    static void FollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure);
-    static void UnFollowUser(const std::string& userid, Success<SimpleUserInfo> success, Failure failure);
-    static void GetFollowList(int pageIndex, int pageSize, Success<QHUserListResult> success,
-                              Failure failure);
-    static void GetFansList(int pageIndex, int pageSize, Success<QHUserListResult> success, Failure failure);
+    static void FollowUser(const std::string& userid, OnRequestSuccessDelegate<SimpleUserInfo> success,
+                           OnRequestFailDelegate failure);
+    static void UnFollowUser(const std::string& userid, OnRequestSuccessDelegate<SimpleUserInfo> success,
+                             OnRequestFailDelegate failure);
+    static void GetFollowList(int pageIndex, int pageSize, OnRequestSuccessDelegate<QHUserListResult> success,
+                              OnRequestFailDelegate failure);
+    static void GetFansList(int pageIndex, int pageSize, OnRequestSuccessDelegate<QHUserListResult> success,
+                            OnRequestFailDelegate failure);
     static void GetBlackList(int pageIndex, int pageSize, const std::string& curUserid,
-                             Success<QHUserListResult> success, Failure failure);
-    static void BlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure);
-    static void UnBlockUser(const std::string& userid, Success<QHEmptyBody> success, Failure failure);
-    static void GetDefaultHeaders(Success<QHListResult<HeaderData>> success, Failure failure);
-    static void UploadImage(UploadFiled filed, std::string data, Success<QHEmptyBody> success,
-                            Failure failure);
-    static void GetWorkProcess(const std::string& userId, Success<std::vector<QHWorkProcessResult>> success,
-                               Failure failure);
+                             OnRequestSuccessDelegate<QHUserListResult> success,
+                             OnRequestFailDelegate failure);
+    static void BlockUser(const std::string& userid, OnRequestSuccessDelegate<QHEmptyBody> success,
+                          OnRequestFailDelegate failure);
+    static void UnBlockUser(const std::string& userid, OnRequestSuccessDelegate<QHEmptyBody> success,
+                            OnRequestFailDelegate failure);
+    static void GetDefaultHeaders(OnRequestSuccessDelegate<QHListResult<HeaderData>> success,
+                                  OnRequestFailDelegate failure);
+    static void UploadImage(UploadFiled filed, std::string data,
+                            OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
+    static void GetWorkProcess(const std::string& userId,
+                               OnRequestSuccessDelegate<std::vector<QHWorkProcessResult>> success,
+                               OnRequestFailDelegate failure);
     static void CommitWorkProcess(const std::string& userId, const std::string& workUserId,
                                   const std::string& workId, const std::string& actionMsg,
-                                  Success<Json> success, Failure failure);
-
+                                  OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate failure);
 };
 
 } // namespace vr

@@ -5,7 +5,8 @@
 namespace vr {
 
 void SearchAPI::SearchRecommend(const std::string& curuserid, int num,
-                                Success<QHListResult<UserWork>> success, Failure failure) {
+                                OnRequestSuccessDelegate<QHListResult<UserWork>> success,
+                                OnRequestFailDelegate failure) {
     // The lower-case key is not the session's "curUserId", so the request layer leaves it in.
     Json p{{"curuserid", curuserid}, {"num", num}};
     ApiRequest::Get<QHListResult<UserWork>>(PathSearchRecommend, std::move(p), std::move(success),
@@ -13,7 +14,8 @@ void SearchAPI::SearchRecommend(const std::string& curuserid, int num,
 }
 
 void SearchAPI::SearchForAll(const std::string& keyword, int pageIndex, int pageSize,
-                             Success<QHSearchForAllResult> success, Failure failure) {
+                             OnRequestSuccessDelegate<QHSearchForAllResult> success,
+                             OnRequestFailDelegate failure) {
     Json p{{"curUserId", ApiRequest::CurrentUserId()},
            {"keyword", keyword},
            {"pageIndex", pageIndex},
@@ -23,21 +25,24 @@ void SearchAPI::SearchForAll(const std::string& keyword, int pageIndex, int page
 }
 
 void SearchAPI::SearchForUsers(const std::string& curuserid, const std::string& keyword, int pageIndex,
-                               int pageSize, Success<QHSearchForUsersResult> success, Failure failure) {
+                               int pageSize, OnRequestSuccessDelegate<QHSearchForUsersResult> success,
+                               OnRequestFailDelegate failure) {
     Json p{{"curUserId", curuserid}, {"keyword", keyword}, {"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<QHSearchForUsersResult>(PathSearchForUsers, std::move(p), std::move(success),
                                             std::move(failure));
 }
 
 void SearchAPI::SearchForWorks(const std::string& curuserid, const std::string& keyword, int pageIndex,
-                               int pageSize, Success<QHSearchForWorksResult> success, Failure failure) {
+                               int pageSize, OnRequestSuccessDelegate<QHSearchForWorksResult> success,
+                               OnRequestFailDelegate failure) {
     Json p{{"curUserId", curuserid}, {"keyword", keyword}, {"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<QHSearchForWorksResult>(PathSearchForWorks, std::move(p), std::move(success),
                                             std::move(failure));
 }
 
 void SearchAPI::SearchImagine(const std::string& curuserid, const std::string& keyword,
-                              Success<QHSearchImagineResult> success, Failure failure) {
+                              OnRequestSuccessDelegate<QHSearchImagineResult> success,
+                              OnRequestFailDelegate failure) {
     Json p{{"curUserId", curuserid}, {"keyword", keyword}};
     ApiRequest::Get<QHSearchImagineResult>(PathSearchImagine, std::move(p), std::move(success),
                                            std::move(failure));

@@ -18,19 +18,21 @@ public:
     static inline const std::string PathSearchImagine = "/vr/search/sug";
     static inline const std::string PathSearchRecommend = "/vr/business/feed/recommend";
 
-    template <typename T> using Success = std::function<void(const T&)>;
-    using Failure = std::function<void(const std::string&)>;
-
     static void SearchRecommend(const std::string& curuserid, int num,
-                                Success<QHListResult<UserWork>> success, Failure failure);
+                                OnRequestSuccessDelegate<QHListResult<UserWork>> success,
+                                OnRequestFailDelegate failure);
     static void SearchForAll(const std::string& keyword, int pageIndex, int pageSize,
-                             Success<QHSearchForAllResult> success, Failure failure);
+                             OnRequestSuccessDelegate<QHSearchForAllResult> success,
+                             OnRequestFailDelegate failure);
     static void SearchForUsers(const std::string& curuserid, const std::string& keyword, int pageIndex,
-                               int pageSize, Success<QHSearchForUsersResult> success, Failure failure);
+                               int pageSize, OnRequestSuccessDelegate<QHSearchForUsersResult> success,
+                               OnRequestFailDelegate failure);
     static void SearchForWorks(const std::string& curuserid, const std::string& keyword, int pageIndex,
-                               int pageSize, Success<QHSearchForWorksResult> success, Failure failure);
+                               int pageSize, OnRequestSuccessDelegate<QHSearchForWorksResult> success,
+                               OnRequestFailDelegate failure);
     static void SearchImagine(const std::string& curuserid, const std::string& keyword,
-                              Success<QHSearchImagineResult> success, Failure failure);
+                              OnRequestSuccessDelegate<QHSearchImagineResult> success,
+                              OnRequestFailDelegate failure);
 };
 
 } // namespace vr

@@ -16,6 +16,10 @@ struct UpdateFiled {
     static UpdateFiled Birthday(const std::string& birthday) { return {"birthday", birthday}; }
     static UpdateFiled Introduction(const std::string& intro) { return {"intro", intro}; }
     static UpdateFiled HeadPhoto(const std::string& photoId) { return {"photoId", photoId}; }
+
+    // The key of the stored user's field that the change sets: the head photo travels as "photoId" but is
+    // kept as "headPhoto".
+    std::string UserKey() const { return filedName == "photoId" ? "headPhoto" : filedName; }
 };
 
 } // namespace vr

@@ -68,7 +68,7 @@ std::optional<RecommendWorkInfo> ReadFeedEntry(const Json& entry, std::size_t in
     return work;
 }
 
-void ReadFeedPage(const Json& tree, const WorkAPI::Success<std::vector<RecommendWorkInfo>>& success) {
+void ReadFeedPage(const Json& tree, const OnRequestSuccessDelegate<std::vector<RecommendWorkInfo>>& success) {
     const Json* body = Member(tree, "body");
     if (!body || !body->is_object())
         return;
@@ -79,15 +79,14 @@ void ReadFeedPage(const Json& tree, const WorkAPI::Success<std::vector<Recommend
     for (std::size_t i = 0; i < list->size(); ++i)
         if (auto work = ReadFeedEntry((*list)[i], i))
             page.push_back(std::move(*work));
-    if (success)
-        success(page);
+    Deliver(success, page);
 }
 
 } // namespace
 
 void WorkAPI::GetRecommend(const std::string& userId, int num, const std::string& startTime,
-                           Success<std::vector<RecommendWorkInfo>> success, Failure failure,
-                           const std::optional<DeepLink>& deeplink) {
+                           OnRequestSuccessDelegate<std::vector<RecommendWorkInfo>> success,
+                           OnRequestFailDelegate failure, const std::optional<DeepLink>& deeplink) {
     // A deep link's text comes from outside, so bytes that are no UTF-8 are replaced rather than thrown on.
     std::string extend =
         deeplink ? ToJson(*deeplink).dump(-1, ' ', false, Json::error_handler_t::replace) : std::string();
@@ -98,20 +97,21 @@ void WorkAPI::GetRecommend(const std::string& userId, int num, const std::string
            {"extend", extend}};
     if (auto workId = ApiRequest::PlayingWorkId())
         p["workId"] = *workId;
-    QHHTTP::GETPLUS(
-        ZAVAPIFactory::CreateUrl(PathRecommend), std::move(p),
+    ApiRequest::GetPlus(
+        PathRecommend, std::move(p),
         [success = std::move(success)](const Json& tree) { ReadFeedPage(tree, success); },
         std::move(failure));
 }
 
-void WorkAPI::GetLiveVerified(Success<LiveVerified> success, Failure failure) {
+void WorkAPI::GetLiveVerified(OnRequestSuccessDelegate<LiveVerified> success, OnRequestFailDelegate failure) {
     ApiRequest::Get<LiveVerified>(PathLiveVerified, Json{{"deviceId", DeviceId()}}, std::move(success),
                                   std::move(failure));
 }
 
 void WorkAPI::GetLiveRegister(int force, const std::string& livename, const std::string& userId,
-                              const std::string& startTime, Success<LiveRegisterInfo> success,
-                              Failure failure) {
+                              const std::string& startTime,
+                              OnRequestSuccessDelegate<LiveRegisterInfo> success,
+                              OnRequestFailDelegate failure) {
     Json p{{"liveName", livename},
            {"curUserId", userId},
            {"deviceId", DeviceId()},
@@ -121,25 +121,27 @@ void WorkAPI::GetLiveRegister(int force, const std::string& livename, const std:
                                        std::move(failure));
 }
 
-void WorkAPI::PoatStartLive(const std::string& liveId, const std::string& startTime, Success<Json> success,
-                            Failure failure) {
+void WorkAPI::PoatStartLive(const std::string& liveId, const std::string& startTime,
+                            OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate failure) {
     Json p{{"liveId", liveId}, {"deviceId", DeviceId()}, {"startTime", startTime}};
     ApiRequest::Post<Json>(PathLiveStart, std::move(p), std::move(success), std::move(failure));
 }
 
 void WorkAPI::GetLiveEndData(const std::string& liveId, const std::string& startTime,
-                             Success<LiveEndInfo> success, Failure failure) {
+                             OnRequestSuccessDelegate<LiveEndInfo> success, OnRequestFailDelegate failure) {
     Json p{{"liveId", liveId}, {"deviceId", DeviceId()}, {"startTime", startTime}};
     ApiRequest::Get<LiveEndInfo>(PathLiveEndData, std::move(p), std::move(success), std::move(failure));
 }
 
-void WorkAPI::GetActivityConfig(Success<ActivityInfoList> success, Failure failure) {
+void WorkAPI::GetActivityConfig(OnRequestSuccessDelegate<ActivityInfoList> success,
+                                OnRequestFailDelegate failure) {
     ApiRequest::Get<ActivityInfoList>(PathGetActivityConfig, Json{{"deviceId", DeviceId()}},
                                       std::move(success), std::move(failure));
 }
 
 void WorkAPI::GetLiveRecommend(const std::string& userId, int num, const std::string& startTime,
-                               Success<QHLiveRecommendWorkResult> success, Failure failure) {
+                               OnRequestSuccessDelegate<QHLiveRecommendWorkResult> success,
+                               OnRequestFailDelegate failure) {
     Json p{{"category", 1},
            {"curUserId", userId},
            {"num", num},
@@ -150,38 +152,38 @@ void WorkAPI::GetLiveRecommend(const std::string& userId, int num, const std::st
 }
 
 void WorkAPI::WorkLiked(const std::string& userId, const std::string& workId, int opType,
-                        Success<QHWorkLikedResult> success, Failure failure) {
+                        OnRequestSuccessDelegate<QHWorkLikedResult> success, OnRequestFailDelegate failure) {
     Json p{{"curUserId", userId}, {"workId", workId}, {"opType", opType}};
     ApiRequest::Get<QHWorkLikedResult>(PathLiked, std::move(p), std::move(success), std::move(failure));
 }
 
 void WorkAPI::CheckWorkLiked(const std::string& userId, const std::string& workId,
-                             Success<QHCheckWorkLikedResult> success, Failure failure) {
+                             OnRequestSuccessDelegate<QHCheckWorkLikedResult> success,
+                             OnRequestFailDelegate failure) {
     Json p{{"curUserId", userId}, {"workId", workId}};
     ApiRequest::Get<QHCheckWorkLikedResult>(PathCheckLiked, std::move(p), std::move(success),
                                             std::move(failure));
 }
 
 void WorkAPI::GetDanMuInfo(const std::string& userId, const std::string& workId, int offsetTimeMs,
-                           int duration, Success<QHRDanMuResult> success, Failure failure) {
+                           int duration, OnRequestSuccessDelegate<QHRDanMuResult> success,
+                           OnRequestFailDelegate failure) {
     Json p{{"curUserId", userId}, {"offsetTimeMs", offsetTimeMs}, {"duration", duration}, {"workId", workId}};
     ApiRequest::Get<QHRDanMuResult>(PathDanMuInfo, std::move(p), std::move(success), std::move(failure));
 }
 
 void WorkAPI::SendDanMu(const std::string& userId, const std::string& workId, const std::string& content,
-                        int offsetTime, Success<bool> success, Failure failure) {
+                        int offsetTime, OnRequestSuccessDelegate<bool> success,
+                        OnRequestFailDelegate failure) {
     Json p{{"curUserId", userId}, {"workId", workId}, {"content", content}, {"offsetTimeMs", offsetTime}};
     ApiRequest::Post<QHEmptyBody>(
         PathSendDanMu, std::move(p),
-        [success = std::move(success)](const QHEmptyBody&) {
-            if (success)
-                success(true);
-        },
-        std::move(failure));
+        [success = std::move(success)](const QHEmptyBody&) { Deliver(success, true); }, std::move(failure));
 }
 
 void WorkAPI::ReportWorkFinished(const std::string& userId, const std::string& workId, int source,
-                                 int isFinished, Success<QHEmptyBody> success, Failure failure) {
+                                 int isFinished, OnRequestSuccessDelegate<QHEmptyBody> success,
+                                 OnRequestFailDelegate failure) {
     Json p{{"workId", workId},
            {"source", source},
            {"isFinished", isFinished},
@@ -191,46 +193,51 @@ void WorkAPI::ReportWorkFinished(const std::string& userId, const std::string& w
 }
 
 void WorkAPI::getSongList(const std::string& curUserId, int pageIndex, int pageSize,
-                          Success<QHSongListResult> success, Failure failure) {
+                          OnRequestSuccessDelegate<QHSongListResult> success, OnRequestFailDelegate failure) {
     Json p{{"curUserId", curUserId}, {"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<QHSongListResult>(PathSongList, std::move(p), std::move(success), std::move(failure));
 }
 
 void WorkAPI::getCollectedSongList(const std::string& curUserId, int pageIndex, int pageSize,
-                                   Success<QHSongListResult> success, Failure failure) {
+                                   OnRequestSuccessDelegate<QHSongListResult> success,
+                                   OnRequestFailDelegate failure) {
     Json p{{"curUserId", curUserId}, {"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<QHSongListResult>(PathCollectedSongList, std::move(p), std::move(success),
                                       std::move(failure));
 }
 
 void WorkAPI::CollectOrCancelSong(const std::string& userId, const std::string& songId, int opType,
-                                  Success<QHWorkCollectResult> success, Failure failure) {
+                                  OnRequestSuccessDelegate<QHWorkCollectResult> success,
+                                  OnRequestFailDelegate failure) {
     Json p{{"curUserId", userId}, {"songId", songId}, {"opType", opType}};
     ApiRequest::Get<QHWorkCollectResult>(PathCollectOrCancelCollectSong, std::move(p), std::move(success),
                                          std::move(failure));
 }
 
 void WorkAPI::CollectOrCancelWork(const std::string& userId, const std::string& workId, int opType,
-                                  Success<QHWorkCollectResult> success, Failure failure) {
+                                  OnRequestSuccessDelegate<QHWorkCollectResult> success,
+                                  OnRequestFailDelegate failure) {
     Json p{{"curUserId", userId}, {"workId", workId}, {"opType", opType}};
     ApiRequest::Get<QHWorkCollectResult>(PathCollectOrCancelCollectProduct, std::move(p), std::move(success),
                                          std::move(failure));
 }
 
-void WorkAPI::GetTopicList(const std::string& curUserId, Success<QHListResult<TopicInfo>> success,
-                           Failure failure) {
+void WorkAPI::GetTopicList(const std::string& curUserId,
+                           OnRequestSuccessDelegate<QHListResult<TopicInfo>> success,
+                           OnRequestFailDelegate failure) {
     ApiRequest::Get<QHListResult<TopicInfo>>(PathTopicList, Json{{"curUserId", curUserId}},
                                              std::move(success), std::move(failure));
 }
 
 void WorkAPI::GetWorkListOfLikes(const std::string& workId, int pageIndex, int pageSize,
-                                 Success<ZAVUserFansResp> success, Failure failure) {
+                                 OnRequestSuccessDelegate<ZAVUserFansResp> success,
+                                 OnRequestFailDelegate failure) {
     Json p{{"workId", workId}, {"pageIndex", pageIndex}, {"pageSize", pageSize}};
     ApiRequest::Get<ZAVUserFansResp>(PathListOfLikes, std::move(p), std::move(success), std::move(failure));
 }
 
 void WorkAPI::ReportWork(const std::string& targetid, int type, int reasonid, int contentType,
-                         Success<QHEmptyBody> success, Failure failure) {
+                         OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure) {
     Json p{{"targetId", targetid},
            {"type", type},
            {"reasonId", reasonid},
@@ -240,24 +247,27 @@ void WorkAPI::ReportWork(const std::string& targetid, int type, int reasonid, in
 }
 
 void WorkAPI::GetListOfReportReasons(const std::string& userId, const std::string& workId,
-                                     Success<std::vector<ReportReasonGroup>> success, Failure failure) {
+                                     OnRequestSuccessDelegate<std::vector<ReportReasonGroup>> success,
+                                     OnRequestFailDelegate failure) {
     Json p{{"curUserId", userId}, {"workId", workId}};
     ApiRequest::Get<std::vector<ReportReasonGroup>>(PathReportReasons, std::move(p), std::move(success),
                                                     std::move(failure));
 }
 
-void WorkAPI::DeleteWork(const std::string& workId, Success<QHEmptyBody> success, Failure failure) {
+void WorkAPI::DeleteWork(const std::string& workId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                         OnRequestFailDelegate failure) {
     Json p{{"curUserId", ApiRequest::CurrentUserId()}, {"workId", workId}};
     ApiRequest::Get<QHEmptyBody>(PathDeleteWork, std::move(p), std::move(success), std::move(failure));
 }
 
-void WorkAPI::GetADs(Success<QHADLoadResult> success, Failure failure) {
+void WorkAPI::GetADs(OnRequestSuccessDelegate<QHADLoadResult> success, OnRequestFailDelegate failure) {
     Json p{{"deviceId", DeviceId()}, {"curUserId", ApiRequest::CurrentUserId()}};
     ApiRequest::Get<QHADLoadResult>(PathGetADs, std::move(p), std::move(success), std::move(failure));
 }
 
 void WorkAPI::GetNewWorks(const std::string& userId, int num, const std::string& starTime,
-                          Success<QHRecommendWorkResult> success, Failure failure) {
+                          OnRequestSuccessDelegate<QHRecommendWorkResult> success,
+                          OnRequestFailDelegate failure) {
     // The lower-case key is not the session's "curUserId", so the request layer leaves it in.
     Json p{{"curuserid", userId}, {"num", num}, {"startTime", starTime}};
     ApiRequest::Get<Owned<QHRecommendWorkResult>>(
@@ -267,14 +277,14 @@ void WorkAPI::GetNewWorks(const std::string& userId, int num, const std::string&
                 engine::Log::Warning("GetNewWorks results is null");
                 return;
             }
-            if (success)
-                success(*body);
+            Deliver(success, *body);
         },
         std::move(failure));
 }
 
 void WorkAPI::GetSameVideoList(const std::string& songid, int pageIndex, int pageSize,
-                               Success<QHSameVideoListResult> success, Failure failure) {
+                               OnRequestSuccessDelegate<QHSameVideoListResult> success,
+                               OnRequestFailDelegate failure) {
     Json p{{"songId", songid},
            {"pageIndex", pageIndex},
            {"pageSize", pageSize},
@@ -283,18 +293,21 @@ void WorkAPI::GetSameVideoList(const std::string& songid, int pageIndex, int pag
                                            std::move(failure));
 }
 
-void WorkAPI::UploadShootSameVideoMission(const std::string& songid, Success<bool> success, Failure failure) {
+void WorkAPI::UploadShootSameVideoMission(const std::string& songid, OnRequestSuccessDelegate<bool> success,
+                                          OnRequestFailDelegate failure) {
     Json p{{"songId", songid}, {"curUserId", ApiRequest::CurrentUserId()}};
     ApiRequest::Get<bool>(PathUploadShootSameVideoMission, std::move(p), std::move(success),
                           std::move(failure));
 }
 
-void WorkAPI::GetAgreement(int type, Success<QHAgreementResult> success, Failure failure) {
+void WorkAPI::GetAgreement(int type, OnRequestSuccessDelegate<QHAgreementResult> success,
+                           OnRequestFailDelegate failure) {
     ApiRequest::Get<QHAgreementResult>(PathAgreement, Json{{"type", type}}, std::move(success),
                                        std::move(failure));
 }
 
-void WorkAPI::DeleteCurWork(const std::string& workId, Success<QHEmptyBody> success, Failure failure) {
+void WorkAPI::DeleteCurWork(const std::string& workId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                            OnRequestFailDelegate failure) {
     Json p{{"curUserId", ApiRequest::CurrentUserId()}, {"workId", workId}};
     ApiRequest::Get<QHEmptyBody>(PathDeleteCurWork, std::move(p), std::move(success), std::move(failure));
 }

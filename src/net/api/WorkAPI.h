@@ -48,68 +48,87 @@ public:
     static inline const std::string PathAgreement = "/vr/business/contracts/getAgreement";
     static inline const std::string PathDeleteCurWork = "/vr/resource/works/deleteWork";
 
-    template <typename T> using Success = std::function<void(const T&)>;
-    using Failure = std::function<void(const std::string&)>;
     using DeepLink = TextMap<std::string>;
 
     // One feed page of works and live rooms in server order; entries that cannot be read are left out.
     // An answer without a list calls neither callback.
     static void GetRecommend(const std::string& userId, int num, const std::string& startTime,
-                             Success<std::vector<RecommendWorkInfo>> success, Failure failure,
+                             OnRequestSuccessDelegate<std::vector<RecommendWorkInfo>> success,
+                             OnRequestFailDelegate failure,
                              const std::optional<DeepLink>& deeplink = std::nullopt);
-    static void GetLiveVerified(Success<LiveVerified> success, Failure failure);
+    static void GetLiveVerified(OnRequestSuccessDelegate<LiveVerified> success,
+                                OnRequestFailDelegate failure);
     static void GetLiveRegister(int force, const std::string& livename, const std::string& userId,
-                                const std::string& startTime, Success<LiveRegisterInfo> success,
-                                Failure failure);
+                                const std::string& startTime,
+                                OnRequestSuccessDelegate<LiveRegisterInfo> success,
+                                OnRequestFailDelegate failure);
     // The answer body is handed on unread.
-    static void PoatStartLive(const std::string& liveId, const std::string& startTime, Success<Json> success,
-                              Failure failure);
+    static void PoatStartLive(const std::string& liveId, const std::string& startTime,
+                              OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate failure);
     static void GetLiveEndData(const std::string& liveId, const std::string& startTime,
-                               Success<LiveEndInfo> success, Failure failure);
-    static void GetActivityConfig(Success<ActivityInfoList> success, Failure failure);
+                               OnRequestSuccessDelegate<LiveEndInfo> success, OnRequestFailDelegate failure);
+    static void GetActivityConfig(OnRequestSuccessDelegate<ActivityInfoList> success,
+                                  OnRequestFailDelegate failure);
     static void GetLiveRecommend(const std::string& userId, int num, const std::string& startTime,
-                                 Success<QHLiveRecommendWorkResult> success, Failure failure);
+                                 OnRequestSuccessDelegate<QHLiveRecommendWorkResult> success,
+                                 OnRequestFailDelegate failure);
     // opType: 1 like, 2 withdraw the like.
     static void WorkLiked(const std::string& userId, const std::string& workId, int opType,
-                          Success<QHWorkLikedResult> success, Failure failure);
+                          OnRequestSuccessDelegate<QHWorkLikedResult> success, OnRequestFailDelegate failure);
     static void CheckWorkLiked(const std::string& userId, const std::string& workId,
-                               Success<QHCheckWorkLikedResult> success, Failure failure);
+                               OnRequestSuccessDelegate<QHCheckWorkLikedResult> success,
+                               OnRequestFailDelegate failure);
     static void GetDanMuInfo(const std::string& userId, const std::string& workId, int offsetTimeMs,
-                             int duration, Success<QHRDanMuResult> success, Failure failure);
+                             int duration, OnRequestSuccessDelegate<QHRDanMuResult> success,
+                             OnRequestFailDelegate failure);
     // Success always carries true: the server answers an accepted comment with an empty body.
     static void SendDanMu(const std::string& userId, const std::string& workId, const std::string& content,
-                          int offsetTime, Success<bool> success, Failure failure);
+                          int offsetTime, OnRequestSuccessDelegate<bool> success,
+                          OnRequestFailDelegate failure);
     static void ReportWorkFinished(const std::string& userId, const std::string& workId, int source,
-                                   int isFinished, Success<QHEmptyBody> success, Failure failure);
+                                   int isFinished, OnRequestSuccessDelegate<QHEmptyBody> success,
+                                   OnRequestFailDelegate failure);
     static void getSongList(const std::string& curUserId, int pageIndex, int pageSize,
-                            Success<QHSongListResult> success, Failure failure);
+                            OnRequestSuccessDelegate<QHSongListResult> success,
+                            OnRequestFailDelegate failure);
     static void getCollectedSongList(const std::string& curUserId, int pageIndex, int pageSize,
-                                     Success<QHSongListResult> success, Failure failure);
+                                     OnRequestSuccessDelegate<QHSongListResult> success,
+                                     OnRequestFailDelegate failure);
     // opType: 1 collect, 2 withdraw.
     static void CollectOrCancelSong(const std::string& userId, const std::string& songId, int opType,
-                                    Success<QHWorkCollectResult> success, Failure failure);
+                                    OnRequestSuccessDelegate<QHWorkCollectResult> success,
+                                    OnRequestFailDelegate failure);
     static void CollectOrCancelWork(const std::string& userId, const std::string& workId, int opType,
-                                    Success<QHWorkCollectResult> success, Failure failure);
-    static void GetTopicList(const std::string& curUserId, Success<QHListResult<TopicInfo>> success,
-                             Failure failure);
+                                    OnRequestSuccessDelegate<QHWorkCollectResult> success,
+                                    OnRequestFailDelegate failure);
+    static void GetTopicList(const std::string& curUserId,
+                             OnRequestSuccessDelegate<QHListResult<TopicInfo>> success,
+                             OnRequestFailDelegate failure);
     static void GetWorkListOfLikes(const std::string& workId, int pageIndex, int pageSize,
-                                   Success<ZAVUserFansResp> success, Failure failure);
+                                   OnRequestSuccessDelegate<ZAVUserFansResp> success,
+                                   OnRequestFailDelegate failure);
     // type: 1 a user, 2 a work; contentType: the reason group.
     static void ReportWork(const std::string& targetid, int type, int reasonid, int contentType,
-                           Success<QHEmptyBody> success, Failure failure);
+                           OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
     static void GetListOfReportReasons(const std::string& userId, const std::string& workId,
-                                       Success<std::vector<ReportReasonGroup>> success, Failure failure);
-    static void DeleteWork(const std::string& workId, Success<QHEmptyBody> success, Failure failure);
-    static void GetADs(Success<QHADLoadResult> success, Failure failure);
+                                       OnRequestSuccessDelegate<std::vector<ReportReasonGroup>> success,
+                                       OnRequestFailDelegate failure);
+    static void DeleteWork(const std::string& workId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                           OnRequestFailDelegate failure);
+    static void GetADs(OnRequestSuccessDelegate<QHADLoadResult> success, OnRequestFailDelegate failure);
     // An answer without a body is logged and calls neither callback.
     static void GetNewWorks(const std::string& userId, int num, const std::string& starTime,
-                            Success<QHRecommendWorkResult> success, Failure failure);
+                            OnRequestSuccessDelegate<QHRecommendWorkResult> success,
+                            OnRequestFailDelegate failure);
     static void GetSameVideoList(const std::string& songid, int pageIndex, int pageSize,
-                                 Success<QHSameVideoListResult> success, Failure failure);
-    static void UploadShootSameVideoMission(const std::string& songid, Success<bool> success,
-                                            Failure failure);
-    static void GetAgreement(int type, Success<QHAgreementResult> success, Failure failure);
-    static void DeleteCurWork(const std::string& workId, Success<QHEmptyBody> success, Failure failure);
+                                 OnRequestSuccessDelegate<QHSameVideoListResult> success,
+                                 OnRequestFailDelegate failure);
+    static void UploadShootSameVideoMission(const std::string& songid, OnRequestSuccessDelegate<bool> success,
+                                            OnRequestFailDelegate failure);
+    static void GetAgreement(int type, OnRequestSuccessDelegate<QHAgreementResult> success,
+                             OnRequestFailDelegate failure);
+    static void DeleteCurWork(const std::string& workId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                              OnRequestFailDelegate failure);
 };
 
 } // namespace vr

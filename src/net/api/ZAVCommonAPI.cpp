@@ -4,7 +4,8 @@
 
 namespace vr {
 
-void ZAVCommonAPI::getServerConfig(Success<QHServerConfigResult> success, Failure failure) {
+void ZAVCommonAPI::getServerConfig(OnRequestSuccessDelegate<QHServerConfigResult> success,
+                                   OnRequestFailDelegate failure) {
     ApiRequest::Get<QHServerConfigResult>(InitConfigPath, Json(), std::move(success), std::move(failure));
 }
 

@@ -13,10 +13,8 @@ class ZAVCommonAPI final {
 public:
     static inline const std::string InitConfigPath = "/vr/business/optionConfig/init";
 
-    template <typename T> using Success = std::function<void(const T&)>;
-    using Failure = std::function<void(const std::string&)>;
-
-    static void getServerConfig(Success<QHServerConfigResult> success, Failure failure);
+    static void getServerConfig(OnRequestSuccessDelegate<QHServerConfigResult> success,
+                                OnRequestFailDelegate failure);
 };
 
 } // namespace vr

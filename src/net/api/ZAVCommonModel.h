@@ -17,19 +17,19 @@ public:
     static inline const std::string ZAV_GET_WORK_IS_COLLECTION = "/vr/resource/works/getUserIsCollectWork";
     static inline const std::string ZAV_LIVE_STATUS = "/vr/live/status";
 
-    template <typename T> using Success = std::function<void(const T&)>;
-    using Failure = std::function<void(const std::string&)>;
-
     // The report says whether the user-works list was playing; isFinished goes out as 1 or 2.
-    static void WorkReport(const std::string& workId, bool isFinished, Success<QHEmptyBody> success,
-                           Failure failure, int resourceType);
+    static void WorkReport(const std::string& workId, bool isFinished,
+                           OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure,
+                           int resourceType);
     // category: "1" a work, "2" a live room.
-    static void ReportLookMovie(const std::string& workId, Success<QHEmptyBody> success, Failure failure,
-                                const std::string& category);
-    static void GetUserIsFollow(Success<IsFollowUser> success, Failure failure, const std::string& userId);
-    static void GetWorkIsCollection(Success<IsCollectWork> success, Failure failure,
-                                    const std::string& workId);
-    static void GetLiveStauts(Success<LiveStatus> success, Failure failure, const std::string& workId);
+    static void ReportLookMovie(const std::string& workId, OnRequestSuccessDelegate<QHEmptyBody> success,
+                                OnRequestFailDelegate failure, const std::string& category);
+    static void GetUserIsFollow(OnRequestSuccessDelegate<IsFollowUser> success, OnRequestFailDelegate failure,
+                                const std::string& userId);
+    static void GetWorkIsCollection(OnRequestSuccessDelegate<IsCollectWork> success,
+                                    OnRequestFailDelegate failure, const std::string& workId);
+    static void GetLiveStauts(OnRequestSuccessDelegate<LiveStatus> success, OnRequestFailDelegate failure,
+                              const std::string& workId);
 };
 
 } // namespace vr::Common

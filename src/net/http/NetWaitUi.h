@@ -1,5 +1,6 @@
 // What the request layer needs of the two VR forms that tell the user about server calls: the network-wait
-// view and the request-failure pop-up. The form side installs the real one; until then nothing is shown.
+// view and the request-failure pop-up. The app installs the forms' implementation; until then nothing is
+// shown and offline calls fail at once.
 #pragma once
 
 #include <functional>
@@ -16,17 +17,15 @@ public:
     virtual void HideWaitView() = 0;
     // Whether the wait view is on screen; it hides itself by its own timer.
     virtual bool IsWaitViewShowing() = 0;
-    // Opens a new request-failure pop-up; when its button is pressed the pop-up closes itself and then
-    // calls onRetry once. False when it cannot be loaded.
-    virtual bool OpenRetryPopup(std::function<void()> onRetry) = 0;
-    // Whether the pop-up opened last still exists (a scene change or a close-all ends it unpressed).
+    // Opens a new request-failure pop-up. When its button is pressed it closes itself and then calls onRetry
+    // once; when it goes away unpressed it calls onDismissed once instead. False when it cannot be loaded.
+    virtual bool OpenRetryPopup(std::function<void()> onRetry, std::function<void()> onDismissed) = 0;
+    // Whether the pop-up opened last is still there (a scene change or a close-all ends it unpressed).
     virtual bool IsRetryPopupOpen() = 0;
 
-    // The one in use in this run (a silent stand-in until Install).
+    // The one in use in this run.
     static NetWaitUi& Current();
     static void Install(std::shared_ptr<NetWaitUi> ui);
-    // Back to the scene's VR forms (what a run starts with).
-    static void InstallForms();
 };
 
 } // namespace vr

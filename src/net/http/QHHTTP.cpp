@@ -13,6 +13,7 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <ctime>
 
 namespace vr {
@@ -23,12 +24,12 @@ using qhhttp_detail::Call;
 using qhhttp_detail::Envelope;
 
 // Keys whose values never reach a log line: tokens, storage credentials, push addresses, and the personal
-// values that login, binding and identity checks put into queries.
+// values that login, binding and identity checks put into queries and answers (phones, e-mail addresses).
 constexpr const char* kMaskedKeys[] = {
-    "VR_M_TK",       "accessToken",      "refreshToken", "accessKeyId", "accessKeySecret",
-    "securityToken", "sessionToken",     "pushUrl",      "token",       "tmpToken",
-    "phone",         "bindPhone",        "phone_num",    "account",     "idNumber",
-    "realName",      "verificationCode", "smsCode",      "password",    "password_md5"};
+    "VR_M_TK",          "accessToken", "refreshToken", "accessKeyId", "accessKeySecret", "securityToken",
+    "sessionToken",     "pushUrl",     "token",        "tmpToken",    "phone",           "bindPhone",
+    "phone_num",        "account",     "email",        "address",     "idNumber",        "realName",
+    "verificationCode", "smsCode",     "password",     "password_md5"};
 
 // The client-wide set-up, made once per run before the first request.
 struct QHHTTPConfig {
@@ -53,11 +54,14 @@ std::string TransportText(const platform::HttpResult& result) {
     return fmt::format("{}: HTTP {}", QHHTTPTexts::NetWorkError, result.status);
 }
 
+// The call's one end: the callback runs as a copy, since it may cancel the call or start another.
 void Fail(const std::shared_ptr<Call>& call, const std::string& message) {
-    if (!call->fail)
+    if (call->Over())
         return;
+    OnRequestFailDelegate fail = call->fail;
+    call->End();
     try {
-        call->fail(message);
+        Deliver(fail, message);
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[QHHTTP]: a failure callback threw: ") + e.what());
     }
@@ -65,18 +69,29 @@ void Fail(const std::shared_ptr<Call>& call, const std::string& message) {
 
 // A success callback that throws has still been answered: the failure callback does not follow.
 void Succeed(const std::shared_ptr<Call>& call) {
+    if (call->Over())
+        return;
+    auto succeed = call->succeed;
+    call->End();
     try {
-        call->succeed();
+        succeed();
     } catch (const std::exception& e) {
         engine::Log::Warning(std::string("[QHHTTP]: a success callback threw: ") + e.what());
     }
 }
 
-// Offline calls wait in the retry pop-up; every other end of a call reaches its failure callback.
+// Offline calls wait in the retry pop-up, and end in their failure callback when it goes away unpressed;
+// every other end of a call reaches its failure callback at once.
 void NetworkError(const std::shared_ptr<Call>& call, const std::string& message) {
-    if (call->retry) {
+    if (call->resend) {
         engine::Log::Info("网络异常：" + call->url);
-        if (RequestFailurePopPanel::Open(call->retry))
+        auto retry = [call] {
+            if (call->Over())
+                return;
+            auto resend = call->resend;
+            resend();
+        };
+        if (RequestFailurePopPanel::Open(retry, [call, message] { Fail(call, message); }))
             return;
     }
     Fail(call, message);
@@ -103,16 +118,25 @@ std::optional<Envelope> ReadEnvelope(const std::shared_ptr<Call>& call,
     return std::nullopt;
 }
 
+// The answer meets "10002": one refresh, then the same request again with the new token. A call that meets
+// "10002" again after its refresh fails, so a server that answers it for ever cannot keep it going.
 void RefreshAndResend(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr& request,
                       const std::string& msg) {
+    if (call->refreshes > 0) {
+        Fail(call, QHHTTPTexts::RefreshFailed);
+        return;
+    }
     auto login = ZAVUserSessionManager::GetLoginResult();
     if (!login) {
         Fail(call, msg);
         return;
     }
+    ++call->refreshes;
     ZAVUserSessionManager::RefreshCurrentToken(
         login->refreshToken, ZAVUserSessionManager::CurUser().userId,
-        [request] {
+        [call, request] {
+            if (call->Over())
+                return;
             if (auto current = ZAVUserSessionManager::GetLoginResult()) {
                 request->headers().Remove(QHHTTPHelper::VR_M_TK);
                 request->headers().Add(QHHTTPHelper::VR_M_TK, current->accessToken);
@@ -133,10 +157,13 @@ void Interpret(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr
         if (typed) {
             if (!envelope.problem.empty())
                 engine::Log::Warning("[QHHTTP]: answer read with problems: " + envelope.problem);
-            if (call->rejects && call->rejects(request)) {
+            // a copy: the caller's predicate may cancel the call
+            if (auto rejects = call->rejects; rejects && rejects(request)) {
                 Fail(call, QHHTTPTexts::RequestFailure);
                 return;
             }
+            if (call->Over())
+                return;
             QHHTTPInspector::sharedInspector().InspectCode(envelope.code);
         }
         if (envelope.code == "0") {
@@ -156,6 +183,8 @@ void Interpret(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr
 
 void HandleTyped(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr& request,
                  const platform::HttpResult& result) {
+    if (call->Over())
+        return;
     auto reach = platform::Services::network().reachability();
     // An answer that did arrive is handled whatever the platform says now; only a missing one is offline.
     if (!result.hasAnswer() && reach == engine::NetworkReachability::NotReachable) {
@@ -179,6 +208,8 @@ void HandleTyped(const std::shared_ptr<Call>& call, const platform::HttpRequestP
 
 void HandleUntyped(const std::shared_ptr<Call>& call, const platform::HttpRequestPtr& request,
                    const platform::HttpResult& result) {
+    if (call->Over())
+        return;
     if (!result.isSuccessStatus()) {
         NetworkError(call, TransportText(result));
         return;
@@ -188,6 +219,8 @@ void HandleUntyped(const std::shared_ptr<Call>& call, const platform::HttpReques
 
 OnRequestFinished Finished(const std::shared_ptr<Call>& call, bool untyped) {
     return [call, untyped](const platform::HttpRequestPtr& request, const platform::HttpResult& result) {
+        if (call->Over())
+            return;
         if (call->showNetWait)
             QHHTTP::CloseNetWaitView(call->url);
         if (untyped)
@@ -195,6 +228,18 @@ OnRequestFinished Finished(const std::shared_ptr<Call>& call, bool untyped) {
         else
             HandleTyped(call, request, result);
     };
+}
+
+// Sends a built request for the call; the handle the caller gets ends the whole call when cancelled.
+QHRequestHandle Dispatch(const std::shared_ptr<Call>& call, std::shared_ptr<QHHTTPRequest> request) {
+    std::weak_ptr<Call> weak = call;
+    request->onCancel = [weak] {
+        if (auto c = weak.lock())
+            c->Cancel();
+    };
+    call->current = request->originRequest;
+    request->Send();
+    return request;
 }
 
 std::optional<std::string> CompleteUri(const std::shared_ptr<Call>& call, Json& parameters, bool inQuery) {
@@ -218,29 +263,71 @@ std::string UtcNowText() {
 
 namespace qhhttp_detail {
 
+bool Call::Over() {
+    if (!m_ended && std::any_of(owners.begin(), owners.end(), [](const auto& o) { return o.expired(); }))
+        End();
+    return m_ended;
+}
+
+void Call::Cancel() {
+    if (Over())
+        return;
+    // the wait view waits for this call's answer, which will not come
+    if (showNetWait)
+        QHHTTP::CloseNetWaitView(url);
+    if (auto request = current.lock())
+        platform::Services::http().Abort(request);
+    End();
+}
+
+// Lets go of the caller's callbacks and everything they hold; a callback running now runs as a copy.
+void Call::End() {
+    m_ended = true;
+    parse = nullptr;
+    rejects = nullptr;
+    succeed = nullptr;
+    fail = nullptr;
+    resend = nullptr;
+}
+
 std::shared_ptr<Call> NewCall(Call::Kind kind, const std::string& url, bool showNetWait,
                               OnRequestFailDelegate fail) {
     auto call = std::make_shared<Call>();
     call->kind = kind;
     call->url = url;
     call->showNetWait = showNetWait;
+    call->OwnedBy(fail);
     call->fail = std::move(fail);
     return call;
 }
 
-QHRequestHandle SendQuery(const std::shared_ptr<Call>& call, Json parameters) {
+void AllowResend(const std::shared_ptr<Call>& call, Json parameters, bool untyped) {
+    std::weak_ptr<Call> weak = call;
+    call->resend = [weak, parameters, untyped] {
+        auto c = weak.lock();
+        if (!c)
+            return;
+        if (c->kind == Call::Kind::Get)
+            SendQuery(c, parameters, untyped);
+        else
+            SendBody(c, parameters);
+    };
+}
+
+QHRequestHandle SendQuery(const std::shared_ptr<Call>& call, Json parameters, bool untyped) {
+    call->refreshes = 0;
     auto uri = CompleteUri(call, parameters, true);
     if (!uri)
         return nullptr;
     if (call->showNetWait)
         QHHTTP::ShowNetWaitView(call->url);
-    engine::Log::Info("GET " + *uri);
-    auto request = std::make_shared<QHHTTPRequest>(*uri, QHHTTPMethod::GET, Finished(call, false));
-    request->Send();
-    return request;
+    if (!untyped)
+        engine::Log::Info("GET " + *uri);
+    return Dispatch(call, std::make_shared<QHHTTPRequest>(*uri, QHHTTPMethod::GET, Finished(call, untyped)));
 }
 
 QHRequestHandle SendBody(const std::shared_ptr<Call>& call, Json parameters) {
+    call->refreshes = 0;
     if (call->showNetWait)
         QHHTTP::ShowNetWaitView(call->url);
     auto uri = CompleteUri(call, parameters, false);
@@ -248,9 +335,9 @@ QHRequestHandle SendBody(const std::shared_ptr<Call>& call, Json parameters) {
         return nullptr;
     auto request = std::make_shared<QHHTTPRequest>(*uri, QHHTTPMethod::POST, Finished(call, false));
     request->AddFormData(parameters.is_null() ? nullptr : &parameters);
-    request->Send();
+    auto handle = Dispatch(call, std::move(request));
     engine::Log::Info("POST " + *uri);
-    return request;
+    return handle;
 }
 
 QHRequestHandle SendUpload(const std::shared_ptr<Call>& call, const std::string& fieldName, std::string data,
@@ -260,8 +347,7 @@ QHRequestHandle SendUpload(const std::shared_ptr<Call>& call, const std::string&
         return nullptr;
     auto request = std::make_shared<QHHTTPRequest>(*uri, std::move(uploadProgress), Finished(call, false));
     request->AddImageFileData(std::move(data), UtcNowText(), fieldName);
-    request->Send();
-    return request;
+    return Dispatch(call, std::move(request));
 }
 
 QHRequestHandle SendDownload(const std::shared_ptr<Call>& call, Json parameters,
@@ -270,10 +356,8 @@ QHRequestHandle SendDownload(const std::shared_ptr<Call>& call, Json parameters,
     auto uri = CompleteUri(call, parameters, true);
     if (!uri)
         return nullptr;
-    auto request = std::make_shared<QHHTTPRequest>(*uri, std::move(downloadProgress),
-                                                   std::move(streamingData), Finished(call, false));
-    request->Send();
-    return request;
+    return Dispatch(call, std::make_shared<QHHTTPRequest>(*uri, std::move(downloadProgress),
+                                                          std::move(streamingData), Finished(call, false)));
 }
 
 } // namespace qhhttp_detail
@@ -282,7 +366,8 @@ QHRequestHandle QHHTTP::GETPLUS(const std::string& url, Json parameters,
                                 OnRequestSuccessDelegate<Json> success, OnRequestFailDelegate fail,
                                 bool showNetWait) {
     using namespace qhhttp_detail;
-    auto call = NewCall(Call::Kind::Get, url, showNetWait, fail);
+    auto call = NewCall(Call::Kind::Get, url, showNetWait, std::move(fail));
+    call->OwnedBy(success);
     auto tree = std::make_shared<Json>();
     call->parse = [tree](const std::string& text) {
         ReadReport report;
@@ -299,19 +384,9 @@ QHRequestHandle QHHTTP::GETPLUS(const std::string& url, Json parameters,
                                           : msg->dump();
         return envelope;
     };
-    call->succeed = [tree, success] {
-        if (success)
-            success(*tree);
-    };
-    call->retry = [=] { GETPLUS(url, parameters, success, fail, showNetWait); };
-    auto uri = CompleteUri(call, parameters, true);
-    if (!uri)
-        return nullptr;
-    if (showNetWait)
-        ShowNetWaitView(url);
-    auto request = std::make_shared<QHHTTPRequest>(*uri, QHHTTPMethod::GET, Finished(call, true));
-    request->Send();
-    return request;
+    call->succeed = [tree, success] { Deliver(success, *tree); };
+    AllowResend(call, parameters, true);
+    return SendQuery(call, std::move(parameters), true);
 }
 
 void QHHTTP::ShowNetWaitView(const std::string& url) {

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "net/http/QHHTTPRequest.h"
+#include "net/http/RequestCallbacks.h"
 #include "net/records/JsonMapper.h"
 #include "net/records/QHHTTPResult.h"
 
@@ -9,12 +10,10 @@
 #include <memory>
 #include <string>
 #include <type_traits>
+#include <vector>
 
 namespace vr {
 
-// The failure's message text: the server's "msg" for an error code, else one of the texts below.
-using OnRequestFailDelegate = std::function<void(const std::string& message)>;
-template <typename T> using OnRequestSuccessDelegate = std::function<void(const T& body)>;
 template <typename T>
 using OnRequestShouldNotDeal = std::function<bool(const platform::HttpRequestPtr&, const QHHTTPResult<T>&)>;
 using QHRequestHandle = std::shared_ptr<QHHTTPRequest>;
@@ -37,6 +36,9 @@ struct Envelope {
     std::string msg;
 };
 
+// One call as its caller sees it, from the first send to its one end: resends, a token refresh and the
+// retry pop-up all belong to it. It ends answered, failed, cancelled, or dropped once its callbacks' owner is
+// gone; from then on nothing of it runs and it holds none of the caller's callbacks.
 struct Call {
     enum class Kind { Get, Post, Upload, Download };
     Kind kind{Kind::Get};
@@ -47,8 +49,28 @@ struct Call {
     std::function<bool(const platform::HttpRequestPtr&)> rejects;
     std::function<void()> succeed;
     OnRequestFailDelegate fail;
-    // Sends the call again from the start; empty for uploads and downloads.
-    std::function<void()> retry;
+    // Sends the call again from the start (new time stamp, signature and headers); empty for uploads and
+    // downloads.
+    std::function<void()> resend;
+    // Life tokens of the owners of the caller's callbacks.
+    std::vector<std::weak_ptr<void>> owners;
+    // Token refreshes since the call was last sent from the start: one is enough.
+    int refreshes{0};
+    // The platform request sent last.
+    std::weak_ptr<platform::HttpRequest> current;
+
+    // Whether the call has ended, or has to now because an owner of its callbacks is gone.
+    bool Over();
+    // The caller gives up on the call: it ends wherever it waits.
+    void Cancel();
+    void End();
+    template <typename D> void OwnedBy(const D& callback) {
+        if (const auto* owner = callback.Owner())
+            owners.push_back(*owner);
+    }
+
+private:
+    bool m_ended{false};
 };
 
 template <typename T> Envelope ParseAnswer(const std::string& text, QHHTTPResult<T>& out) {
@@ -79,29 +101,29 @@ template <typename T> Envelope ParseAnswer(const std::string& text, QHHTTPResult
 
 std::shared_ptr<Call> NewCall(Call::Kind kind, const std::string& url, bool showNetWait,
                               OnRequestFailDelegate fail);
-QHRequestHandle SendQuery(const std::shared_ptr<Call>& call, Json parameters);
+QHRequestHandle SendQuery(const std::shared_ptr<Call>& call, Json parameters, bool untyped = false);
 QHRequestHandle SendBody(const std::shared_ptr<Call>& call, Json parameters);
 QHRequestHandle SendUpload(const std::shared_ptr<Call>& call, const std::string& fieldName, std::string data,
                            OnUploadProgressDelegate uploadProgress, Json parameters);
 QHRequestHandle SendDownload(const std::shared_ptr<Call>& call, Json parameters,
                              OnDownloadProgressDelegate downloadProgress,
                              OnStreamingDataDelegate streamingData);
+// GET, POST and GETPLUS calls can be sent again from the start, from the retry pop-up.
+void AllowResend(const std::shared_ptr<Call>& call, Json parameters, bool untyped = false);
 
 template <typename T>
 std::shared_ptr<Call> TypedCall(Call::Kind kind, const std::string& url, bool showNetWait,
                                 OnRequestShouldNotDeal<T> predicate, OnRequestSuccessDelegate<T> success,
                                 OnRequestFailDelegate fail) {
     auto call = NewCall(kind, url, showNetWait, std::move(fail));
+    call->OwnedBy(success);
     auto answer = std::make_shared<QHHTTPResult<T>>();
     call->parse = [answer](const std::string& text) { return ParseAnswer<T>(text, *answer); };
     if (predicate)
         call->rejects = [answer, predicate](const platform::HttpRequestPtr& request) {
             return predicate(request, *answer);
         };
-    call->succeed = [answer, success] {
-        if (success)
-            success(answer->body);
-    };
+    call->succeed = [answer, success] { Deliver(success, answer->body); };
     return call;
 }
 
@@ -139,7 +161,8 @@ public:
     // A POST whose network failures always reach its failure callback, never the retry pop-up: for calls
     // others wait on (the token refresh), which must end one way or the other.
     template <typename T>
-    static QHRequestHandle POSTDirect(const std::string& url, Json parameters, OnRequestShouldNotDeal<T> predicate,
+    static QHRequestHandle POSTDirect(const std::string& url, Json parameters,
+                                      OnRequestShouldNotDeal<T> predicate,
                                       OnRequestSuccessDelegate<T> success, OnRequestFailDelegate fail) {
         return Typed<T>(qhhttp_detail::Call::Kind::Post, url, std::move(parameters), std::move(predicate),
                         std::move(success), std::move(fail), false, false);
@@ -177,15 +200,16 @@ public:
     static std::string NetWaitUrl();
 
 private:
-    // GET and POST; the retry sends the same call again from the start.
+    // GET and POST; the retry pop-up may send the same call again from the start.
     template <typename T>
     static QHRequestHandle Typed(qhhttp_detail::Call::Kind kind, const std::string& url, Json parameters,
                                  OnRequestShouldNotDeal<T> predicate, OnRequestSuccessDelegate<T> success,
                                  OnRequestFailDelegate fail, bool showNetWait, bool retries = true) {
         using namespace qhhttp_detail;
-        auto call = TypedCall<T>(kind, url, showNetWait, predicate, success, fail);
+        auto call =
+            TypedCall<T>(kind, url, showNetWait, std::move(predicate), std::move(success), std::move(fail));
         if (retries)
-            call->retry = [=] { Typed<T>(kind, url, parameters, predicate, success, fail, showNetWait); };
+            AllowResend(call, parameters);
         return kind == Call::Kind::Get ? SendQuery(call, std::move(parameters))
                                        : SendBody(call, std::move(parameters));
     }

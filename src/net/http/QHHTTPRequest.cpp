@@ -7,6 +7,14 @@
 
 namespace vr {
 
+// The caller's progress and data callbacks, emptied when the request is cancelled. Each runs as a copy, so a
+// callback may cancel its own request.
+struct QHHTTPRequest::Progress {
+    OnUploadProgressDelegate upload;
+    OnDownloadProgressDelegate download;
+    OnStreamingDataDelegate streaming;
+};
+
 QHHTTPRequest::QHHTTPRequest(const std::string& uri, QHHTTPMethod method, OnRequestFinished finished) {
     Build(uri, convertMethods(method), std::move(finished));
 }
@@ -14,17 +22,16 @@ QHHTTPRequest::QHHTTPRequest(const std::string& uri, QHHTTPMethod method, OnRequ
 QHHTTPRequest::QHHTTPRequest(const std::string& uri, OnDownloadProgressDelegate downloadProgress,
                              OnStreamingDataDelegate streamingData, OnRequestFinished finished) {
     Build(uri, platform::HttpMethod::Get, std::move(finished));
-    if (downloadProgress)
-        originRequest->onDownloadProgress = std::move(downloadProgress);
-    if (streamingData)
-        originRequest->onStreamingData = std::move(streamingData);
+    m_progress->download = std::move(downloadProgress);
+    m_progress->streaming = std::move(streamingData);
+    WireProgress();
 }
 
 QHHTTPRequest::QHHTTPRequest(const std::string& uri, OnUploadProgressDelegate uploadProgress,
                              OnRequestFinished finished) {
     Build(uri, platform::HttpMethod::Post, std::move(finished));
-    if (uploadProgress)
-        originRequest->onUploadProgress = std::move(uploadProgress);
+    m_progress->upload = std::move(uploadProgress);
+    WireProgress();
 }
 
 QHHTTPRequest::QHHTTPRequest(const std::string& uri, std::shared_ptr<std::istream> stream,
@@ -36,6 +43,7 @@ QHHTTPRequest::QHHTTPRequest(const std::string& uri, std::shared_ptr<std::istrea
 
 void QHHTTPRequest::Build(const std::string& uri, platform::HttpMethod method, OnRequestFinished finished) {
     engine::Log::Info("url:" + uri);
+    m_progress = std::make_shared<Progress>();
     originRequest = platform::HttpRequest::Create(uri, method);
     const auto& config = NetConfig::Current();
     originRequest->timeout = config.timeoutSeconds;
@@ -46,20 +54,38 @@ void QHHTTPRequest::Build(const std::string& uri, platform::HttpMethod method, O
         originRequest->headers().Add(name, value);
 }
 
+// Absent callbacks stay unset, so the client does not report what nobody reads. The platform request keeps
+// them while it lives, whether or not the caller keeps the handle.
+void QHHTTPRequest::WireProgress() {
+    auto progress = m_progress;
+    if (progress->upload)
+        originRequest->onUploadProgress = [progress](std::int64_t done, std::int64_t total) {
+            Deliver(OnUploadProgressDelegate(progress->upload), done, total);
+        };
+    if (progress->download)
+        originRequest->onDownloadProgress = [progress](std::int64_t done, std::int64_t total) {
+            Deliver(OnDownloadProgressDelegate(progress->download), done, total);
+        };
+    if (progress->streaming)
+        originRequest->onStreamingData = [progress](const std::uint8_t* bytes, std::size_t length) {
+            Deliver(OnStreamingDataDelegate(progress->streaming), bytes, length);
+        };
+}
+
 void QHHTTPRequest::Send() {
     if (originRequest)
         platform::Services::http().Send(originRequest);
 }
 
 void QHHTTPRequest::Cancel() {
-    if (!originRequest)
-        return;
-    auto request = std::move(originRequest);
-    request->onFinished = nullptr;
-    request->onUploadProgress = nullptr;
-    request->onDownloadProgress = nullptr;
-    request->onStreamingData = nullptr;
-    platform::Services::http().Abort(request);
+    if (auto end = std::move(onCancel)) {
+        onCancel = nullptr;
+        end();
+    }
+    if (m_progress)
+        *m_progress = Progress{};
+    if (auto request = std::move(originRequest))
+        platform::Services::http().Abort(request);
 }
 
 void QHHTTPRequest::AddFormData(const Json* parameters) {

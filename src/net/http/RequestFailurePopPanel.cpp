@@ -2,8 +2,10 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
+#include "engine/core/MainThread.h"
 #include "net/http/NetWaitUi.h"
 #include "platform/Services.h"
+#include "shell/forms/UIManager.h"
 #include "shell/framework/ZentraHelper.h"
 
 namespace vr {
@@ -12,45 +14,76 @@ ENGINE_COMPONENT(RequestFailurePopPanel)
 
 namespace {
 
+struct Parked {
+    std::function<void()> retry;
+    std::function<void()> dropped;
+};
+
 struct PopState {
     bool view{false};
-    std::vector<std::function<void()>> retry;
+    // Which opening of the pop-up the gathered calls belong to; a late word from an earlier one is ignored.
+    int opening{0};
+    std::vector<Parked> parked;
 };
 
 PopState& State() {
     return engine::Engine::Current().Service<PopState>();
 }
 
+// The pop-up went away unpressed: the calls it held end in their failure callbacks.
+void Dismissed() {
+    auto& state = State();
+    state.view = false;
+    auto parked = std::move(state.parked);
+    state.parked.clear();
+    for (auto& call : parked)
+        if (call.dropped)
+            call.dropped();
+}
+
 } // namespace
 
-bool RequestFailurePopPanel::Open(std::function<void()> retry) {
+bool RequestFailurePopPanel::Open(std::function<void()> retry, std::function<void()> dropped) {
     if (!retry || platform::Services::network().reachability() != engine::NetworkReachability::NotReachable)
         return false;
     auto& state = State();
     auto& ui = NetWaitUi::Current();
-    if (!state.view || !ui.IsRetryPopupOpen()) {
-        // Retries of a pop-up that went away unpressed went with it.
-        state.retry.clear();
-        state.view = ui.OpenRetryPopup([] { OnClickReButton(); });
+    if (state.view && !ui.IsRetryPopupOpen())
+        Dismissed();
+    if (!state.view) {
+        int opening = ++state.opening;
+        state.view = ui.OpenRetryPopup(
+            [opening] {
+                if (State().opening == opening && State().view)
+                    OnClickReButton();
+            },
+            [opening] {
+                if (State().opening == opening && State().view)
+                    Dismissed();
+            });
         if (!state.view)
             return false;
     }
-    state.retry.push_back(std::move(retry));
+    state.parked.push_back({std::move(retry), std::move(dropped)});
     return true;
 }
 
 void RequestFailurePopPanel::OnClickReButton() {
     auto& state = State();
     state.view = false;
-    auto gathered = std::move(state.retry);
-    state.retry.clear();
-    for (auto& action : gathered) {
+    auto gathered = std::move(state.parked);
+    state.parked.clear();
+    for (auto& call : gathered) {
         try {
-            action();
+            call.retry();
         } catch (const std::exception& e) {
             engine::Log::Warning(std::string("[QHHTTP]: a retry failed: ") + e.what());
         }
     }
+}
+
+bool RequestFailurePopPanel::IsCollecting() {
+    return State().view;
 }
 
 void RequestFailurePopPanel::Awake() {
@@ -68,16 +101,43 @@ void RequestFailurePopPanel::Start() {
         engine::Log::Error("[RequestFailurePopPanel]: the pop-up has no \"ReButton\"");
 }
 
+bool RequestFailurePopPanel::IsOpen() const {
+    if (sceneObject()->activeInHierarchy())
+        return true;
+    const auto& shown = UIManager::GetInstance()->DicCurrentShowUIForms;
+    auto it = shown.find(kResourcePath);
+    return it != shown.end() && it->second.get() == this;
+}
+
+// Whether it went for good is only known once the frame's form changes are done: looked at next frame.
+void RequestFailurePopPanel::OnDisable() {
+    if (!onDismissed)
+        return;
+    engine::MainThread::Post([pop = engine::Ref<RequestFailurePopPanel>(this), dismissed = onDismissed] {
+        if (pop && (pop->IsOpen() || !pop->onDismissed))
+            return;
+        if (pop) {
+            pop->onPressed = nullptr;
+            pop->onDismissed = nullptr;
+        }
+        dismissed();
+    });
+}
+
+void RequestFailurePopPanel::OnDestroy() {
+    if (auto dismissed = std::move(onDismissed)) {
+        onPressed = nullptr;
+        engine::MainThread::Post(std::move(dismissed));
+    }
+}
+
 void RequestFailurePopPanel::Pressed() {
     auto pressed = std::move(onPressed);
     onPressed = nullptr;
+    onDismissed = nullptr;
     CloseUIForm();
     if (pressed)
         pressed();
-}
-
-bool RequestFailurePopPanel::IsCollecting() {
-    return State().view;
 }
 
 } // namespace vr

@@ -1,5 +1,7 @@
 #include "net/http/RequestUri.h"
 
+#include <utf8.h>
+
 #include <algorithm>
 #include <cctype>
 
@@ -21,6 +23,19 @@ bool StartsEscape(std::string_view text, size_t i) {
     return i + 2 < text.size() && IsHex(text[i + 1]) && IsHex(text[i + 2]);
 }
 
+// The length of the UTF-8 sequence its first byte announces; 0 for a byte that starts none.
+size_t Utf8Length(unsigned char lead) {
+    if (lead < 0x80)
+        return 1;
+    if ((lead & 0xE0) == 0xC0)
+        return 2;
+    if ((lead & 0xF0) == 0xE0)
+        return 3;
+    if ((lead & 0xF8) == 0xF0)
+        return 4;
+    return 0;
+}
+
 void AppendEscape(std::string& out, unsigned char c) {
     static const char* digits = "0123456789ABCDEF";
     out += '%';
@@ -35,6 +50,8 @@ bool IsUnsafe(unsigned char c) {
     case '"':
     case '<':
     case '>':
+    case '[':
+    case ']':
     case '\\':
     case '^':
     case '`':
@@ -95,15 +112,30 @@ std::string EscapeQueryComponent(std::string_view text) {
 std::string PercentDecode(std::string_view text, bool plusAsSpace) {
     std::string out;
     out.reserve(text.size());
-    for (size_t i = 0; i < text.size(); ++i) {
+    for (size_t i = 0; i < text.size();) {
         char c = text[i];
         if (c == '%' && StartsEscape(text, i)) {
-            out += static_cast<char>(HexValue(text[i + 1]) * 16 + HexValue(text[i + 2]));
-            i += 2;
-        } else if (c == '+' && plusAsSpace) {
-            out += ' ';
+            // A run of escapes decodes where its bytes make UTF-8, as a whole character at a time.
+            std::string bytes;
+            size_t j = i;
+            for (; j < text.size() && text[j] == '%' && StartsEscape(text, j); j += 3)
+                bytes += static_cast<char>(HexValue(text[j + 1]) * 16 + HexValue(text[j + 2]));
+            for (size_t k = 0; k < bytes.size();) {
+                size_t length = Utf8Length(static_cast<unsigned char>(bytes[k]));
+                if (length && k + length <= bytes.size() &&
+                    utf8::is_valid(bytes.begin() + static_cast<std::ptrdiff_t>(k),
+                                   bytes.begin() + static_cast<std::ptrdiff_t>(k + length))) {
+                    out.append(bytes, k, length);
+                    k += length;
+                } else {
+                    out.append(text.substr(i + 3 * k, 3));
+                    ++k;
+                }
+            }
+            i = j;
         } else {
-            out += c;
+            out += c == '+' && plusAsSpace ? ' ' : c;
+            ++i;
         }
     }
     return out;

@@ -43,7 +43,8 @@ private:
 std::string EscapeUnsafe(std::string_view text);
 // A key or value put into a query: also "&", "=", "#", "+" and "%", so the text arrives as it was.
 std::string EscapeQueryComponent(std::string_view text);
-// Decodes valid %XX escapes (as bytes, so UTF-8 comes out whole); with plusAsSpace "+" becomes " ".
+// Decodes valid %XX escapes whose bytes make UTF-8; escapes of bytes that make no UTF-8 stay as written, as a
+// server's UTF-8 decoding keeps them. With plusAsSpace "+" becomes " ".
 std::string PercentDecode(std::string_view text, bool plusAsSpace);
 
 } // namespace vr

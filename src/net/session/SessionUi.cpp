@@ -2,25 +2,23 @@
 
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "shell/forms/UIManager.h"
-#include "widgets/popups/ZAVCommonToastPanel.h"
 
 namespace vr {
 
 namespace {
 
-// The scene's VR forms; the login screens are not part of this build yet, so a login request is logged.
-class FormsSessionUi final : public SessionUi {
+class LoggedSessionUi final : public SessionUi {
 public:
-    void CloseAndClearAllUIs() override { UIManager::GetInstance()->CloseAndClearAllUIs(); }
-    void ShowCommonToast(const std::string& message, bool keepBlackBackground) override {
-        ZAVCommonToastPanel::Show(message, keepBlackBackground);
+    void CloseAndClearAllUIs() override { engine::Log::Info("[UserSession]: every form would close"); }
+    // The message may be the server's: it is not repeated here.
+    void ShowCommonToast(const std::string&, bool) override {
+        engine::Log::Info("[UserSession]: a toast would show");
     }
     void StartLogin() override { engine::Log::Info("[UserSession]: login asked for"); }
 };
 
 struct SessionUiHolder {
-    std::shared_ptr<SessionUi> ui{std::make_shared<FormsSessionUi>()};
+    std::shared_ptr<SessionUi> ui{std::make_shared<LoggedSessionUi>()};
 };
 
 } // namespace
@@ -33,7 +31,5 @@ void SessionUi::Install(std::shared_ptr<SessionUi> ui) {
     if (ui)
         engine::Engine::Current().Service<SessionUiHolder>().ui = std::move(ui);
 }
-
-void SessionUi::InstallForms() { Install(std::make_shared<FormsSessionUi>()); }
 
 } // namespace vr

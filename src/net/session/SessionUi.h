@@ -1,5 +1,5 @@
 // What ending a login needs of the screens: closing every VR form, the comment-style toast and the login
-// entry. The form side installs the real one; until then these only leave a log line.
+// entry. The app installs the forms' implementation; until then these only leave a log line.
 #pragma once
 
 #include <memory>
@@ -17,8 +17,6 @@ public:
 
     static SessionUi& Current();
     static void Install(std::shared_ptr<SessionUi> ui);
-    // Back to the scene's VR forms (what a run starts with).
-    static void InstallForms();
 };
 
 } // namespace vr

@@ -91,6 +91,10 @@ bool ZAVUserSessionManager::IsMySelf(const std::string& userId) {
 
 void ZAVUserSessionManager::UpdateUserSession(const LoginResult& result, bool notify) {
     auto& m = Manager();
+    bool sameLogin = m.loginResult && m.loginResult->user.userId == result.user.userId &&
+                     m.loginResult->refreshToken == result.refreshToken;
+    if (!sameLogin)
+        ++m.m_login;
     m.loginResult = result;
     if (!notify)
         return;
@@ -138,18 +142,28 @@ void ZAVUserSessionManager::SaveUserInFile(const LoginResult& result) {
 }
 
 void ZAVUserSessionManager::AdoptLogin(const LoginResult& answer, bool announce,
-                                       const Success<LoginResult>& success) {
+                                       const OnRequestSuccessDelegate<LoginResult>& success) {
     UpdateUserSession(answer, true);
     SaveUserInFile(answer);
     if (announce && answer.isRegister != 1)
         EventDispatcher::Instance().dispatchEvent(EventName::ZAV_LOG_IN_SUCCESS);
-    if (success)
-        success(answer);
+    Deliver(success, answer);
 }
 
+namespace {
+
+// The screen's failure callback, wrapped: the login call belongs to the session, not to the screen.
+OnRequestFailDelegate SessionFailure(OnRequestFailDelegate failure) {
+    return [failure](const std::string& message) { Deliver(failure, message); };
+}
+
+} // namespace
+
 void ZAVUserSessionManager::LoginForSms(const std::string& phone, const std::string& code,
-                                        const std::string& areaCode, Success<LoginResult> success,
-                                        Failure failure, const std::string& invitationCode, int type) {
+                                        const std::string& areaCode,
+                                        OnRequestSuccessDelegate<LoginResult> success,
+                                        OnRequestFailDelegate failure, const std::string& invitationCode,
+                                        int type) {
     QHUserAPI::LoginForSmsCode(
         phone, code, areaCode, invitationCode, type,
         [phone, areaCode, success](const LoginResult& answer) {
@@ -162,26 +176,31 @@ void ZAVUserSessionManager::LoginForSms(const std::string& phone, const std::str
             }
             AdoptLogin(adopted, true, success);
         },
-        failure);
+        SessionFailure(failure));
 }
 
-void ZAVUserSessionManager::LoginForOneKey(const std::string& token, Success<LoginResult> success,
-                                           Failure failure) {
+void ZAVUserSessionManager::LoginForOneKey(const std::string& token,
+                                           OnRequestSuccessDelegate<LoginResult> success,
+                                           OnRequestFailDelegate failure) {
     QHUserAPI::LoginForOneKey(
-        token, [success](const LoginResult& answer) { AdoptLogin(answer, true, success); }, failure);
+        token, [success](const LoginResult& answer) { AdoptLogin(answer, true, success); },
+        SessionFailure(failure));
 }
 
 void ZAVUserSessionManager::LoginForSmsPwd(const std::string& phone, const std::string& password,
-                                           Success<LoginResult> success, Failure failure) {
+                                           OnRequestSuccessDelegate<LoginResult> success,
+                                           OnRequestFailDelegate failure) {
     QHUserAPI::LoginForSmsPwd(
         phone, password, [success](const LoginResult& answer) { AdoptLogin(answer, false, success); },
-        failure);
+        SessionFailure(failure));
 }
 
 void ZAVUserSessionManager::LoginForThird(const std::string& openid, const std::string& token,
-                                          Success<LoginResult> success, Failure failure) {
+                                          OnRequestSuccessDelegate<LoginResult> success,
+                                          OnRequestFailDelegate failure) {
     QHUserAPI::LoginForOther(
-        openid, token, [success](const LoginResult& answer) { AdoptLogin(answer, false, success); }, failure);
+        openid, token, [success](const LoginResult& answer) { AdoptLogin(answer, false, success); },
+        SessionFailure(failure));
 }
 
 void ZAVUserSessionManager::StoreUser(const User& user) {
@@ -197,58 +216,59 @@ void ZAVUserSessionManager::OpenMemberUpdateUserInfo(const User* user) {
     OpenMemberUpdateUserInfo(nullptr, user);
 }
 
-void ZAVUserSessionManager::OpenMemberUpdateUserInfo(std::function<void(bool)> callback, const User* user) {
-    auto report = [callback](bool stored) {
-        if (callback)
-            callback(stored);
-    };
+void ZAVUserSessionManager::OpenMemberUpdateUserInfo(engine::Delegate<void(bool)> callback,
+                                                     const User* user) {
     if (user) {
         StoreUser(*user);
-        report(true);
+        Deliver(callback, true);
         return;
     }
     std::string id = CurUser().userId;
     if (id.empty()) {
-        report(false);
+        Deliver(callback, false);
         return;
     }
+    auto login = Manager().m_login;
     QHUserAPI::GetUserInfoHost(
         id,
-        [report](const UserResult& answer) {
-            bool stored = Manager().loginResult.has_value() && answer.user.has_value();
+        [callback, login](const UserResult& answer) {
+            bool stored = Manager().loginResult && Manager().m_login == login && answer.user.has_value();
             if (stored)
                 StoreUser(*answer.user);
-            report(stored);
+            Deliver(callback, stored);
         },
-        [report](const std::string&) { report(false); });
+        [callback](const std::string&) { Deliver(callback, false); });
 }
 
-void ZAVUserSessionManager::UpdateUserInfo(const std::vector<UpdateFiled>& fields, Failure success,
-                                           Failure failure) {
+void ZAVUserSessionManager::UpdateUserInfo(const std::vector<UpdateFiled>& fields,
+                                           OnRequestFailDelegate success, OnRequestFailDelegate failure) {
     auto& m = Manager();
     if (!m.loginResult)
         return;
     std::string id = m.loginResult->user.userId;
+    auto login = m.m_login;
+    auto done = [success] {
+        Deliver(success, LauguageMgr::GetInstance().ShowText("register_success").value_or(std::string()));
+    };
     QHUserAPI::UpdateUserFiled(
         id, fields,
-        [id, fields, success](const QHEmptyBody&) {
-            // The server holds the change now: keep it in the stored user too, whatever the refetch does.
-            if (auto& held = Manager().loginResult) {
-                User changed = held->user;
-                Json user = ToJson(changed);
-                for (const auto& field : fields)
-                    user[field.filedName] = field.filedValue;
-                FromJson(user, changed);
-                StoreUser(changed);
+        [id, fields, login, done](const QHEmptyBody&) {
+            // the server made the change for a login that has ended since: nothing of it is kept
+            if (Manager().m_login != login || !Manager().loginResult) {
+                done();
+                return;
             }
-            auto done = [success] {
-                if (success)
-                    success(LauguageMgr::GetInstance().ShowText("register_success").value_or(std::string()));
-            };
+            // The server holds the change now: keep it in the stored user too, whatever the refetch does.
+            User changed = Manager().loginResult->user;
+            Json user = ToJson(changed);
+            for (const auto& field : fields)
+                user[field.UserKey()] = field.filedValue;
+            FromJson(user, changed);
+            StoreUser(changed);
             QHUserAPI::GetUserInfoHost(
                 id,
-                [done](const UserResult& answer) {
-                    if (answer.user)
+                [login, done](const UserResult& answer) {
+                    if (answer.user && Manager().m_login == login)
                         StoreUser(*answer.user);
                     done();
                 },
@@ -258,7 +278,7 @@ void ZAVUserSessionManager::UpdateUserInfo(const std::vector<UpdateFiled>& field
                     done();
                 });
         },
-        failure);
+        SessionFailure(failure));
 }
 
 std::optional<QHPhoneAreaResult> ZAVUserSessionManager::PhoneAreaResult() {
@@ -276,19 +296,18 @@ void ZAVUserSessionManager::SavePhoneAreaInFile(const QHPhoneAreaResult& result)
                                    ToJson(result).dump(-1, ' ', false, Json::error_handler_t::replace));
 }
 
-void ZAVUserSessionManager::LoadPhoneAreaList(std::function<void(const QHPhoneAreaResult*)> success) {
+void ZAVUserSessionManager::LoadPhoneAreaList(engine::Delegate<void(const QHPhoneAreaResult*)> success) {
     auto cached = PhoneAreaResult();
     if (!cached || cached->list.empty()) {
         RequestRemoteData(std::nullopt, std::move(success));
         return;
     }
-    if (success)
-        success(&*cached);
+    Deliver(success, &*cached);
     RequestRemoteData(cached->phoneCodeVersion, nullptr);
 }
 
 void ZAVUserSessionManager::RequestRemoteData(const std::optional<std::string>& version,
-                                              std::function<void(const QHPhoneAreaResult*)> callback) {
+                                              engine::Delegate<void(const QHPhoneAreaResult*)> callback) {
     QHUserAPI::GetPhoneCodeList(
         version,
         [version, callback](const QHPhoneAreaResult& answer) {
@@ -296,13 +315,9 @@ void ZAVUserSessionManager::RequestRemoteData(const std::optional<std::string>& 
             if (version && answer.phoneCodeVersion == *version)
                 return;
             SavePhoneAreaInFile(answer);
-            if (callback)
-                callback(&answer);
+            Deliver(callback, &answer);
         },
-        [callback](const std::string&) {
-            if (callback)
-                callback(nullptr);
-        });
+        [callback](const std::string&) { Deliver(callback, nullptr); });
 }
 
 void ZAVUserSessionManager::ShowLoginSence() {

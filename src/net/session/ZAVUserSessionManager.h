@@ -4,8 +4,10 @@
 #include "engine/core/Delegate.h"
 #include "engine/core/Ref.h"
 #include "net/api/UpdateFiled.h"
+#include "net/http/RequestCallbacks.h"
 #include "net/records/UserRecords.h"
 
+#include <cstdint>
 #include <cstring>
 #include <functional>
 #include <map>
@@ -61,9 +63,6 @@ public:
     static constexpr const char* kLoginFile = "data.json";
     static constexpr const char* kPhoneAreaFile = "phoneArea.json";
 
-    template <typename T> using Success = std::function<void(const T&)>;
-    using Failure = std::function<void(const std::string&)>;
-
     static ZAVUserSessionManager& Manager();
 
     static std::optional<LoginResult> GetLoginResult();
@@ -79,34 +78,40 @@ public:
     static void RemoveNotification(UserSessionNotice notice, const SessionAction& action);
     static void SaveUserInFile(const LoginResult& result);
 
-    // type: 1 phone, 4 e-mail.
+    // type: 1 phone, 4 e-mail. The session adopts a login whatever became of the screen that asked.
     static void LoginForSms(const std::string& phone, const std::string& code, const std::string& areaCode,
-                            Success<LoginResult> success, Failure failure, const std::string& invitationCode,
-                            int type);
-    static void LoginForOneKey(const std::string& token, Success<LoginResult> success, Failure failure);
+                            OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure,
+                            const std::string& invitationCode, int type);
+    static void LoginForOneKey(const std::string& token, OnRequestSuccessDelegate<LoginResult> success,
+                               OnRequestFailDelegate failure);
     static void LoginForSmsPwd(const std::string& phone, const std::string& password,
-                               Success<LoginResult> success, Failure failure);
+                               OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure);
     static void LoginForThird(const std::string& openid, const std::string& token,
-                              Success<LoginResult> success, Failure failure);
+                              OnRequestSuccessDelegate<LoginResult> success, OnRequestFailDelegate failure);
 
-    // Stores the given user, or refetches the current one; the callback says whether a user was stored.
+    // Stores the given user, or refetches the current one; the callback says whether a user was stored. A
+    // user fetched for one login is never stored into another.
     static void OpenMemberUpdateUserInfo(const User* user);
-    static void OpenMemberUpdateUserInfo(std::function<void(bool)> callback, const User* user);
-    // Success once the server accepted the change; a failed refetch afterwards is only logged.
-    static void UpdateUserInfo(const std::vector<UpdateFiled>& fields, Failure success, Failure failure);
+    static void OpenMemberUpdateUserInfo(engine::Delegate<void(bool)> callback, const User* user);
+    // Success once the server accepted the change; a failed refetch afterwards is only logged. The change
+    // is kept only by the login that made it.
+    static void UpdateUserInfo(const std::vector<UpdateFiled>& fields, OnRequestFailDelegate success,
+                               OnRequestFailDelegate failure);
     // The cached list at once when there is one (then refreshed for next time), else the server's.
-    static void LoadPhoneAreaList(std::function<void(const QHPhoneAreaResult*)> success);
+    static void LoadPhoneAreaList(engine::Delegate<void(const QHPhoneAreaResult*)> success);
     static void ShowLoginSence();
 
-    // Concurrent callers share one refresh; `failed` runs when it cannot bring a new token pair.
+    // Calls of one login that meet "10002" together share its refresh; a refresh of an earlier login is
+    // not joined. `failed` runs when it cannot bring this login a new token pair.
     static void RefreshCurrentToken(const std::string& refreshToken, const std::string& userId,
-                                    std::function<void()> then, Failure failed = {});
+                                    std::function<void()> then,
+                                    std::function<void(const std::string&)> failed = {});
     static void SaveTokenInCurrent(const TokenResult& tokens);
     static void DeleteTokenInCurrent();
     static void DeleteUserInfFile();
     static void NotifyUserLogout();
-    static void LoginOut(std::function<void()> success, std::function<void()> failure);
-    static void LoginOut_Mobile(std::function<void()> success, std::function<void()> failure);
+    static void LoginOut(engine::Delegate<void()> success, engine::Delegate<void()> failure);
+    static void LoginOut_Mobile(engine::Delegate<void()> success, engine::Delegate<void()> failure);
     static void TokenLogout();
     static void UnRegiesterDeleteToken_Mobile();
 
@@ -121,20 +126,27 @@ public:
 private:
     struct RefreshWaiter {
         std::function<void()> then;
-        Failure failed;
+        std::function<void(const std::string&)> failed;
+    };
+    struct Refresh {
+        std::uint64_t login;
+        std::vector<RefreshWaiter> waiters;
     };
 
-    static void AdoptLogin(const LoginResult& answer, bool announce, const Success<LoginResult>& success);
+    static void AdoptLogin(const LoginResult& answer, bool announce,
+                           const OnRequestSuccessDelegate<LoginResult>& success);
+    static void EndRefresh(std::uint64_t login, bool refreshed, const std::string& message);
     static void StoreUser(const User& user);
     static void RequestRemoteData(const std::optional<std::string>& version,
-                                  std::function<void(const QHPhoneAreaResult*)> callback);
+                                  engine::Delegate<void(const QHPhoneAreaResult*)> callback);
     static void RunNotices(UserSessionNotice notice);
     static void EndLogin();
-    static void ServerLogout(bool mobile, std::function<void()> success, std::function<void()> failure);
+    static void ServerLogout(bool mobile, engine::Delegate<void()> success, engine::Delegate<void()> failure);
 
     User m_loggedOutUser;
-    bool m_refreshing{false};
-    std::vector<RefreshWaiter> m_refreshWaiters;
+    // Counts logins: an answer meant for one login is told from one for the next, even of the same user.
+    std::uint64_t m_login{0};
+    std::vector<Refresh> m_refreshes;
     std::string m_lastUnreadable;
 };
 

@@ -6,40 +6,54 @@
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
 
+#include <algorithm>
+
 namespace vr {
 
 void ZAVUserSessionManager::RefreshCurrentToken(const std::string& refreshToken, const std::string& userId,
-                                                std::function<void()> then, Failure failed) {
+                                                std::function<void()> then,
+                                                std::function<void(const std::string&)> failed) {
     auto& m = Manager();
-    m.m_refreshWaiters.push_back({std::move(then), std::move(failed)});
-    // The server rotates the pair on every refresh, so answers that meet "10002" together share one.
-    if (m.m_refreshing)
+    auto login = m.m_login;
+    RefreshWaiter waiter{std::move(then), std::move(failed)};
+    // The server rotates the pair on every refresh, so the calls of one login that meet "10002" together
+    // share one; a refresh an earlier login started is theirs, and ends with them.
+    auto running = std::find_if(m.m_refreshes.begin(), m.m_refreshes.end(),
+                                [login](const Refresh& r) { return r.login == login; });
+    if (running != m.m_refreshes.end()) {
+        running->waiters.push_back(std::move(waiter));
         return;
-    m.m_refreshing = true;
-    auto finish = [](bool refreshed, const std::string& message) {
-        auto& m = Manager();
-        m.m_refreshing = false;
-        auto waiters = std::move(m.m_refreshWaiters);
-        m.m_refreshWaiters.clear();
-        for (auto& waiter : waiters) {
-            if (refreshed && waiter.then)
-                waiter.then();
-            else if (!refreshed && waiter.failed)
-                waiter.failed(message);
-        }
-    };
+    }
+    m.m_refreshes.push_back({login, {}});
+    m.m_refreshes.back().waiters.push_back(std::move(waiter));
     QHUserAPI::RefreshTokenData(
         refreshToken, userId,
-        [finish, refreshToken](const TokenResult& tokens) {
+        [login](const TokenResult& tokens) {
             // a logout, or a logout and another login, while the answer was on its way: it is not theirs
-            if (!Manager().loginResult || Manager().loginResult->refreshToken != refreshToken) {
-                finish(false, "logged out during the refresh");
+            if (!Manager().loginResult || Manager().m_login != login) {
+                EndRefresh(login, false, "the login ended during the refresh");
                 return;
             }
             SaveTokenInCurrent(tokens);
-            finish(true, {});
+            EndRefresh(login, true, {});
         },
-        [finish](const std::string& message) { finish(false, message); });
+        [login](const std::string& message) { EndRefresh(login, false, message); });
+}
+
+void ZAVUserSessionManager::EndRefresh(std::uint64_t login, bool refreshed, const std::string& message) {
+    auto& refreshes = Manager().m_refreshes;
+    auto it = std::find_if(refreshes.begin(), refreshes.end(),
+                           [login](const Refresh& r) { return r.login == login; });
+    if (it == refreshes.end())
+        return;
+    auto waiters = std::move(it->waiters);
+    refreshes.erase(it);
+    for (auto& waiter : waiters) {
+        if (refreshed && waiter.then)
+            waiter.then();
+        else if (!refreshed && waiter.failed)
+            waiter.failed(message);
+    }
 }
 
 void ZAVUserSessionManager::SaveTokenInCurrent(const TokenResult& tokens) {
@@ -74,12 +88,13 @@ void ZAVUserSessionManager::NotifyUserLogout() {
 void ZAVUserSessionManager::EndLogin() {
     DeleteTokenInCurrent();
     Manager().loginResult.reset();
+    ++Manager().m_login;
     NotifyUserLogout();
 }
 
 // The VR screens toast a failure; the phone screens close every form after a success.
-void ZAVUserSessionManager::ServerLogout(bool mobile, std::function<void()> success,
-                                         std::function<void()> failure) {
+void ZAVUserSessionManager::ServerLogout(bool mobile, engine::Delegate<void()> success,
+                                         engine::Delegate<void()> failure) {
     if (!IsLogin())
         return;
     QHUserAPI::Logout(
@@ -88,22 +103,21 @@ void ZAVUserSessionManager::ServerLogout(bool mobile, std::function<void()> succ
             EndLogin();
             if (mobile)
                 SessionUi::Current().CloseAndClearAllUIs();
-            if (success)
-                success();
+            Deliver(success);
         },
         [mobile, failure](const std::string& message) {
             if (!mobile)
                 SessionUi::Current().ShowCommonToast(message, true);
-            if (failure)
-                failure();
+            Deliver(failure);
         });
 }
 
-void ZAVUserSessionManager::LoginOut(std::function<void()> success, std::function<void()> failure) {
+void ZAVUserSessionManager::LoginOut(engine::Delegate<void()> success, engine::Delegate<void()> failure) {
     ServerLogout(false, std::move(success), std::move(failure));
 }
 
-void ZAVUserSessionManager::LoginOut_Mobile(std::function<void()> success, std::function<void()> failure) {
+void ZAVUserSessionManager::LoginOut_Mobile(engine::Delegate<void()> success,
+                                            engine::Delegate<void()> failure) {
     ServerLogout(true, std::move(success), std::move(failure));
 }
 

@@ -51,7 +51,7 @@ public:
     }
     void HideWaitView() override { showing = false; }
     bool IsWaitViewShowing() override { return showing; }
-    bool OpenRetryPopup(std::function<void()>) override { return false; }
+    bool OpenRetryPopup(std::function<void()>, std::function<void()>) override { return false; }
     bool IsRetryPopupOpen() override { return false; }
 
     int shown{0};
@@ -65,6 +65,8 @@ public:
 protected:
     ApiFixture() {
         NetConfig::UseServer(server.Url());
+        // every facade request must carry the signature the server expects
+        server.CheckSignatures(NetConfig::Current().salt, NetConfig::Current().signDigits);
         NetWaitUi::Install(waitUi);
         AppBaseInfoManager::Instance().DeviceId = kDeviceId;
     }

@@ -39,7 +39,7 @@ const Row kRows[] = {
      "/vr/user/sendPhoneSmsCode",
      [](Outcome& o) {
          QHUserAPI::GetSmsCode("13800000000", SmsCodeScene::bindphone, "+86", Keep<QHEmptyBody>(o),
-                                   KeepFailure(o));
+                               KeepFailure(o));
      },
      {{"scene", 2}, {"phone", "13800000000"}, {"areaCode", "86"}},
      Json::object()},
@@ -47,8 +47,8 @@ const Row kRows[] = {
      "GET",
      "/vr/user/sendEmailCode",
      [](Outcome& o) {
-         QHUserAPI::GetSmsCodeEmail("lin@example.com", SmsCodeScene::unregister, "+86",
-                                        Keep<QHEmptyBody>(o), KeepFailure(o));
+         QHUserAPI::GetSmsCodeEmail("lin@example.com", SmsCodeScene::unregister, "+86", Keep<QHEmptyBody>(o),
+                                    KeepFailure(o));
      },
      {{"scene", 3}, {"address", "lin@example.com"}},
      Json::object()},
@@ -499,6 +499,19 @@ INSTANTIATE_TEST_SUITE_P(Operations, FacadeRequestTest, ::testing::ValuesIn(kRow
                          [](const ::testing::TestParamInfo<Row>& info) {
                              return std::string(info.param.name);
                          });
+
+// The table above runs with the server checking every signature; this shows the check is there.
+class SignatureCheckTest : public ApiFixture {};
+
+TEST_F(SignatureCheckTest, ARequestSignedWithAnotherSaltIsRefused) {
+    Answer("/vr/user/get_personal_userinfo", {{"user", {{"userId", "42"}}}});
+    NetConfig::Current().salt = "another-salt-of-27-letters!";
+    Outcome o;
+    QHUserAPI::GetUserInfo("42", Keep<UserResult>(o), KeepFailure(o));
+    RunUntilSettled(o);
+    EXPECT_EQ(o.successes, 0);
+    EXPECT_EQ(o.failure, "the request signature does not match");
+}
 
 } // namespace
 } // namespace vr::testing

@@ -1,0 +1,486 @@
+#include "engine/video/FfmpegPlayback.h"
+
+#include "engine/core/Log.h"
+
+#include <algorithm>
+#include <atomic>
+#include <cmath>
+#include <condition_variable>
+#include <cstring>
+#include <deque>
+#include <mutex>
+#include <utility>
+
+namespace engine::video {
+
+namespace {
+constexpr int kAudioRate = 48000;
+constexpr int kAudioChannels = 2;
+constexpr double kAudioAhead = 1.0; // seconds of audio decoded ahead
+constexpr double kAudioLow = 0.25;  // below this the worker decodes past the frame target
+// Frame times are rounded to the stream's time base; a frame this close before the target is at it.
+constexpr double kSeekTolerance = 0.001;
+std::atomic<uint64_t> g_frameSerial{1};
+} // namespace
+
+struct FfmpegPlayback::Shared {
+    struct QueuedFrame {
+        std::shared_ptr<VideoFrame> frame;
+        uint64_t serial;
+    };
+    struct QueuedAudio {
+        AudioChunk chunk;
+        uint64_t serial;
+    };
+
+    std::mutex mutex;
+    std::condition_variable wake;
+    std::atomic<bool> stop{false};
+    std::shared_ptr<ByteSource> source;
+
+    // main thread -> worker
+    uint64_t serial{0};
+    bool seekPending{false};
+    double seekTarget{0};
+
+    // worker -> main thread
+    std::vector<BackendEvent> events;
+    bool infoReady{false};
+    MediaInfo info;
+    std::deque<QueuedFrame> frames;
+    int peak{0};
+    bool eof{false}; // everything of `serial` is decoded
+    bool firstOfSerial{false};
+    int64_t decoded{0};
+    int64_t dropped{0};
+
+    // audio, read by the output's thread
+    std::deque<QueuedAudio> audio;
+    size_t audioRead{0};    // samples of the front chunk already played
+    int64_t audioQueued{0}; // samples
+    double audioClock{0};
+    bool audioClockValid{false};
+    bool audioPlaying{false};
+    float volume{1};
+    bool muted{false};
+
+    double AudioSeconds() const { return static_cast<double>(audioQueued) / kAudioChannels / kAudioRate; }
+
+    bool HasRoom() const {
+        if (!infoReady)
+            return true;
+        int n = static_cast<int>(frames.size());
+        bool videoRoom = !info.hasVideo || n < kFramesAhead;
+        bool audioRoom = !info.hasAudio || AudioSeconds() < kAudioAhead;
+        bool audioLow = info.hasAudio && AudioSeconds() < kAudioLow;
+        // Until the first frame after an open or a seek, audio may run ahead (within bounds) to reach it.
+        bool awaiting = !firstOfSerial && AudioSeconds() < 4 * kAudioAhead;
+        return (videoRoom && audioRoom) || ((audioLow || awaiting) && n < kFramesMax);
+    }
+
+    void Pull(int16_t* out, int count) {
+        size_t want = static_cast<size_t>(count) * kAudioChannels;
+        size_t done = 0;
+        {
+            std::lock_guard lock(mutex);
+            while (audioPlaying && done < want && !audio.empty()) {
+                auto& front = audio.front();
+                if (front.serial != serial) {
+                    audioQueued -= static_cast<int64_t>(front.chunk.samples.size() - audioRead);
+                    audio.pop_front();
+                    audioRead = 0;
+                    continue;
+                }
+                const auto& s = front.chunk.samples;
+                size_t n = std::min(want - done, s.size() - audioRead);
+                float gain = muted ? 0.f : volume;
+                for (size_t i = 0; i < n; ++i)
+                    out[done + i] = static_cast<int16_t>(s[audioRead + i] * gain);
+                done += n;
+                audioRead += n;
+                audioQueued -= static_cast<int64_t>(n);
+                audioClock = front.chunk.time + static_cast<double>(audioRead) / kAudioChannels / kAudioRate;
+                audioClockValid = true;
+                if (audioRead == s.size()) {
+                    audio.pop_front();
+                    audioRead = 0;
+                }
+            }
+        }
+        if (done < want)
+            std::memset(out + done, 0, (want - done) * sizeof(int16_t));
+        if (done > 0)
+            wake.notify_all();
+    }
+
+    void Push(BackendEvent e) {
+        std::lock_guard lock(mutex);
+        events.push_back(std::move(e));
+    }
+};
+
+namespace {
+
+void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
+    auto& s = *shared;
+    MediaDecoder decoder;
+    MediaDecoder::Options options;
+    options.threads = threads;
+    options.audioRate = kAudioRate;
+    options.audioChannels = kAudioChannels;
+    options.interrupt = &s.stop;
+    if (!decoder.Open(s.source, options)) {
+        if (!s.stop)
+            s.Push({PlayerEvent::Error, decoder.errorCode(), decoder.error()});
+        return;
+    }
+    {
+        std::lock_guard lock(s.mutex);
+        s.info = decoder.info();
+        s.infoReady = true;
+        s.events.push_back({PlayerEvent::MetaDataReady, PlayerError::None, {}});
+    }
+    bool readySent = false;
+    uint64_t serial = 0;
+    double skipBefore = -1;
+    std::shared_ptr<VideoFrame> frame;
+    AudioChunk chunk;
+    for (;;) {
+        {
+            std::unique_lock lock(s.mutex);
+            s.wake.wait(lock, [&] { return s.stop || s.seekPending || (!s.eof && s.HasRoom()); });
+            if (s.stop)
+                return;
+            if (s.seekPending) {
+                s.seekPending = false;
+                serial = s.serial;
+                skipBefore = s.seekTarget;
+                lock.unlock();
+                if (!decoder.Seek(skipBefore) && !s.stop)
+                    Log::Warning("[Video]: seek to " + std::to_string(skipBefore) + " s failed");
+                continue;
+            }
+        }
+        auto step = decoder.Next(frame, chunk);
+        std::lock_guard lock(s.mutex);
+        if (s.stop)
+            return;
+        if (s.seekPending)
+            continue; // whatever came out belongs to the old position
+        if (step == MediaDecoder::Step::Video) {
+            ++s.decoded;
+            if (frame->time < skipBefore - kSeekTolerance)
+                continue;
+            frame->serial = g_frameSerial.fetch_add(1);
+            s.frames.push_back({std::move(frame), serial});
+            s.firstOfSerial = true;
+            if (static_cast<int>(s.frames.size()) > FfmpegPlayback::kFramesMax) {
+                s.frames.pop_front();
+                ++s.dropped;
+            }
+            s.peak = std::max(s.peak, static_cast<int>(s.frames.size()));
+        } else if (step == MediaDecoder::Step::Audio) {
+            double length = static_cast<double>(chunk.samples.size()) / kAudioChannels / kAudioRate;
+            if (chunk.time + length < skipBefore)
+                continue;
+            s.audioQueued += static_cast<int64_t>(chunk.samples.size());
+            s.audio.push_back({std::move(chunk), serial});
+            if (!s.info.hasVideo)
+                s.firstOfSerial = true;
+        } else if (step == MediaDecoder::Step::End) {
+            s.eof = true;
+        } else {
+            s.events.push_back({PlayerEvent::Error, decoder.errorCode(), decoder.error()});
+            s.eof = true;
+            return;
+        }
+        if (!readySent && s.firstOfSerial) {
+            readySent = true;
+            s.events.push_back({PlayerEvent::ReadyToPlay, PlayerError::None, {}});
+        }
+    }
+}
+
+} // namespace
+
+FfmpegPlayback::FfmpegPlayback(Config config) : m_config(std::move(config)) {}
+
+FfmpegPlayback::~FfmpegPlayback() {
+    Close();
+}
+
+void FfmpegPlayback::Open(const std::string& location, bool autoStart) {
+    Close();
+    m_shared = std::make_shared<Shared>();
+    m_wantPlay = autoStart;
+    m_last = std::chrono::steady_clock::now();
+    std::string error;
+    auto source =
+        m_config.openSource ? m_config.openSource(location, &error) : OpenFileSource(location, &error);
+    if (!source) {
+        m_failed = true;
+        m_shared->events.push_back(
+            {PlayerEvent::Error, PlayerError::LoadFailed, "cannot open " + location + ": " + error});
+        return;
+    }
+    m_shared->source = source;
+    m_sourceSize = source->Size();
+    m_worker = std::thread(RunWorker, m_shared, m_config.decoderThreads);
+}
+
+void FfmpegPlayback::Close() {
+    if (m_shared) {
+        {
+            std::lock_guard lock(m_shared->mutex);
+            m_shared->stop = true;
+        }
+        m_shared->wake.notify_all();
+        if (m_shared->source)
+            m_shared->source->Cancel();
+    }
+    if (m_worker.joinable())
+        m_worker.join();
+    m_audio.reset();
+    m_shared.reset();
+    m_info = {};
+    m_hasMedia = m_ready = m_failed = m_playing = m_wantPlay = m_finished = m_stalled = false;
+    m_startedSent = m_firstFrameSent = m_eof = false;
+    m_clock = 0;
+    m_newestTime = -1;
+    m_serial = 0;
+    m_awaitingFrame = true;
+    m_frame.reset();
+    m_stats = {};
+    m_peak = 0;
+    m_sourceSize = -1;
+    m_sourceAvailable = 0;
+    m_pendingSeek = -1;
+}
+
+void FfmpegPlayback::Play() {
+    m_wantPlay = true;
+    if (m_finished) {
+        m_finished = false;
+        StartSeek(0);
+    }
+}
+
+void FfmpegPlayback::Pause() {
+    m_wantPlay = false;
+    m_playing = false;
+    if (m_shared) {
+        std::lock_guard lock(m_shared->mutex);
+        m_shared->audioPlaying = false;
+    }
+}
+
+void FfmpegPlayback::Seek(double seconds) {
+    if (m_failed || !m_shared)
+        return;
+    if (!m_hasMedia) {
+        m_pendingSeek = seconds; // taken up once the length is known
+        return;
+    }
+    if (std::isfinite(m_info.duration))
+        seconds = std::min(seconds, m_info.duration);
+    m_finished = false;
+    StartSeek(std::max(0.0, seconds));
+}
+
+void FfmpegPlayback::StartSeek(double seconds) {
+    if (!m_shared)
+        return;
+    {
+        std::lock_guard lock(m_shared->mutex);
+        m_serial = ++m_shared->serial;
+        m_shared->seekPending = true;
+        m_shared->seekTarget = seconds;
+        m_shared->frames.clear();
+        m_shared->audio.clear();
+        m_shared->audioQueued = 0;
+        m_shared->audioRead = 0;
+        m_shared->audioClock = seconds;
+        m_shared->audioClockValid = false;
+        m_shared->eof = false;
+        m_shared->firstOfSerial = false;
+    }
+    m_shared->wake.notify_all();
+    m_clock = seconds;
+    m_eof = false;
+    m_newestTime = -1;
+    m_awaitingFrame = true;
+}
+
+void FfmpegPlayback::SetVolume(float volume) {
+    if (!m_shared)
+        return;
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->volume = std::clamp(volume, 0.f, 1.f);
+}
+
+void FfmpegPlayback::SetMuted(bool muted) {
+    if (!m_shared)
+        return;
+    std::lock_guard lock(m_shared->mutex);
+    m_shared->muted = muted;
+}
+
+void FfmpegPlayback::SetRate(double rate) {
+    m_rate = std::clamp(rate, 0.0, 1000.0);
+}
+
+double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime, double newest, bool eof) {
+    if (!m_playing || m_awaitingFrame)
+        return m_clock;
+    double clock = audioClock ? audioTime : m_clock + dt * m_rate;
+    // Never run ahead of what the decoder has delivered: a slow decoder slows the clock instead of
+    // skipping everything it has not made yet.
+    if (!eof && newest >= 0 && m_info.frameRate > 0)
+        clock = std::min(clock, newest + 1 / m_info.frameRate);
+    return std::max(clock, m_clock);
+}
+
+void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
+    if (!m_shared)
+        return;
+    auto now = std::chrono::steady_clock::now();
+    double dt = std::chrono::duration<double>(now - m_last).count();
+    m_last = now;
+    auto& s = *m_shared;
+    bool openAudio = false;
+    bool restart = false;
+    bool sourceWaiting = s.source && s.source->Waiting();
+    if (s.source)
+        m_sourceAvailable = s.source->Available();
+    {
+        std::lock_guard lock(s.mutex);
+        for (auto& e : s.events) {
+            if (e.event == PlayerEvent::MetaDataReady) {
+                m_info = s.info;
+                m_hasMedia = true;
+                openAudio = m_info.hasAudio;
+            } else if (e.event == PlayerEvent::ReadyToPlay) {
+                m_ready = true;
+            } else if (e.event == PlayerEvent::Error) {
+                m_failed = true;
+            }
+            events.push_back(std::move(e));
+        }
+        s.events.clear();
+        m_stats.decoded = s.decoded;
+        m_peak = s.peak;
+
+        m_playing = m_wantPlay && m_ready && !m_failed && !m_finished;
+        bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty());
+        s.audioPlaying = m_playing && m_rate == 1 && !m_awaitingFrame;
+        if (m_rate != 1)
+            while (!s.audio.empty() && s.audio.front().chunk.time < m_clock) {
+                s.audioQueued -= static_cast<int64_t>(s.audio.front().chunk.samples.size() - s.audioRead);
+                s.audio.pop_front();
+                s.audioRead = 0;
+            }
+        while (!s.frames.empty() && s.frames.front().serial != m_serial)
+            s.frames.pop_front();
+        if (!s.frames.empty())
+            m_newestTime = s.frames.back().frame->time;
+        m_eof = s.eof && s.serial == m_serial;
+        m_clock = AdvanceClock(dt, audioClock && s.audioClockValid, s.audioClock, m_newestTime, m_eof);
+
+        std::shared_ptr<VideoFrame> shown;
+        int popped = 0;
+        if (m_awaitingFrame && !s.frames.empty()) {
+            // The first frame after an open or a seek shows at once, also while paused.
+            shown = std::move(s.frames.front().frame);
+            s.frames.pop_front();
+            popped = 1;
+            m_awaitingFrame = false;
+        }
+        while (!s.frames.empty() && s.frames.front().frame->time <= m_clock) {
+            shown = std::move(s.frames.front().frame);
+            s.frames.pop_front();
+            ++popped;
+        }
+        if (popped > 1)
+            m_stats.dropped += popped - 1;
+        m_stats.dropped += std::exchange(s.dropped, 0);
+        if (shown) {
+            if (m_info.frameRate > 0 && shown->time < m_clock - 1.5 / m_info.frameRate)
+                ++m_stats.late;
+            m_frame = std::move(shown);
+        }
+        if (!m_info.hasVideo && m_awaitingFrame && s.firstOfSerial)
+            m_awaitingFrame = false;
+
+        bool drained = s.frames.empty() && s.audio.empty();
+        bool starved = m_info.hasVideo ? s.frames.empty() : s.audio.empty();
+        bool stalled = m_playing && !m_eof && starved && sourceWaiting;
+        if (stalled != m_stalled) {
+            m_stalled = stalled;
+            events.push_back(
+                {stalled ? PlayerEvent::Stalled : PlayerEvent::Unstalled, PlayerError::None, {}});
+        }
+        if (m_playing && m_eof && drained && !m_awaitingFrame) {
+            double end = std::isfinite(m_info.duration) ? m_info.duration : m_clock;
+            double frameLength = m_info.frameRate > 0 ? 1 / m_info.frameRate : 0;
+            bool atEnd = !m_info.hasVideo || !m_frame || m_clock >= m_frame->time + frameLength - 1e-6;
+            if (atEnd) {
+                if (m_loop) {
+                    restart = true;
+                } else {
+                    m_finished = true;
+                    m_playing = false;
+                    s.audioPlaying = false;
+                    m_clock = std::max(m_clock, end);
+                    events.push_back({PlayerEvent::FinishedPlaying, PlayerError::None, {}});
+                }
+            }
+        }
+    }
+    s.wake.notify_all();
+    if (restart)
+        StartSeek(0);
+    if (m_hasMedia && m_pendingSeek >= 0)
+        Seek(std::exchange(m_pendingSeek, -1.0));
+    if (openAudio && !m_audio) {
+        auto shared = m_shared;
+        m_audio = StartAudioOutput(m_config.audio, kAudioRate, kAudioChannels,
+                                   [shared](int16_t* out, int n) { shared->Pull(out, n); });
+    }
+    if (m_playing && !m_startedSent) {
+        m_startedSent = true;
+        events.push_back({PlayerEvent::Started, PlayerError::None, {}});
+    }
+    if (m_frame && !m_firstFrameSent) {
+        m_firstFrameSent = true;
+        events.push_back({PlayerEvent::FirstFrameReady, PlayerError::None, {}});
+    }
+}
+
+PlaybackState FfmpegPlayback::state() const {
+    PlaybackState st;
+    st.hasMedia = m_hasMedia;
+    st.hasPlaybackControl = m_hasMedia && !m_failed;
+    st.duration = m_hasMedia ? m_info.duration : 0;
+    st.position = std::isfinite(st.duration) ? std::clamp(m_clock, 0.0, st.duration) : m_clock;
+    st.playing = m_playing;
+    st.stalled = m_stalled;
+    st.finished = m_finished;
+    st.width = m_info.width;
+    st.height = m_info.height;
+    st.frameRate = m_info.frameRate;
+    st.hasAudio = m_info.hasAudio;
+    st.stats = m_stats;
+    st.framesQueuedPeak = m_peak;
+    if (m_hasMedia && std::isfinite(m_info.duration)) {
+        double share = m_sourceSize > 0 ? static_cast<double>(m_sourceAvailable) / m_sourceSize : 1.0;
+        st.buffered = {{0, m_info.duration * std::clamp(share, 0.0, 1.0)}};
+        if (m_info.seekable)
+            st.seekable = {{0, m_info.duration}};
+    } else if (m_hasMedia) {
+        st.seekable = {{0, std::max(0.0, m_newestTime)}};
+        st.buffered = st.seekable;
+    }
+    return st;
+}
+
+} // namespace engine::video

@@ -1,0 +1,82 @@
+// Playback on FFmpeg: one worker thread demuxes and decodes into a bounded frame queue and an audio
+// buffer; the main thread takes the frame due at the clock each frame. Audio is the clock when the
+// media has it (and plays at normal speed); otherwise a real-time clock is.
+#pragma once
+
+#include "engine/video/AudioOutput.h"
+#include "engine/video/MediaDecoder.h"
+#include "engine/video/PlaybackBackend.h"
+
+#include <chrono>
+#include <memory>
+#include <thread>
+
+namespace engine::video {
+
+class FfmpegPlayback final : public PlaybackBackend {
+public:
+    // Frames the worker decodes ahead, and the most it keeps while audio runs short.
+    static constexpr int kFramesAhead = 3;
+    static constexpr int kFramesMax = 8;
+
+    struct Config {
+        int decoderThreads{0};
+        AudioOutputKind audio{AudioOutputKind::DeviceOrSilent};
+        SourceOpener openSource;
+    };
+
+    explicit FfmpegPlayback(Config config);
+    ~FfmpegPlayback() override;
+
+    void Open(const std::string& location, bool autoStart) override;
+    void Close() override;
+    void Play() override;
+    void Pause() override;
+    void Seek(double seconds) override;
+    void SetLooping(bool loop) override { m_loop = loop; }
+    void SetVolume(float volume) override;
+    void SetMuted(bool muted) override;
+    void SetRate(double rate) override;
+
+    void Update(std::vector<BackendEvent>& events) override;
+    PlaybackState state() const override;
+    std::shared_ptr<const VideoFrame> frame() const override { return m_frame; }
+
+    struct Shared;
+
+private:
+    void StartSeek(double seconds);
+    double AdvanceClock(double dt, bool audioClock, double audioTime, double newest, bool eof);
+
+    Config m_config;
+    std::shared_ptr<Shared> m_shared;
+    std::thread m_worker;
+    std::unique_ptr<AudioOutput> m_audio;
+
+    MediaInfo m_info;
+    bool m_hasMedia{false};
+    bool m_ready{false};
+    bool m_failed{false};
+    bool m_playing{false};
+    bool m_wantPlay{false};
+    bool m_loop{false};
+    bool m_finished{false};
+    bool m_stalled{false};
+    bool m_startedSent{false};
+    bool m_firstFrameSent{false};
+    bool m_eof{false};
+    double m_rate{1};
+    double m_clock{0};
+    double m_pendingSeek{-1};
+    double m_newestTime{-1};
+    uint64_t m_serial{0};
+    bool m_awaitingFrame{true};
+    std::shared_ptr<const VideoFrame> m_frame;
+    DecodeStats m_stats;
+    int m_peak{0};
+    std::chrono::steady_clock::time_point m_last;
+    int64_t m_sourceSize{-1};
+    int64_t m_sourceAvailable{0};
+};
+
+} // namespace engine::video

@@ -1,0 +1,454 @@
+#include "engine/video/MediaDecoder.h"
+
+extern "C" {
+#include <libavcodec/avcodec.h>
+#include <libavformat/avformat.h>
+#include <libavutil/channel_layout.h>
+#include <libavutil/error.h>
+#include <libavutil/imgutils.h>
+#include <libswresample/swresample.h>
+#include <libswscale/swscale.h>
+}
+
+#include <cmath>
+#include <cstring>
+#include <mutex>
+
+namespace engine::video {
+
+namespace {
+
+constexpr int kIoBufferSize = 64 * 1024;
+// A stream whose packets keep failing is broken, not merely damaged in a spot.
+constexpr int kMaxConsecutiveDecodeErrors = 32;
+
+std::string AvError(int code) {
+    char buf[AV_ERROR_MAX_STRING_SIZE] = {};
+    av_strerror(code, buf, sizeof buf);
+    return buf;
+}
+
+double Seconds(int64_t ts, AVRational tb) {
+    return static_cast<double>(ts) * av_q2d(tb);
+}
+
+void CopyPlane(std::vector<uint8_t>& dst, const uint8_t* src, int srcStride, int width, int height) {
+    dst.resize(static_cast<size_t>(width) * height);
+    for (int y = 0; y < height; ++y)
+        std::memcpy(dst.data() + static_cast<size_t>(y) * width, src + static_cast<ptrdiff_t>(y) * srcStride,
+                    width);
+}
+
+} // namespace
+
+struct MediaDecoder::Impl {
+    std::shared_ptr<ByteSource> source;
+    int64_t pos{0};
+    bool sourceFailed{false};
+    const std::atomic<bool>* interrupt{nullptr};
+    AVIOContext* avio{nullptr};
+    AVFormatContext* fmt{nullptr};
+    AVCodecContext* video{nullptr};
+    AVCodecContext* audio{nullptr};
+    int videoIndex{-1};
+    int audioIndex{-1};
+    SwsContext* sws{nullptr};
+    SwrContext* swr{nullptr};
+    AVPacket* packet{av_packet_alloc()};
+    AVFrame* frame{av_frame_alloc()};
+    double startTime{0};
+    double videoDuration{0};
+    double nextAudioTime{0};
+    int audioRate{48000};
+    int audioChannels{2};
+    bool demuxEnded{false};
+    bool flushed{false};
+    bool cutShort{false};
+    int decodeErrors{0};
+
+    ~Impl() {
+        avcodec_free_context(&video);
+        avcodec_free_context(&audio);
+        if (fmt)
+            avformat_close_input(&fmt);
+        if (avio) {
+            av_freep(&avio->buffer);
+            avio_context_free(&avio);
+        }
+        sws_freeContext(sws);
+        swr_free(&swr);
+        av_packet_free(&packet);
+        av_frame_free(&frame);
+    }
+
+    static int ReadPacket(void* opaque, uint8_t* buf, int size) {
+        auto& self = *static_cast<Impl*>(opaque);
+        int64_t n = self.source->Read(self.pos, buf, size);
+        if (n < 0) {
+            self.sourceFailed = true;
+            return AVERROR(EIO);
+        }
+        if (n == 0)
+            return AVERROR_EOF;
+        self.pos += n;
+        return static_cast<int>(n);
+    }
+
+    static int64_t SeekPacket(void* opaque, int64_t offset, int whence) {
+        auto& self = *static_cast<Impl*>(opaque);
+        int64_t size = self.source->Size();
+        whence &= ~AVSEEK_FORCE;
+        if (whence == AVSEEK_SIZE)
+            return size >= 0 ? size : AVERROR(ENOSYS);
+        int64_t target;
+        if (whence == SEEK_SET)
+            target = offset;
+        else if (whence == SEEK_CUR)
+            target = self.pos + offset;
+        else if (whence == SEEK_END && size >= 0)
+            target = size + offset;
+        else
+            return AVERROR(EINVAL);
+        if (target < 0)
+            return AVERROR(EINVAL);
+        self.pos = target;
+        return target;
+    }
+
+    static int Interrupted(void* opaque) {
+        auto& self = *static_cast<Impl*>(opaque);
+        return self.interrupt && self.interrupt->load() ? 1 : 0;
+    }
+};
+
+MediaDecoder::MediaDecoder() : m_impl(std::make_unique<Impl>()) {
+    // Failures reach the player's error event; the library's own chatter stays out of the output.
+    static std::once_flag quiet;
+    std::call_once(quiet, [] { av_log_set_level(AV_LOG_QUIET); });
+}
+MediaDecoder::~MediaDecoder() = default;
+
+bool MediaDecoder::Fail(PlayerError code, std::string message) {
+    m_errorCode = code;
+    m_error = std::move(message);
+    return false;
+}
+
+bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& options) {
+    auto& d = *m_impl;
+    d.source = std::move(source);
+    d.interrupt = options.interrupt;
+    d.audioRate = options.audioRate;
+    d.audioChannels = options.audioChannels;
+
+    auto* buffer = static_cast<uint8_t*>(av_malloc(kIoBufferSize));
+    d.avio = avio_alloc_context(buffer, kIoBufferSize, 0, &d, &Impl::ReadPacket, nullptr, &Impl::SeekPacket);
+    if (!d.avio) {
+        av_free(buffer);
+        return Fail(PlayerError::LoadFailed, "out of memory");
+    }
+    d.fmt = avformat_alloc_context();
+    d.fmt->pb = d.avio;
+    d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
+    d.fmt->interrupt_callback = {&Impl::Interrupted, &d};
+    if (int r = avformat_open_input(&d.fmt, nullptr, nullptr, nullptr); r < 0) {
+        d.fmt = nullptr; // freed by the failed open
+        if (d.sourceFailed)
+            return Fail(PlayerError::LoadFailed, "cannot read the stream: " + d.source->error());
+        return Fail(PlayerError::LoadFailed, "not a media file (" + AvError(r) + ")");
+    }
+    if (int r = avformat_find_stream_info(d.fmt, nullptr); r < 0)
+        return Fail(PlayerError::LoadFailed, "no stream information (" + AvError(r) + ")");
+
+    auto openDecoder = [&](AVMediaType type, int& index, AVCodecContext*& ctx, std::string& name) {
+        index = av_find_best_stream(d.fmt, type, -1, -1, nullptr, 0);
+        if (index < 0)
+            return true;
+        AVStream* st = d.fmt->streams[index];
+        name = avcodec_get_name(st->codecpar->codec_id);
+        const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
+        if (!codec)
+            return Fail(PlayerError::DecodeFailed, "no decoder for the codec " + name);
+        ctx = avcodec_alloc_context3(codec);
+        if (!ctx || avcodec_parameters_to_context(ctx, st->codecpar) < 0)
+            return Fail(PlayerError::DecodeFailed, "cannot set up the decoder for " + name);
+        ctx->pkt_timebase = st->time_base;
+        if (type == AVMEDIA_TYPE_VIDEO) {
+            ctx->thread_count = options.threads;
+            ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+        }
+        if (int r = avcodec_open2(ctx, codec, nullptr); r < 0)
+            return Fail(PlayerError::DecodeFailed,
+                        "cannot open the decoder for " + name + " (" + AvError(r) + ")");
+        return true;
+    };
+    if (!openDecoder(AVMEDIA_TYPE_VIDEO, d.videoIndex, d.video, m_info.videoCodec))
+        return false;
+    if (options.decodeAudio && !openDecoder(AVMEDIA_TYPE_AUDIO, d.audioIndex, d.audio, m_info.audioCodec))
+        return false;
+    if (!d.video && !d.audio)
+        return Fail(PlayerError::LoadFailed, "no audio or video stream");
+
+    d.startTime =
+        d.fmt->start_time == AV_NOPTS_VALUE ? 0 : static_cast<double>(d.fmt->start_time) / AV_TIME_BASE;
+    m_info.duration = d.fmt->duration == AV_NOPTS_VALUE || d.fmt->duration <= 0
+                          ? kUnknownDuration
+                          : static_cast<double>(d.fmt->duration) / AV_TIME_BASE;
+    m_info.seekable = d.source->Size() >= 0 && std::isfinite(m_info.duration);
+    if (d.video) {
+        AVStream* st = d.fmt->streams[d.videoIndex];
+        m_info.hasVideo = true;
+        m_info.width = d.video->width;
+        m_info.height = d.video->height;
+        AVRational fr = av_guess_frame_rate(d.fmt, st, nullptr);
+        m_info.frameRate = fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 0;
+        d.videoDuration =
+            st->duration != AV_NOPTS_VALUE ? Seconds(st->duration, st->time_base) : m_info.duration;
+        if (m_info.width <= 0 || m_info.height <= 0 || m_info.width > 16384 || m_info.height > 16384)
+            return Fail(PlayerError::DecodeFailed, "unusable picture size");
+    }
+    if (d.audio) {
+        if (d.audio->ch_layout.order == AV_CHANNEL_ORDER_UNSPEC || d.audio->ch_layout.nb_channels <= 0) {
+            int n = d.audio->ch_layout.nb_channels > 0 ? d.audio->ch_layout.nb_channels : 2;
+            av_channel_layout_uninit(&d.audio->ch_layout);
+            av_channel_layout_default(&d.audio->ch_layout, n);
+        }
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, d.audioChannels);
+        int r = swr_alloc_set_opts2(&d.swr, &out, AV_SAMPLE_FMT_S16, d.audioRate, &d.audio->ch_layout,
+                                    d.audio->sample_fmt, d.audio->sample_rate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (r < 0 || d.audio->sample_rate <= 0 || swr_init(d.swr) < 0)
+            return Fail(PlayerError::DecodeFailed, "cannot resample the audio of " + m_info.audioCodec);
+        m_info.hasAudio = true;
+    }
+    return true;
+}
+
+bool MediaDecoder::ReceiveVideo() {
+    auto& d = *m_impl;
+    for (;;) {
+        int r = avcodec_receive_frame(d.video, d.frame);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+            return true;
+        if (r < 0) {
+            if (++d.decodeErrors > kMaxConsecutiveDecodeErrors)
+                return Fail(PlayerError::DecodeFailed, "the video cannot be decoded (" + AvError(r) + ")");
+            continue;
+        }
+        d.decodeErrors = 0;
+        AVFrame* f = d.frame;
+        if (f->width != m_info.width || f->height != m_info.height || f->width <= 0 || f->height <= 0) {
+            // A size change mid-stream: displays take the new size with the next frame.
+            if (f->width <= 0 || f->height <= 0 || f->width > 16384 || f->height > 16384) {
+                av_frame_unref(f);
+                continue;
+            }
+            m_info.width = f->width;
+            m_info.height = f->height;
+        }
+        auto out = std::make_shared<VideoFrame>();
+        out->format = VideoFrame::Format::I420;
+        out->width = f->width;
+        out->height = f->height;
+        int cw = (f->width + 1) / 2, ch = (f->height + 1) / 2;
+        out->strides = {f->width, cw, cw};
+        auto fmt = static_cast<AVPixelFormat>(f->format);
+        if (fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P) {
+            CopyPlane(out->planes[0], f->data[0], f->linesize[0], f->width, f->height);
+            CopyPlane(out->planes[1], f->data[1], f->linesize[1], cw, ch);
+            CopyPlane(out->planes[2], f->data[2], f->linesize[2], cw, ch);
+        } else {
+            d.sws = sws_getCachedContext(d.sws, f->width, f->height, fmt, f->width, f->height,
+                                         AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
+            if (!d.sws) {
+                av_frame_unref(f);
+                return Fail(PlayerError::DecodeFailed, "cannot convert the picture format");
+            }
+            for (int i = 0; i < 3; ++i)
+                out->planes[i].resize(static_cast<size_t>(out->strides[i]) * (i == 0 ? f->height : ch));
+            uint8_t* dst[4] = {out->planes[0].data(), out->planes[1].data(), out->planes[2].data(), nullptr};
+            int dstStride[4] = {out->strides[0], out->strides[1], out->strides[2], 0};
+            sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+        }
+        int64_t ts = f->best_effort_timestamp;
+        AVStream* st = d.fmt->streams[d.videoIndex];
+        double t = ts == AV_NOPTS_VALUE ? m_lastVideoTime + (m_info.frameRate > 0 ? 1 / m_info.frameRate : 0)
+                                        : Seconds(ts, st->time_base) - d.startTime;
+        out->time = t;
+        out->frameNumber = m_info.frameRate > 0 ? std::llround(t * m_info.frameRate) : m_framesDecoded;
+        m_lastVideoTime = t;
+        ++m_framesDecoded;
+        m_videoOut.push_back(std::move(out));
+        av_frame_unref(f);
+    }
+}
+
+bool MediaDecoder::ReceiveAudio() {
+    auto& d = *m_impl;
+    for (;;) {
+        int r = avcodec_receive_frame(d.audio, d.frame);
+        if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
+            return true;
+        if (r < 0) {
+            if (++d.decodeErrors > kMaxConsecutiveDecodeErrors)
+                return Fail(PlayerError::DecodeFailed, "the audio cannot be decoded (" + AvError(r) + ")");
+            continue;
+        }
+        d.decodeErrors = 0;
+        AVFrame* f = d.frame;
+        AudioChunk chunk;
+        AVStream* st = d.fmt->streams[d.audioIndex];
+        chunk.time = f->best_effort_timestamp == AV_NOPTS_VALUE
+                         ? d.nextAudioTime
+                         : Seconds(f->best_effort_timestamp, st->time_base) - d.startTime;
+        int cap = swr_get_out_samples(d.swr, f->nb_samples);
+        if (cap > 0) {
+            chunk.samples.resize(static_cast<size_t>(cap) * d.audioChannels);
+            auto* out = reinterpret_cast<uint8_t*>(chunk.samples.data());
+            int n =
+                swr_convert(d.swr, &out, cap, const_cast<const uint8_t**>(f->extended_data), f->nb_samples);
+            chunk.samples.resize(n > 0 ? static_cast<size_t>(n) * d.audioChannels : 0);
+        }
+        d.nextAudioTime =
+            chunk.time + static_cast<double>(chunk.samples.size()) / d.audioChannels / d.audioRate;
+        if (!chunk.samples.empty())
+            m_audioOut.push_back(std::move(chunk));
+        av_frame_unref(f);
+    }
+}
+
+MediaDecoder::Step MediaDecoder::Next(std::shared_ptr<VideoFrame>& frame, AudioChunk& audio) {
+    auto& d = *m_impl;
+    if (m_errorCode != PlayerError::None)
+        return Step::Failed;
+    for (;;) {
+        if (!m_videoOut.empty()) {
+            frame = std::move(m_videoOut.front());
+            m_videoOut.pop_front();
+            return Step::Video;
+        }
+        if (!m_audioOut.empty()) {
+            audio = std::move(m_audioOut.front());
+            m_audioOut.pop_front();
+            return Step::Audio;
+        }
+        if (d.flushed) {
+            // The container promised more than it holds: a file cut short.
+            if (d.cutShort ||
+                (m_info.hasVideo && std::isfinite(d.videoDuration) && m_framesDecoded > 0 &&
+                 m_lastVideoTime + std::max(0.5, 3 / std::max(m_info.frameRate, 1.0)) < d.videoDuration)) {
+                Fail(PlayerError::DecodeFailed, "the stream ends early, at " +
+                                                    std::to_string(m_lastVideoTime) + " s of " +
+                                                    std::to_string(d.videoDuration) + " s");
+                return Step::Failed;
+            }
+            return Step::End;
+        }
+        if (d.demuxEnded) {
+            if (d.video) {
+                avcodec_send_packet(d.video, nullptr);
+                if (!ReceiveVideo())
+                    return Step::Failed;
+            }
+            if (d.audio) {
+                avcodec_send_packet(d.audio, nullptr);
+                if (!ReceiveAudio())
+                    return Step::Failed;
+            }
+            d.flushed = true;
+            continue;
+        }
+        int r = av_read_frame(d.fmt, d.packet);
+        if (r < 0) {
+            if (d.interrupt && d.interrupt->load()) {
+                Fail(PlayerError::LoadFailed, "closed");
+                return Step::Failed;
+            }
+            if (d.sourceFailed) {
+                Fail(PlayerError::LoadFailed, "cannot read the stream: " + d.source->error());
+                return Step::Failed;
+            }
+            if (r != AVERROR_EOF)
+                d.cutShort = m_framesDecoded == 0;
+            d.demuxEnded = true;
+            continue;
+        }
+        AVCodecContext* ctx = d.packet->stream_index == d.videoIndex   ? d.video
+                              : d.packet->stream_index == d.audioIndex ? d.audio
+                                                                       : nullptr;
+        if (ctx) {
+            int s = avcodec_send_packet(ctx, d.packet);
+            while (s == AVERROR(EAGAIN)) {
+                if (!(ctx == d.video ? ReceiveVideo() : ReceiveAudio())) {
+                    av_packet_unref(d.packet);
+                    return Step::Failed;
+                }
+                s = avcodec_send_packet(ctx, d.packet);
+            }
+            if (s < 0 && ++d.decodeErrors > kMaxConsecutiveDecodeErrors) {
+                av_packet_unref(d.packet);
+                Fail(PlayerError::DecodeFailed, "the stream cannot be decoded (" + AvError(s) + ")");
+                return Step::Failed;
+            }
+            if (!(ctx == d.video ? ReceiveVideo() : ReceiveAudio())) {
+                av_packet_unref(d.packet);
+                return Step::Failed;
+            }
+        }
+        av_packet_unref(d.packet);
+    }
+}
+
+bool MediaDecoder::Seek(double seconds) {
+    auto& d = *m_impl;
+    if (m_errorCode != PlayerError::None || !m_info.seekable)
+        return false;
+    int64_t ts = static_cast<int64_t>((std::max(0.0, seconds) + d.startTime) * AV_TIME_BASE);
+    if (av_seek_frame(d.fmt, -1, ts, AVSEEK_FLAG_BACKWARD) < 0 &&
+        av_seek_frame(d.fmt, -1, ts, AVSEEK_FLAG_BACKWARD | AVSEEK_FLAG_ANY) < 0)
+        return false;
+    if (d.video)
+        avcodec_flush_buffers(d.video);
+    if (d.audio) {
+        avcodec_flush_buffers(d.audio);
+        swr_convert(d.swr, nullptr, 0, nullptr, 0);
+    }
+    m_videoOut.clear();
+    m_audioOut.clear();
+    d.demuxEnded = false;
+    d.flushed = false;
+    d.cutShort = false;
+    d.decodeErrors = 0;
+    d.nextAudioTime = seconds;
+    m_lastVideoTime = -1;
+    return true;
+}
+
+ProbeResult ProbeMedia(const uint8_t* data, size_t size, int maxFrames) {
+    ProbeResult result;
+    MediaDecoder decoder;
+    MediaDecoder::Options options;
+    options.threads = 1;
+    if (!decoder.Open(MemorySource(std::vector<uint8_t>(data, data + size)), options)) {
+        result.error = decoder.errorCode();
+        return result;
+    }
+    result.opened = true;
+    std::shared_ptr<VideoFrame> frame;
+    AudioChunk audio;
+    // Bounded by packets too, so audio-only or frame-less input ends quickly.
+    for (int steps = 0; result.frames < maxFrames && steps < maxFrames * 64; ++steps) {
+        auto step = decoder.Next(frame, audio);
+        if (step == MediaDecoder::Step::Video)
+            ++result.frames;
+        else if (step == MediaDecoder::Step::Audio)
+            ++result.audioChunks;
+        else
+            break;
+    }
+    result.error = decoder.errorCode();
+    return result;
+}
+
+} // namespace engine::video

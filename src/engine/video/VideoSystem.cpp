@@ -1,0 +1,96 @@
+#include "engine/video/VideoSystem.h"
+
+#include "engine/app/Application.h"
+#include "engine/video/FfmpegPlayback.h"
+
+namespace engine::video {
+
+namespace {
+
+struct Settings {
+    VideoSystem::BackendFactory backends;
+    AudioOutputKind audio{AudioOutputKind::DeviceOrSilent};
+    int threads{0};
+    std::filesystem::path cacheFolder;
+    std::unique_ptr<MediaCache> cache;
+};
+
+Settings& S() {
+    static Settings s;
+    return s;
+}
+
+VideoSystem::FetcherFactory& Fetchers() {
+    static VideoSystem::FetcherFactory f;
+    return f;
+}
+
+} // namespace
+
+bool IsHttpUrl(std::string_view path) {
+    return path.starts_with("http://") || path.starts_with("https://");
+}
+
+void VideoSystem::SetBackendFactory(BackendFactory factory) {
+    S().backends = std::move(factory);
+}
+
+std::unique_ptr<PlaybackBackend> VideoSystem::CreateBackend() {
+    return S().backends ? S().backends() : CreateFfmpegBackend();
+}
+
+std::unique_ptr<PlaybackBackend> VideoSystem::CreateFfmpegBackend() {
+    FfmpegPlayback::Config config;
+    config.decoderThreads = S().threads;
+    config.audio = S().audio;
+    config.openSource = [](const std::string& location, std::string* error) -> std::shared_ptr<ByteSource> {
+        if (IsHttpUrl(location))
+            return mediaCache().OpenStream(location, error);
+        return OpenFileSource(location, error);
+    };
+    return std::make_unique<FfmpegPlayback>(std::move(config));
+}
+
+void VideoSystem::SetAudioOutput(AudioOutputKind kind) {
+    S().audio = kind;
+}
+AudioOutputKind VideoSystem::audioOutput() {
+    return S().audio;
+}
+void VideoSystem::SetDecoderThreads(int threads) {
+    S().threads = std::max(0, threads);
+}
+int VideoSystem::decoderThreads() {
+    return S().threads;
+}
+
+void VideoSystem::SetFetcherFactory(FetcherFactory factory) {
+    Fetchers() = std::move(factory);
+}
+
+void VideoSystem::SetMediaCacheFolder(std::filesystem::path folder) {
+    S().cacheFolder = std::move(folder);
+    S().cache.reset();
+}
+
+MediaCache& VideoSystem::mediaCache() {
+    auto& s = S();
+    if (!s.cache) {
+        auto folder = s.cacheFolder.empty()
+                          ? std::filesystem::path(Application::persistentDataParentPath()) / "cache" / "media"
+                          : s.cacheFolder;
+        s.cache = std::make_unique<MediaCache>(folder, Fetchers() ? Fetchers()() : nullptr);
+    }
+    return *s.cache;
+}
+
+void VideoSystem::Reset() {
+    auto& s = S();
+    s.cache.reset();
+    s.backends = nullptr;
+    s.audio = AudioOutputKind::DeviceOrSilent;
+    s.threads = 0;
+    s.cacheFolder.clear();
+}
+
+} // namespace engine::video

@@ -1,0 +1,21 @@
+#include "widgets/popups/FormsSessionUi.h"
+
+#include "engine/core/Log.h"
+#include "shell/forms/UIManager.h"
+#include "widgets/popups/ZAVCommonToastPanel.h"
+
+namespace vr {
+
+void FormsSessionUi::CloseAndClearAllUIs() {
+    UIManager::GetInstance()->CloseAndClearAllUIs();
+}
+
+void FormsSessionUi::ShowCommonToast(const std::string& message, bool keepBlackBackground) {
+    ZAVCommonToastPanel::Show(message, keepBlackBackground);
+}
+
+void FormsSessionUi::StartLogin() {
+    engine::Log::Info("[UserSession]: login asked for");
+}
+
+} // namespace vr

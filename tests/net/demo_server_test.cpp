@@ -1,0 +1,107 @@
+// The demo server that `./dev run` starts, met the way the app meets it: its signed requests are answered,
+// a request signed with another key is refused.
+#include "net/api/QHUserAPI.h"
+#include "net/api/WorkAPI.h"
+#include "net/api/ZAVCommonAPI.h"
+#include "net/http/NetConfig.h"
+#include "net/session/ZAVUserSessionManager.h"
+#include "support/World.h"
+
+#include <gtest/gtest.h>
+
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <string_view>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace vr::testing {
+namespace {
+
+// The demo server on a free port, given the app's packed configuration.
+class DemoServer final {
+public:
+    explicit DemoServer(const std::filesystem::path& folder) {
+        auto portFile = folder / "demo-port";
+        std::string bin = std::string(VIDRO_BUILD_DIR) + "/vidro-devserver";
+        std::string config = std::string(VIDRO_RESOURCES) + "/ConfigFile/NetConfig.json";
+        std::string port = portFile.string();
+        const char* argv[] = {bin.c_str(), "--port",       "0",    "--port-file", port.c_str(),
+                              "--config",  config.c_str(), nullptr};
+        // In a ThreadSanitizer build the server is a partner of the test, not under test: what the sanitizer
+        // has to say about cpp-httplib's threads stays out of the report.
+        std::vector<std::string> env{"TSAN_OPTIONS=report_bugs=0"};
+        for (char** e = environ; *e; ++e)
+            if (std::string_view(*e).rfind("TSAN_OPTIONS=", 0) != 0)
+                env.emplace_back(*e);
+        std::vector<char*> envp;
+        for (auto& entry : env)
+            envp.push_back(entry.data());
+        envp.push_back(nullptr);
+        if (posix_spawn(&m_pid, bin.c_str(), nullptr, nullptr, const_cast<char**>(argv), envp.data()) != 0)
+            m_pid = 0;
+        for (int i = 0; i < 500 && m_pid && m_port.empty(); ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            std::ifstream(portFile) >> m_port;
+        }
+    }
+    ~DemoServer() {
+        if (!m_pid)
+            return;
+        kill(m_pid, SIGTERM);
+        waitpid(m_pid, nullptr, 0);
+    }
+    std::string Url() const { return m_port.empty() ? std::string() : "http://127.0.0.1:" + m_port; }
+
+private:
+    pid_t m_pid{0};
+    std::string m_port;
+};
+
+TEST(DemoServerTest, AnswersTheAppsSignedRequestsAndRefusesOthers) {
+    auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    // made first and gone last, so the app's open connections have closed when it stops
+    DemoServer demo(folder);
+    engine::testing::World world;
+    ASSERT_FALSE(demo.Url().empty()) << "the demo server did not start";
+    NetConfig::UseServer(demo.Url());
+    LoginResult login;
+    login.accessToken = "demo-access";
+    login.refreshToken = "demo-refresh";
+    login.user.userId = "7";
+    ZAVUserSessionManager::UpdateUserSession(login, false);
+
+    std::vector<std::string> outcomes;
+    auto wait = [&](std::size_t n) { return world.RunUntil([&] { return outcomes.size() == n; }); };
+    // a GET without parameters, a logged-in GET with a query, a POST
+    ZAVCommonAPI::getServerConfig([&](const QHServerConfigResult&) { outcomes.push_back("ok"); },
+                                  [&](const std::string& m) { outcomes.push_back(m); });
+    WorkAPI::CheckWorkLiked(
+        "7", "work 1/中", [&](const QHCheckWorkLikedResult&) { outcomes.push_back("ok"); },
+        [&](const std::string& m) { outcomes.push_back(m); });
+    ASSERT_TRUE(wait(2));
+    QHUserAPI::FollowUser(
+        "8", [&](const SimpleUserInfo&) { outcomes.push_back("ok"); },
+        [&](const std::string& m) { outcomes.push_back(m); });
+    ASSERT_TRUE(wait(3));
+    EXPECT_EQ(outcomes, (std::vector<std::string>{"ok", "ok", "ok"}));
+
+    NetConfig::Current().salt = "another-salt-of-27-letters!";
+    ZAVCommonAPI::getServerConfig([&](const QHServerConfigResult&) { outcomes.push_back("ok"); },
+                                  [&](const std::string& m) { outcomes.push_back(m); });
+    ASSERT_TRUE(wait(4));
+    EXPECT_EQ(outcomes.back(), "the request signature does not match");
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace vr::testing

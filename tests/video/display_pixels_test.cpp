@@ -1,0 +1,56 @@
+// What the renderer draws of a video display: each eye's half of a packed stereo frame, and a
+// 180-degree frame on the front half of the sphere only.
+#include "support/Pixels.h"
+
+#include "engine/core/SceneObject.h"
+#include "engine/media/Camera.h"
+#include "engine/video/ScriptedPlayback.h"
+#include "engine/video/VideoDisplay.h"
+
+namespace engine::testing {
+namespace {
+
+using namespace engine::video;
+
+using VideoPixels = PixelTest;
+
+TEST_F(VideoPixels, EachEyeSeesItsHalfAndA180FrameCoversOnlyTheFront) {
+    const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = kWhite;
+    auto* player = SceneObject::Create("Player")->AddComponent<VideoPlayer>();
+    player->Open(PathKind::AbsolutePathOrUrl, "/stereo.mp4", true);
+    // Left eye red, right eye blue, side by side.
+    auto frame = std::make_shared<VideoFrame>();
+    frame->format = VideoFrame::Format::RGBA;
+    frame->width = 4;
+    frame->height = 1;
+    frame->planes[0] = {255, 0, 0, 255, 255, 0, 0, 255, 0, 0, 255, 255, 0, 0, 255, 255};
+    frame->strides = {16, 0, 0};
+    world.video().last()->shownFrame = frame;
+
+    auto* sphere = VideoDisplay::CreateSphere("Sphere", nullptr, player, 10, 64);
+    SceneObject* right = &sphere->transform().Find("Right")->sceneObject();
+    for (auto* d : sphere->GetComponentsInChildren<VideoDisplay>(true)) {
+        SetMapping(*d->material(), VideoMapping::Equirect180);
+        SetStereoPacking(*d->material(), StereoPacking::LeftRight);
+    }
+    right->SetActive(false);
+    Draw();
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kRed);
+
+    sphere->GetComponent<MeshDisplay>()->SetEnabled(false);
+    right->SetActive(true);
+    Draw();
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kBlue);
+
+    // Behind the viewer a 180-degree frame leaves the sphere black, not the other eye's picture.
+    camera->transform().SetEulerAngles({0, 180, 0});
+    Draw();
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kBlack);
+    EXPECT_COLOR_AT(10, 10, kBlack);
+}
+
+} // namespace
+} // namespace engine::testing

@@ -1,0 +1,211 @@
+#include "Clips.h"
+#include "PlayerFixture.h"
+
+#include "engine/video/FfmpegPlayback.h"
+#include "engine/video/MediaDecoder.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cmath>
+
+namespace vidtest {
+namespace {
+
+using engine::video::PathKind;
+using engine::video::PlayerError;
+
+struct ClipCase {
+    Clip clip;
+    const char* codec;
+    bool audio;
+    float rate;
+};
+
+void PrintTo(const ClipCase& c, std::ostream* os) {
+    *os << c.codec << (c.audio ? " with AAC" : "") << " at rate " << c.rate;
+}
+
+class PlaysClip : public ::testing::TestWithParam<ClipCase> {};
+
+// Every frame comes out of the decoder, in order, and the events arrive once each and in order.
+TEST_P(PlaysClip, DecodesEveryFrameAndReportsEventsInOrder) {
+    auto c = GetParam();
+    PlayerFixture f(true);
+    f.player->SetPlaybackRate(c.rate);
+    f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(c.clip), true);
+    int lastShown = -1;
+    bool ordered = true;
+    ASSERT_TRUE(f.world.RunUntil(
+        [&] {
+            if (auto fr = f.player->currentFrame()) {
+                int n = FrameNumberOf(*fr);
+                ordered &= n >= lastShown && n == fr->frameNumber;
+                lastShown = n;
+            }
+            return f.Saw(PlayerEvent::FinishedPlaying) || f.Saw(PlayerEvent::Error);
+        },
+        20));
+    EXPECT_TRUE(ordered);
+    std::vector<PlayerEvent> once = {PlayerEvent::MetaDataReady, PlayerEvent::ReadyToPlay,
+                                     PlayerEvent::Started, PlayerEvent::FirstFrameReady,
+                                     PlayerEvent::FinishedPlaying};
+    EXPECT_EQ(f.events, once);
+    EXPECT_EQ(f.player->stats().decoded, kFrames);
+    EXPECT_EQ(lastShown, kFrames - 1);
+    EXPECT_NEAR(f.player->duration(), 2.0, c.audio ? 0.05 : 1e-3);
+    EXPECT_EQ(f.player->videoWidth(), 160);
+    EXPECT_EQ(f.player->videoHeight(), 96);
+    EXPECT_DOUBLE_EQ(f.player->frameRate(), kFps);
+    EXPECT_FALSE(f.player->isPlaying());
+    EXPECT_TRUE(f.player->isFinished());
+    EXPECT_NEAR(f.player->position(), f.player->duration(), 1e-6);
+    EXPECT_LE(f.player->framesQueuedPeak(), engine::video::FfmpegPlayback::kFramesMax);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Clips, PlaysClip,
+    ::testing::Values(ClipCase{Clip::H264, "h264", false, 4}, ClipCase{Clip::H264Aac, "h264", true, 1},
+                      ClipCase{Clip::Mpeg4, "mpeg4", false, 4}, ClipCase{Clip::Mpeg4Aac, "mpeg4", true, 4}),
+    [](const auto& info) { return std::string(info.param.codec) + (info.param.audio ? "_aac" : ""); });
+
+// A seek shows the first frame at or after the time, also while paused, and a pause holds it there.
+TEST(Player, SeekLandsOnTheFrameAtOrAfterTheTimeAndPauseHoldsIt) {
+    PlayerFixture f(true);
+    f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::H264Aac), false);
+    f.player->Seek(0.8); // before the length is known
+    ASSERT_TRUE(f.WaitFor(PlayerEvent::FirstFrameReady));
+    f.world.RunFrames(3);
+    EXPECT_EQ(FrameNumberOf(*f.player->currentFrame()), 20);
+    EXPECT_FALSE(f.player->isPlaying());
+    struct {
+        double time;
+        int frame;
+    } cases[] = {{1.0, 25}, {0.5, 13}, {1.21, 31}, {0.04, 1}, {0.0, 0}, {1.96, 49}};
+    for (auto c : cases) {
+        auto before = f.player->currentFrame();
+        f.player->Seek(c.time);
+        ASSERT_TRUE(f.world.RunUntil(
+            [&] { return f.player->currentFrame() != before || c.frame == FrameNumberOf(*before); }));
+        f.world.RunFrames(3);
+        EXPECT_EQ(FrameNumberOf(*f.player->currentFrame()), c.frame) << "seek to " << c.time;
+        EXPECT_DOUBLE_EQ(f.player->position(), c.time);
+    }
+    f.player->Seek(0.4);
+    f.player->Play();
+    ASSERT_TRUE(f.world.RunUntil([&] { return f.player->position() > 0.7; }));
+    f.player->Pause();
+    f.world.RunFrames(1);
+    double held = f.player->position();
+    int heldFrame = FrameNumberOf(*f.player->currentFrame());
+    f.world.RunUntil([] { return false; }, 0.3);
+    EXPECT_DOUBLE_EQ(f.player->position(), held);
+    EXPECT_EQ(FrameNumberOf(*f.player->currentFrame()), heldFrame);
+    EXPECT_TRUE(f.player->isPaused());
+    f.player->Play();
+    EXPECT_TRUE(f.world.RunUntil([&] { return f.player->position() > held + 0.2; }));
+    EXPECT_EQ(f.Count(PlayerEvent::FirstFrameReady), 1);
+}
+
+TEST(Player, LoopingStartsOverWithoutRepeatingOnceOnlyEvents) {
+    PlayerFixture f(true);
+    f.player->SetLooping(true);
+    f.player->SetPlaybackRate(4);
+    f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::Mpeg4), true);
+    double highest = 0;
+    bool wrapped = false;
+    ASSERT_TRUE(f.world.RunUntil([&] {
+        double p = f.player->position();
+        wrapped |= highest > 1.5 && p < 1.0;
+        highest = std::max(highest, p);
+        return wrapped && p > 0.5;
+    }));
+    EXPECT_TRUE(f.player->isPlaying());
+    EXPECT_EQ(f.Count(PlayerEvent::FirstFrameReady), 1);
+    EXPECT_EQ(f.Count(PlayerEvent::Started), 1);
+    EXPECT_FALSE(f.Saw(PlayerEvent::FinishedPlaying));
+    EXPECT_GT(f.player->stats().decoded, kFrames);
+}
+
+TEST(Player, StereoClipKeepsBothEyesSideBySide) {
+    PlayerFixture f(true);
+    f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::Stereo), false);
+    ASSERT_TRUE(f.WaitFor(PlayerEvent::FirstFrameReady));
+    EXPECT_EQ(f.player->videoWidth(), 2 * f.player->videoHeight());
+    auto& fr = *f.player->currentFrame();
+    EXPECT_NEAR(MeanLuma(fr, 8, 8, 120, 120), 60, 4);
+    EXPECT_NEAR(MeanLuma(fr, 136, 8, 248, 120), 200, 4);
+}
+
+TEST(Player, BadInputEndsInTheErrorEventWithALogLine) {
+    struct {
+        std::string path;
+        PlayerError code;
+        const char* says;
+    } cases[] = {
+        {ClipPath(Clip::NotMedia), PlayerError::LoadFailed, "not a media file"},
+        {ClipPath(Clip::Truncated), PlayerError::DecodeFailed, "ends early"},
+        {ClipPath(Clip::UnknownCodec), PlayerError::DecodeFailed, "no decoder"},
+        {"/nonexistent/clip.mp4", PlayerError::LoadFailed, "cannot open"},
+        {"", PlayerError::LoadFailed, "no path"},
+    };
+    for (auto& c : cases) {
+        PlayerFixture f(true);
+        PlayerError got = PlayerError::None;
+        f.player->events.Add([&](engine::video::VideoPlayer&, PlayerEvent e, PlayerError code) {
+            if (e == PlayerEvent::Error)
+                got = code;
+        });
+        f.player->Open(PathKind::AbsolutePathOrUrl, c.path, true);
+        ASSERT_TRUE(f.WaitFor(PlayerEvent::Error, 20)) << c.path;
+        EXPECT_EQ(got, c.code) << c.path;
+        EXPECT_EQ(f.player->lastError(), c.code);
+        EXPECT_NE(f.player->lastErrorMessage().find(c.says), std::string::npos)
+            << f.player->lastErrorMessage();
+        EXPECT_TRUE(f.world.log().Contains("[Video]: " + c.path)) << c.path;
+        f.world.RunFrames(5);
+        EXPECT_EQ(f.Count(PlayerEvent::Error), 1);
+        EXPECT_FALSE(f.Saw(PlayerEvent::FinishedPlaying));
+    }
+}
+
+// Closing or destroying a player while its worker decodes ends the worker at once.
+TEST(Player, CloseAndDestroyWhileDecodingAreSafe) {
+    PlayerFixture f(true);
+    f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::H264Aac), true);
+    f.world.RunFrames(1);
+    f.player->Close();
+    EXPECT_EQ(f.events.back(), PlayerEvent::Closing);
+    EXPECT_EQ(f.player->currentFrame(), nullptr);
+    EXPECT_FALSE(f.player->hasMedia());
+    f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::H264Aac), true);
+    ASSERT_TRUE(f.WaitFor(PlayerEvent::FirstFrameReady));
+    // A listener that destroys the player while it plays: the worker ends with the object.
+    f.player->events.Add(
+        [&](engine::video::VideoPlayer& p, PlayerEvent, PlayerError) { engine::Destroy(p.sceneObject()); });
+    f.player->Seek(1.9);
+    f.world.RunUntil([] { return false; }, 0.5);
+    engine::SceneObject* other = engine::SceneObject::Create("Other");
+    auto* p2 = other->AddComponent<engine::video::VideoPlayer>();
+    p2->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::Mpeg4Aac), true);
+    f.world.RunFrames(2);
+    engine::DestroyImmediate(other);
+}
+
+TEST(Probe, NeverFailsOnBytesThatAreNoMedia) {
+    std::string good = ReadFile(ClipPath(Clip::H264));
+    std::vector<std::string> inputs = {"", std::string(1, '\0'), "RIFF\x10\0\0\0AVI ", good.substr(0, 64),
+                                       good.substr(0, good.size() / 2)};
+    std::string flipped = good;
+    for (size_t i = 200; i < flipped.size(); i += 97)
+        flipped[i] = static_cast<char>(flipped[i] ^ 0x5a);
+    inputs.push_back(flipped);
+    for (auto& in : inputs)
+        engine::video::ProbeMedia(reinterpret_cast<const uint8_t*>(in.data()), in.size());
+    auto whole = engine::video::ProbeMedia(reinterpret_cast<const uint8_t*>(good.data()), good.size(), 8);
+    EXPECT_TRUE(whole.opened);
+    EXPECT_EQ(whole.frames, 8);
+}
+
+} // namespace
+} // namespace vidtest
