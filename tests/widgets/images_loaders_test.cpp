@@ -227,7 +227,7 @@ TEST_F(Loaders, EveryElementWaitingForOneAddressIsFilledAndAFailureClearsTheMark
     EXPECT_EQ(c->sprite->texture, a->sprite->texture);
 }
 
-TEST_F(Loaders, TheLoaderKeepsOneHashedFilePerAddressAndAHundredAtMost) {
+TEST_F(Loaders, TheLoaderKeepsOneHashedFilePerAddressAndAFullFolderLetsItsOldestGo) {
     Serve("/p.png", {1, 0, 1, 1});
     auto* manager = vr::ImageLoaderManager::Instance();
     std::string url = server.Url("/p.png");
@@ -239,7 +239,7 @@ TEST_F(Loaders, TheLoaderKeepsOneHashedFilePerAddressAndAHundredAtMost) {
     EXPECT_EQ(Hits("/p.png"), 2u) << "a raw image asked twice loads twice";
     auto file = std::filesystem::path(engine::Application::persistentDataPath()) /
                 (platform::crypto::Md5Hex(url) + ".jpg");
-    EXPECT_EQ(t::ReadBytes(file), t::PngOf(6, 3, {1, 0, 1, 1}));
+    EXPECT_TRUE(Until([&] { return t::ReadBytes(file) == t::PngOf(6, 3, {1, 0, 1, 1}); }));
     // without the memory map every request goes to the loader, which answers from its file
     auto* e = Sprite("E");
     manager->LoadCacheImage(e, url, fallback, false);
@@ -250,16 +250,19 @@ TEST_F(Loaders, TheLoaderKeepsOneHashedFilePerAddressAndAHundredAtMost) {
         world.log().Contains("Cache directory: " + engine::Application::persistentDataPath() + " (.jpg)"));
 
     // a full folder lets its oldest file go; files the loader did not name are left alone
+    EXPECT_EQ(manager->m_MaxCacheFilePerFolder, 100);
+    manager->m_MaxCacheFilePerFolder = 4;
     std::ofstream(file.parent_path() / "notes.jpg") << "mine";
-    for (int i = 0; i < 100; ++i) {
+    for (int i = 0; i < 4; ++i) {
         std::string path = "/n" + std::to_string(i);
         Serve(path, {0, 0, 0, 1});
         bool done = false;
         manager->LoadCacheImageWithUrl(server.Url(path), [&](const auto&, int) { done = true; });
         ASSERT_TRUE(Until([&] { return done; })) << i;
     }
+    ASSERT_TRUE(Until([&] { return !std::filesystem::exists(file); }));
     auto files = DataFiles();
-    EXPECT_EQ(files.size(), 101u);
+    EXPECT_EQ(files.size(), 5u);
     EXPECT_TRUE(files.count("notes.jpg"));
     EXPECT_FALSE(files.count(file.filename().string()));
 }

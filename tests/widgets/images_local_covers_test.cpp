@@ -91,8 +91,10 @@ TEST_F(LocalCovers, AReplacedCoverIsLetGoAndWrittenNoMore) {
     std::weak_ptr<engine::Texture2D> watch = first;
     cache->AddTexture("k", std::move(first));
     auto file = TextureCache::GetSavePath("k");
+    ASSERT_TRUE(world.RunUntil([&] { return std::filesystem::exists(file); }));
     std::string written = t::ReadBytes(file);
     cache->AddTexture("k", t::Filled(3, 3, {0, 1, 0, 1}));
+    world.RunUntil([] { return false; }, 0.05);
     EXPECT_TRUE(watch.expired());
     EXPECT_EQ(cache->GetTotalTextureMemorySize(), 36);
     EXPECT_EQ(t::ReadBytes(file), written);
@@ -119,7 +121,7 @@ TEST_F(LocalCovers, TheBudgetEvictsTheLeastRecentlyReadButNeverACoverOnScreen) {
     cache->AddTexture("huge", t::Filled(4, 4, {1, 1, 1, 1}));
     EXPECT_EQ(cache->cache.size(), 2u);
     EXPECT_EQ(cache->lruList.front(), "huge");
-    EXPECT_TRUE(cache->IsHaveTextureInCache("c")); // from its copy
+    EXPECT_TRUE(world.RunUntil([&] { return cache->IsHaveTextureInCache("c"); })); // from its copy
 }
 
 TEST_F(LocalCovers, ACopyThatDoesNotDecodeIsDropped) {
@@ -221,7 +223,7 @@ TEST_F(LocalCovers, RemoteLoaderCoversOfPhotosAndVideos) {
     EXPECT_EQ(photoImage->texture->width(), 600);
     EXPECT_EQ(videoImage->texture->width(), 256);
     EXPECT_TRUE(Near(videoImage->texture->GetPixel(5, 5), {0, 0, 1, 1}));
-    EXPECT_TRUE(std::filesystem::exists(vr::NetTexture::LocalPath(video)));
+    EXPECT_TRUE(world.RunUntil([&] { return std::filesystem::exists(vr::NetTexture::LocalPath(video)); }));
     ASSERT_TRUE(
         world.RunUntil([&] { return vr::NetTexture::Find((gallery / "none.mp4").string()) == nullptr; }));
     EXPECT_FALSE(missing->texture);

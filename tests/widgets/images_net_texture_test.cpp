@@ -178,7 +178,7 @@ TEST_F(NetTextureTest, CopiesOnDiskServeAfterARestartAndAfterTheMemoryEntryExpir
     ASSERT_TRUE(Until([&] { return image->texture != nullptr; }));
     auto copy = NetTexture::LocalPath(url);
     EXPECT_EQ(copy.filename().string(), NetTexture::Key(url) + ".png");
-    EXPECT_EQ(t::ReadBytes(copy), t::PngOf(8, 4, {0, 1, 1, 1}));
+    ASSERT_TRUE(Until([&] { return t::ReadBytes(copy) == t::PngOf(8, 4, {0, 1, 1, 1}); }));
 
     // unused for 300 s: the memory entry goes, the copy stays and is read without the network
     world.Advance(NetTexture::MAX_CACHE_TIME - 1);
@@ -210,7 +210,9 @@ TEST_F(NetTextureTest, ACopyThatNoLongerDecodesIsReplacedFromTheNetwork) {
     NetTexture::Create(image, url);
     ASSERT_TRUE(Until([&] { return image->texture != nullptr; }));
     EXPECT_EQ(Hits("/d.png"), 1u);
-    EXPECT_EQ(t::ReadBytes(NetTexture::LocalPath(url)), t::PngOf(8, 4, {1, 0, 1, 1}));
+    EXPECT_TRUE(Until([&] {
+        return t::ReadBytes(NetTexture::LocalPath(url)) == t::PngOf(8, 4, {1, 0, 1, 1});
+    }));
     EXPECT_TRUE(world.log().Contains("dropping the broken copy"));
 }
 

@@ -3,12 +3,12 @@
 #include "engine/app/Application.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "platform/Crypto.h"
 #include "widgets/images/ImageFetch.h"
 
 #include <algorithm>
 #include <cctype>
+#include <mutex>
 #include <vector>
 
 namespace vr {
@@ -46,34 +46,39 @@ void ImageLoader::Load(int index, const std::string& url, const std::string& fil
                        Done done) const {
     auto file = CachePath(url, fileName, folderName);
     std::error_code ec;
+    ImageLoader self = *this;
     if (mode == CacheMode::UseCached && std::filesystem::is_regular_file(file, ec)) {
-        ImageFetchResult cached = ImageFetch::ReadFile(file);
-        if (cached.ok()) {
-            engine::MainThread::Post([done, index, texture = cached.texture] { done(texture, index); });
-            return;
-        }
-        engine::Log::Warning("[ImageLoader]: dropping the unreadable cache file " + file.string() + ": " +
-                             cached.error);
-        std::filesystem::remove(file, ec);
+        ImageFetch::ReadAsync(file, [=](ImageFetchResult cached) {
+            if (cached.ok()) {
+                done(cached.texture, index);
+                return;
+            }
+            engine::Log::Warning("[ImageLoader]: dropping the unreadable cache file " + file.string() + ": " +
+                                 cached.error);
+            std::error_code removed;
+            std::filesystem::remove(file, removed);
+            self.Load(index, url, fileName, folderName, CacheMode::Replace, timeoutSeconds, done);
+        });
+        return;
     }
     ImageFetch::Options options;
     options.timeout = timeoutSeconds;
-    ImageLoader self = *this;
-    ImageFetch::Get(
-        url, options,
-        [self, file, mode, index, done, url](const platform::HttpRequestPtr&, ImageFetchResult r) {
-            if (!r.ok()) {
-                engine::Log::Warning("[ImageLoader]: " + url + ": " + r.error);
-                done(nullptr, index);
-                return;
-            }
-            if (mode != CacheMode::NoCache)
-                self.Store(file, r.encoded);
-            done(r.texture, index);
-        });
+    ImageFetch::Get(url, options, [=](const platform::HttpRequestPtr&, ImageFetchResult r) {
+        if (!r.ok()) {
+            engine::Log::Warning("[ImageLoader]: " + url + ": " + r.error);
+            done(nullptr, index);
+            return;
+        }
+        if (mode != CacheMode::NoCache)
+            ImageFetch::OnWorker([self, file, bytes = r.encoded] { self.Store(file, bytes); });
+        done(r.texture, index);
+    });
 }
 
 void ImageLoader::Store(const std::filesystem::path& file, const std::string& bytes) const {
+    // stores run on several workers: one at a time counts and trims the folder
+    static std::mutex folders;
+    std::lock_guard lock(folders);
     std::error_code ec;
     auto folder = file.parent_path();
     std::filesystem::create_directories(folder, ec);

@@ -1,10 +1,8 @@
 #include "widgets/images/NetTexture.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/AtomicFile.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
-#include "engine/core/MainThread.h"
 #include "engine/core/Time.h"
 #include "platform/Crypto.h"
 #include "widgets/images/GalleryCover.h"
@@ -241,10 +239,9 @@ void NetTexture::DownloadTex(const std::string& source, bool fromCopy) {
     engine::Log::Info("开始下载图片：" + (fromCopy ? "file://" + source : source));
     engine::Ref<NetTexture> self(this);
     if (fromCopy) {
-        // Read in the next frame, as a download would arrive, so that queue steps never nest.
-        engine::MainThread::Post([self, source] {
+        ImageFetch::ReadAsync(source, [self, source](ImageFetchResult result) {
             if (self)
-                self->Downloaded(source, true, ImageFetch::ReadFile(source));
+                self->Downloaded(source, true, std::move(result));
         });
         return;
     }
@@ -311,14 +308,7 @@ void NetTexture::RunEndCalls(const std::shared_ptr<engine::Texture2D>& texture) 
 
 void NetTexture::SaveLocal(const std::string& url, const engine::Texture2D& texture,
                            const std::string& encoded) {
-    std::string bytes = ImageFetch::PngBytes(texture, encoded);
-    if (bytes.empty()) {
-        engine::Log::Warning("保存图片到本地失败: " + url);
-        return;
-    }
-    if (auto ec =
-            engine::AtomicFile::Write(LocalPath(url), bytes, engine::AtomicFile::Existing::Replace, 0644))
-        engine::Log::Error("[NetTexture]: the copy of " + url + " was not written: " + ec.message());
+    ImageFetch::SaveCopyAsync(LocalPath(url), texture, encoded, url);
 }
 
 // ---- local covers

@@ -8,7 +8,7 @@
 #include "engine/media/Texture2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
-#include "platform/Http.h"
+#include "widgets/images/ImageFetch.h"
 
 #include <filesystem>
 #include <functional>
@@ -17,8 +17,6 @@
 #include <vector>
 
 namespace vr {
-
-struct ImageFetchResult;
 
 class NetTexture final : public engine::Component {
 public:
@@ -90,7 +88,7 @@ private:
     void LoadVideoCoverAysn(const std::string& path, bool isVideo);
     void Drop();
 
-    platform::HttpRequestPtr m_request;
+    ImageFetch::Pending m_request;
     int m_attempts{0};
     double m_retryAt{-1};
 };

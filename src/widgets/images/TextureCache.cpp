@@ -1,7 +1,6 @@
 #include "widgets/images/TextureCache.h"
 
 #include "engine/app/Application.h"
-#include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
 #include "platform/Crypto.h"
 #include "widgets/images/ImageFetch.h"
@@ -72,14 +71,7 @@ void TextureCache::AddTexture(const std::string& key, std::shared_ptr<engine::Te
     std::error_code ec;
     if (std::filesystem::is_regular_file(file, ec))
         return;
-    std::filesystem::create_directories(file.parent_path(), ec);
-    auto png = texture->EncodeToPNG();
-    if (png.empty())
-        return;
-    if (auto err = engine::AtomicFile::Write(
-            file, std::string_view(reinterpret_cast<const char*>(png.data()), png.size()),
-            engine::AtomicFile::Existing::Replace, 0644))
-        engine::Log::Error("[TextureCache]: the copy of " + key + " was not written: " + err.message());
+    ImageFetch::SaveCopyAsync(file, *texture, {}, key);
 }
 
 void TextureCache::MakeRoom(int64_t incoming) {

@@ -246,13 +246,14 @@ void ZAVImageManager::LoadImageToComponentAsync(const std::string& url, Loaded c
     s.RequestOverCheck[entry->key] = entry;
     s.RequestSuccessCheck.push_back(entry);
     std::weak_ptr<RequestObj> weak = entry;
-    entry->request = ImageFetch::Get(url, Tagged(entry->key, TYPE_IMAGE),
-                                     [weak](const platform::HttpRequestPtr&, const ImageFetchResult& result) {
-                                         if (auto e = weak.lock()) {
-                                             e->response = std::make_shared<ImageFetchResult>(result);
-                                             e->isfinished = true;
-                                         }
-                                     });
+    entry->url = url;
+    ImageFetch::Get(url, Tagged(entry->key, TYPE_IMAGE),
+                    [weak](const platform::HttpRequestPtr&, const ImageFetchResult& result) {
+                        if (auto e = weak.lock()) {
+                            e->response = std::make_shared<ImageFetchResult>(result);
+                            e->isfinished = true;
+                        }
+                    });
 }
 
 engine::Coroutine ZAVImageManager::Poll() {
@@ -276,7 +277,7 @@ engine::Coroutine ZAVImageManager::Poll() {
 }
 
 void ZAVImageManager::OnLoadSuccessCallBack(const RequestObj& entry) {
-    const std::string& url = entry.request->uri();
+    const std::string& url = entry.url;
     if (!entry.response || !entry.response->ok()) {
         if (entry.response)
             LogFailure(*entry.response);

@@ -57,7 +57,7 @@ public:
 private:
     struct RequestObj {
         std::string key;
-        platform::HttpRequestPtr request;
+        std::string url;
         std::shared_ptr<ImageFetchResult> response;
         bool isfinished{false};
         Loaded callback;
