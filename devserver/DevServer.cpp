@@ -11,6 +11,8 @@
 
 #include <fmt/core.h>
 
+#include <sys/socket.h>
+
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -80,6 +82,20 @@ std::optional<std::string> ReadFile(const std::filesystem::path& p) {
     s << in.rdbuf();
     return s.str();
 }
+
+// The library listens with a queue of 5 and closes a connection after 5 requests, so a burst of the app's
+// requests has connection attempts dropped by the kernel and waits a second for the resend. Connections
+// stay open here, each holding one of plenty of threads.
+class DemoServer final : public httplib::Server {
+public:
+    DemoServer() {
+        set_keep_alive_max_count(1'000'000);
+        set_keep_alive_timeout(30);
+        new_task_queue = [] { return new httplib::ThreadPool(64); };
+    }
+    // On a listening socket this only resizes the queue.
+    void WidenListenQueue() { ::listen(svr_sock_, SOMAXCONN); }
+};
 
 // Path -> answer text. Every answer must be valid JSON, so a broken file shows at start, not mid-demo.
 std::map<std::string, std::string> LoadRoutes(const std::filesystem::path& dir) {
@@ -171,7 +187,7 @@ int main(int argc, char** argv) {
     sigaddset(&signals, SIGINT);
     pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
-    httplib::Server server;
+    DemoServer server;
     std::string base;
     server.Get(R"(/media/([^/]+))", [&opt](const httplib::Request& req, httplib::Response& res) {
         std::string name = req.matches[1];
@@ -228,6 +244,7 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vidro-devserver: cannot listen on %s:%d\n", opt.host.c_str(), opt.port);
         return 1;
     }
+    server.WidenListenQueue();
     base = fmt::format("http://{}:{}", opt.host, port);
     std::atomic<bool> ended{false};
     std::thread waiter([&server, &ended, signals] {

@@ -71,7 +71,7 @@ void Items(const SceneObject& o, const std::string& indent, std::string& out) {
     std::string path = o.Path();
     if (auto* e = Entry(o)) {
         if (Shown(o))
-            out += fmt::format("{}field {} [{}]\n", indent, Quote(e->text()), path);
+            out += fmt::format("{}field {} [{}]\n", indent, Quote(e->shownText()), path);
         return;
     }
     if (auto* b = o.GetComponent<engine::Button>(); b && b->isActiveAndEnabled()) {

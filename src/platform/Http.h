@@ -40,9 +40,13 @@ private:
 
 struct MultipartPart {
     std::string fieldName;
-    std::string fileName; // empty: a plain form field
+    std::string fileName; // empty: a plain form field (a file part then goes by the file's own name)
     std::string contentType;
     std::string data;
+    // When set, the part's bytes are read from this file a piece at a time while the request goes out, so
+    // a file larger than memory can be sent; data is unused. An unreadable file ends the send with
+    // HttpError::File.
+    std::string filePath{};
 };
 
 enum class HttpError {
@@ -53,6 +57,7 @@ enum class HttpError {
     Tls,
     Transport, // the connection broke, e.g. the server closed it mid-body
     Aborted,
+    File, // a file of the request (an upload part, the download file) could not be read or written
 };
 
 std::string_view HttpErrorName(HttpError error);
@@ -63,7 +68,7 @@ struct HttpResult {
     std::string errorText;
     int status{0};
     HttpHeaders headers;
-    // Empty when the request streamed its fragments to onStreamingData.
+    // Empty when the request streamed its fragments to onStreamingData or wrote them to its downloadPath.
     std::string body;
 
     bool hasAnswer() const { return error == HttpError::None; }
@@ -78,8 +83,9 @@ bool IsUtf8(std::string_view bytes);
 class HttpRequest;
 using HttpRequestPtr = std::shared_ptr<HttpRequest>;
 
-// One request. Built and changed on the main thread only; the client copies what it needs when sending,
-// so a later change never races a transfer and a re-send goes out exactly as the request then stands.
+// One request. Built and changed on the main thread only; the client takes a snapshot when sending, so a
+// later change never races a transfer and a re-send goes out exactly as the request then stands. The
+// client lets go of the request, and so of its callbacks' captures, on the main thread only.
 class HttpRequest final {
 public:
     static HttpRequestPtr Create(std::string uri, HttpMethod method = HttpMethod::Get);
@@ -94,15 +100,18 @@ public:
     // Bodies: one of them at a time; setting one replaces the others.
     // A JSON body is the UTF-8 text of the value; "Content-Type: application/json" replaces any earlier one.
     void SetJsonBody(const nlohmann::ordered_json& value);
+    // A send shares the bytes with the request rather than copying them.
     void SetRawBody(std::string bytes);
-    // The stream is read from the start at every send (it must be seekable to be re-sent).
+    // The stream is read from the start at every send, on the client's thread while the transfer runs (it
+    // must be seekable to be re-sent; leave it alone meanwhile).
     void SetStreamBody(std::shared_ptr<std::istream> stream);
     void AddMultipartPart(MultipartPart part);
     void ClearBody();
 
-    const std::optional<std::string>& rawBody() const { return m_rawBody; }
+    // Null when the body is not raw bytes.
+    const std::string* rawBody() const { return m_rawBody.get(); }
     const std::shared_ptr<std::istream>& streamBody() const { return m_streamBody; }
-    const std::vector<MultipartPart>& multipart() const { return m_multipart; }
+    const std::vector<MultipartPart>& multipart() const;
 
     // Seconds; 0 leaves the client's defaults in force.
     double connectTimeout{0};
@@ -110,10 +119,21 @@ public:
     // Empty: the client's proxy (none unless configured). Never taken from the environment.
     std::string proxy;
 
+    // Streamed answers (onStreamingData set): at most about this many received bytes wait for the main
+    // thread; past it the transfer pauses until they have been handed over, so a slow frame never piles up
+    // the body in memory.
+    size_t streamBacklogLimit{4 << 20};
+    // When set, the body of a 2xx answer is written to this file on the client's thread, neither kept in
+    // memory nor passed to onStreamingData (other answers keep their body in the result). The file is
+    // created or truncated when the answer starts; with downloadAppend the body is added to its end (to
+    // resume a ranged fetch). What arrived before a failure stays in the file.
+    std::string downloadPath;
+    bool downloadAppend{false};
+
     std::function<void(const HttpRequestPtr&, const HttpResult&)> onFinished;
     std::function<void(int64_t uploaded, int64_t total)> onUploadProgress;
     std::function<void(int64_t downloaded, int64_t total)> onDownloadProgress;
-    // Fragments of the body as they arrive; the bytes are only valid during the call.
+    // The body as it arrives, in order, in pieces of any size; the bytes are only valid during the call.
     std::function<void(const uint8_t* bytes, size_t length)> onStreamingData;
 
     // Kept by the request's owner across re-sends; the client never changes it.
@@ -131,9 +151,10 @@ private:
     std::string m_uri;
     HttpMethod m_method;
     HttpHeaders m_headers;
-    std::optional<std::string> m_rawBody;
+    // Shared with the transfers that send them; a change after a send copies first.
+    std::shared_ptr<const std::string> m_rawBody;
     std::shared_ptr<std::istream> m_streamBody;
-    std::vector<MultipartPart> m_multipart;
+    std::shared_ptr<std::vector<MultipartPart>> m_multipart;
     int32_t m_resendCount{0};
     uint64_t m_transfer{0};
     std::optional<HttpResult> m_lastResult;

@@ -12,6 +12,8 @@
 #include "platform/Network.h"
 #include "platform/Permissions.h"
 #include "platform/Share.h"
+#include "platform/SpeechService.h"
+#include "platform/VrKeyboardService.h"
 #include "platform/WebSocket.h"
 #include "platform/WebView.h"
 
@@ -31,6 +33,8 @@ struct ServiceSet {
     std::shared_ptr<CrashReporting> crashReporting;
     std::shared_ptr<HttpDns> httpDns;
     std::shared_ptr<Share> share;
+    std::shared_ptr<VrKeyboardService> vrKeyboard;
+    std::shared_ptr<SpeechService> speech;
     std::shared_ptr<Gallery> gallery;
 };
 
@@ -53,6 +57,8 @@ public:
     static CrashReporting& crashReporting();
     static HttpDns& httpDns();
     static Share& share();
+    static VrKeyboardService& vrKeyboard();
+    static SpeechService& speech();
     static Gallery& gallery();
 };
 

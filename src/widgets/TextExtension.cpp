@@ -3,6 +3,10 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/TextGenerator.h"
 
+#include <utf8.h>
+
+#include <iterator>
+
 namespace vr {
 
 size_t TextExtension::CharacterCount(std::string_view text) {
@@ -29,12 +33,21 @@ float TextExtension::GrownHeight(std::string_view text, float otherHeight, int m
     return otherHeight + 16.0f * static_cast<float>(Utf16Length(text) / static_cast<size_t>(minTextLength));
 }
 
-std::string TextExtension::EscapeRichText(std::string_view text) {
-    // the layout shows anything in angle brackets that is not one of its tags as it stands, so an
-    // invisible joiner after each "<" keeps a user's "<b>" or "<link=..>" from ever being read as a tag
+std::string TextExtension::ValidUtf8(std::string_view text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
+    utf8::replace_invalid(text.begin(), text.end(), std::back_inserter(out));
+    return out;
+}
+
+std::string TextExtension::EscapeRichText(std::string_view text) {
+    // the layout shows anything in angle brackets that is not one of its tags as it stands, so an
+    // invisible joiner after each "<" keeps a user's "<b>" or "<link=..>" from ever being read as a tag;
+    // invalid bytes go first, since a lenient decoder reads an overlong "\xC0\xBC" as a "<"
+    std::string valid = ValidUtf8(text);
+    std::string out;
+    out.reserve(valid.size());
+    for (char c : valid) {
         out += c;
         if (c == '<')
             out += "\u2060";

@@ -28,6 +28,8 @@ public:
     static float GrownHeight(std::string_view text, float otherHeight, int minTextLength);
     // Text from users placed inside rich-text markup: it can no longer open a tag or a link.
     static std::string EscapeRichText(std::string_view text);
+    // The text with every invalid UTF-8 sequence (overlong forms included) replaced by U+FFFD.
+    static std::string ValidUtf8(std::string_view text);
     // The first count characters (whole characters, never half of one).
     static std::string Prefix(std::string_view text, size_t count);
     static size_t CharacterCount(std::string_view text);

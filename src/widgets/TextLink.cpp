@@ -17,10 +17,10 @@ bool IsHexColor(const std::string& color) {
            std::all_of(color.begin(), color.end(), [](unsigned char c) { return std::isxdigit(c) != 0; });
 }
 
-// An id ends at the first character that could close or open a tag.
+// An id ends at the first character that could close or open a tag, in bytes or as the layout decodes them.
 std::string SafeId(const std::string& id) {
     std::string out;
-    for (char c : id) {
+    for (char c : TextExtension::ValidUtf8(id)) {
         if (c == '<' || c == '>' || c == '"' || c == ' ')
             break;
         out += c;

@@ -12,8 +12,10 @@ std::string VESKTextExtension::InsertFormat(const std::string& text, int interva
         return text;
     std::u32string chars = engine::DecodeUtf8(text);
     std::u32string piece = engine::DecodeUtf8(insert);
+    // each step passes the insert just placed: an insert longer than the interval would otherwise keep
+    // the position behind the growing end for ever
     for (size_t pos = static_cast<size_t>(interval); pos < chars.size();
-         pos += static_cast<size_t>(interval) + 1)
+         pos += static_cast<size_t>(interval) + piece.size())
         chars.insert(pos, piece);
     return engine::EncodeUtf8(chars);
 }

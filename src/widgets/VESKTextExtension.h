@@ -8,7 +8,8 @@ namespace vr {
 
 class VESKTextExtension final {
 public:
-    // The insert placed at character positions interval, 2 × interval + 1, ... while inside the text.
+    // The insert placed after every interval characters of the text (positions interval, 2 × interval + 1,
+    // ... for a one-character insert) while inside the text.
     static std::string InsertFormat(const std::string& text, int interval, const std::string& insert);
     static bool EmailIsSure(std::string_view address);
 };

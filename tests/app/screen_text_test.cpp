@@ -14,6 +14,8 @@
 #include "engine/ui/Text.h"
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
+#include "widgets/input/ZAVInputField.h"
+#include "widgets/input/ZAVInputFieldHander.h"
 
 #include <gtest/gtest.h>
 
@@ -129,6 +131,36 @@ TEST(ScreenText, ShowsAPlayingVideosPositionInWholeSeconds) {
     EXPECT_NE(screen.Take().find("1 / 3 s paused"), std::string::npos);
     player->Close();
     EXPECT_EQ(screen.Take().find("video"), std::string::npos);
+}
+
+TEST(ScreenText, TypedTextReachesAPhoneFieldThroughItsKeyboardAndAPasswordShowsMasked) {
+    engine::testing::World world;
+    engine::testing::MakeEventSystem();
+    auto* canvas = engine::testing::MakeCanvas("Canvas", 0);
+    auto* panel = engine::testing::MakeImage("Login", canvas, {0, 0, 1920, 1080});
+    auto field = [&](const char* name, float y, bool handler) {
+        auto* o = engine::testing::MakeImage(name, panel, {100, y, 400, 40});
+        auto* f = o->AddComponent<ZAVInputField>();
+        f->SetTextComponent(engine::testing::MakeText("Text", o, {0, 0, 400, 40}, ""));
+        if (handler)
+            o->AddComponent<ZAVInputFieldHander>();
+        return f;
+    };
+    auto* password = field("Password", 100, true);
+    password->SetContentType(ZAVInputField::ContentType::Password);
+    field("Note", 200, false);
+    world.RunFrames(1);
+    std::string printed;
+    HostCommands commands;
+    commands.print = [&](const std::string& s) { printed += s; };
+    for (const char* line : {"type Canvas/Login/Password hunter2", "type Canvas/Login/Note hi", "screen"})
+        commands.Add(line);
+    commands.Pump(Time::unscaledTime());
+    EXPECT_EQ(password->text(), "hunter2");
+    EXPECT_NE(printed.find("field \"*******\" [Canvas/Login/Password]"), std::string::npos) << printed;
+    EXPECT_EQ(printed.find("hunter2"), std::string::npos) << "a password is never shown";
+    EXPECT_NE(printed.find("! cannot type into \"Canvas/Login/Note\": no keyboard opens"), std::string::npos)
+        << printed;
 }
 
 } // namespace

@@ -20,6 +20,7 @@ public:
     Color tint;
     Ref<SceneObject> target;
     std::vector<Vec2> points;
+    Vec2 size { 3, 4 };
     std::shared_ptr<Sprite> icon;
     std::string labelInAwake;
     SceneObject* targetInAwake { nullptr };
@@ -36,6 +37,7 @@ public:
         b.Field("tint", &TemplateProbe::tint);
         b.Field("target", &TemplateProbe::target);
         b.Field("points", &TemplateProbe::points);
+        b.Field("size", &TemplateProbe::size);
         b.Field("icon", &TemplateProbe::icon);
     }
 };
@@ -53,7 +55,8 @@ using engine::testing::ResourceFolder;
 
 const char* kLogo = R"({
   "name": "Logo", "tag": "Brand", "layer": 5,
-  "components": [{"type": "TemplateProbe", "label": "root", "target": {"ref": "Player/Face"}, "count": 3}],
+  "components": [{"type": "TemplateProbe", "label": "root", "target": {"ref": "Player/Face"}, "count": 3,
+                  "size": {"x": 1}}],
   "children": [
     {"name": "Player", "position": [1, 2, 3], "scale": [2, 2, 2],
      "components": [{"type": "TemplateLink", "probe": {"ref": ""}}],
@@ -86,6 +89,8 @@ TEST(Template, InstantiatesIndependentTreesWithFieldsSetBeforeAwake) {
         EXPECT_EQ(probe->count, 3);
         EXPECT_EQ(probe->awakes, 1);
         EXPECT_EQ(probe->labelInAwake, "root");
+        // a value written as an object keeps the field's other members
+        EXPECT_EQ(probe->size, (Vec2 { 1, 4 }));
         // the reference points into its own copy
         Transform* face = root->transform().Find("Player/Face");
         ASSERT_TRUE(face);
@@ -121,9 +126,15 @@ TEST(Template, InstantiatesUnderParentKeepingLocalPlacement) {
 }
 
 TEST(Template, RefusesBadTemplatesWithOneLineNamingPathAndReason) {
+    std::string deep = R"({"name": "n"})";
+    for (int i = 0; i < 70; ++i)
+        deep = R"({"name": "n", "children": [)" + deep + "]}";
+    // 40 KB of brackets in one field value: copying it would recurse off the stack
+    std::string deepField = R"({"name": "A", "components": [{"type": "TemplateProbe", "points": )" +
+                            std::string(20000, '[') + std::string(20000, ']') + "}]}";
     struct Case {
         const char* name;
-        const char* text;
+        std::string text;
         const char* reason;
     } cases[] = {
         { "BadJson", R"({"name": "A", "components": [)", "not valid JSON" },
@@ -139,21 +150,20 @@ TEST(Template, RefusesBadTemplatesWithOneLineNamingPathAndReason) {
         { "MissingRef", R"({"name": "A", "components": [{"type": "TemplateProbe", "target": {"ref": "B/C"}}],
               "children": [{"name": "B"}]})",
           "reference to a missing node \"B/C\"" },
-        { "RefWithoutComponent", R"({"name": "A", "components": [{"type": "TemplateLink", "probe": {"ref": "B"}}],
+        { "RefWithoutComponent",
+          R"({"name": "A", "components": [{"type": "TemplateLink", "probe": {"ref": "B"}}],
               "children": [{"name": "B"}]})",
           "has no component of the referenced type" },
         { "UnknownNodeKey", R"({"name": "A", "childs": []})", "\"childs\": unknown key" },
         { "NoName", R"({"components": []})", "expected a \"name\" text" },
-        { "TooDeep", nullptr, "nested more than 64 deep" },
+        { "TooDeep", deep, "nested more than 64 deep" },
+        { "DeepField", deepField, "TemplateProbe.points: nested deeper than 128 levels" },
     };
-    std::string deep = R"({"name": "n"})";
-    for (int i = 0; i < 70; ++i)
-        deep = R"({"name": "n", "children": [)" + deep + "]}";
     testing::World world;
     ResourceFolder folder(world);
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        folder.Write(std::string("Forms/") + c.name + ".json", c.text ? c.text : deep);
+        folder.Write(std::string("Forms/") + c.name + ".json", c.text);
         world.log().Clear();
         EXPECT_FALSE(Resources::LoadTemplate(std::string("Forms/") + c.name));
         auto lines = world.log().Lines();
@@ -185,6 +195,8 @@ TEST(Template, ScenesComeFromSceneFiles) {
       {"name": "Manager", "components": [{"type": "TemplateProbe", "target": {"ref": "Canvas/Normal"}}]}
     ])");
     folder.Write("Scenes/Broken.json", R"([{"name": "A", "components": [{"type": "TemplateProbe", "target": {"ref": "Nope"}}]}])");
+    folder.Write("Scenes/Deep.json", R"([{"name": "A", "components": [{"type": "TemplateProbe", "label": )" +
+                                         std::string(20000, '[') + std::string(20000, ']') + "}]}]");
     EXPECT_TRUE(SceneManager::Exists("Lobby"));
     SceneManager::LoadScene("Lobby");
     world.RunFrames(1);
@@ -199,6 +211,10 @@ TEST(Template, ScenesComeFromSceneFiles) {
     SceneManager::LoadScene("Broken");
     world.RunFrames(1);
     EXPECT_TRUE(world.log().Contains("scene \"Scenes/Broken\" refused: node \"A\": TemplateProbe.target"));
+    EXPECT_EQ(SceneManager::GetActiveScene().name(), "Lobby");
+    SceneManager::LoadScene("Deep");
+    world.RunFrames(1);
+    EXPECT_TRUE(world.log().Contains("scene \"Scenes/Deep\" refused: node \"A\": TemplateProbe.label: nested deeper"));
     EXPECT_EQ(SceneManager::GetActiveScene().name(), "Lobby");
 }
 
@@ -249,6 +265,21 @@ TEST(Resources, LoadsPicturesSpritesAndAtlases) {
     EXPECT_FALSE(Resources::LoadTemplate("Forms/NoIcon"));
     EXPECT_EQ(world.log().Lines().size(), 1u);
     EXPECT_TRUE(world.log().Contains("TemplateProbe.icon: no picture at \"Icons/Nope\""));
+}
+
+TEST(Resources, JsonResourcesNestingDeeperThanRecordsAllowAreRefused) {
+    testing::World world;
+    ResourceFolder folder(world);
+    auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+    folder.Write("Data/Deep.json", R"({"list": )" + nested(20000) + "}");
+    folder.Write("Data/Limit.json", nested(128));
+    folder.Write("Icons/Deep.atlas.json", R"({"sprites": [], "x": )" + nested(200) + "}");
+    EXPECT_FALSE(Resources::LoadJson("Data/Deep"));
+    EXPECT_TRUE(world.log().Contains("\"Data/Deep\" refused: the text nests deeper than 128 levels"));
+    EXPECT_TRUE(Resources::LoadJson("Data/Limit"));
+    world.log().Clear();
+    EXPECT_FALSE(Resources::LoadAtlas("Icons/Deep"));
+    EXPECT_EQ(world.log().Matching("nests deeper than 128 levels").size(), 1u) << world.log().Text();
 }
 
 // Every resource the app ships must load: templates and scenes build, other JSON parses.

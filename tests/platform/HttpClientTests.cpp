@@ -6,12 +6,18 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <atomic>
+
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <fstream>
 #include <sstream>
+#include <thread>
 
 namespace {
 
@@ -194,6 +200,180 @@ TEST_F(HttpClientTest, AnswerCarriesStatusHeadersAndBodyBytesAsSent) {
     EXPECT_FALSE(platform::IsUtf8(seen->result.body));
 }
 
+// Counts the objects gone, and those that went on a thread other than the main one.
+struct Deaths {
+    std::atomic<int> gone{0};
+    std::atomic<int> offMain{0};
+    void Record() {
+        offMain += engine::MainThread::IsMainThread() ? 0 : 1;
+        ++gone;
+    }
+};
+
+struct Witness {
+    Deaths& deaths;
+    ~Witness() { deaths.Record(); }
+};
+
+struct WitnessStream : std::istringstream {
+    WitnessStream(std::string text, Deaths& deaths) : std::istringstream(std::move(text)), deaths(deaths) {}
+    ~WitnessStream() override { deaths.Record(); }
+    Deaths& deaths;
+};
+
+TEST_F(HttpClientTest, RequestsTheirCallbacksCapturesAndUploadStreamsAreLetGoOnTheMainThread) {
+    server.OnJson("/release", {{"code", "0"}});
+    Deaths deaths;
+    constexpr int kRequests = 30;
+    int finished = 0;
+    for (int i = 0; i < kRequests; ++i) {
+        auto r = HttpRequest::Create(server.Url("/release"), HttpMethod::Post);
+        r->SetStreamBody(std::make_shared<WitnessStream>("payload", deaths));
+        auto witness = std::make_shared<Witness>(deaths);
+        r->onFinished = [witness, &finished](const HttpRequestPtr&, const HttpResult&) { ++finished; };
+        r->onUploadProgress = [witness](int64_t, int64_t) {};
+        ASSERT_TRUE(platform::Services::http().Send(r));
+        r->ClearBody(); // from here the transfer holds the last reference to the stream
+    }                   // and the client the last ones to the requests
+    ASSERT_TRUE(world.RunUntil([&] { return deaths.gone == 2 * kRequests; }));
+    EXPECT_EQ(finished, kRequests);
+    EXPECT_EQ(deaths.offMain, 0);
+    auto got = server.RequestsTo("/release");
+    ASSERT_EQ(got.size(), size_t{kRequests});
+    EXPECT_EQ(got[0].body, "payload");
+}
+
+TEST_F(HttpClientTest, AStreamedDownloadWaitsWhileTheMainThreadHasNotTakenWhatArrived) {
+    std::string payload = AllByteValues(32 * 1024); // 8 MB
+    server.On("/huge", [&](const FakeApiServer::Request&) {
+        FakeApiServer::Reply reply;
+        reply.body = payload;
+        reply.contentType = "application/octet-stream";
+        return reply;
+    });
+    constexpr size_t kLimit = 256 * 1024;
+    auto r = HttpRequest::Create(server.Url("/huge"));
+    r->streamBacklogLimit = kLimit;
+    r->timeout = 60;
+    std::string received;
+    size_t thisFrame = 0, largestFrame = 0;
+    r->onStreamingData = [&](const uint8_t* bytes, size_t length) {
+        received.append(reinterpret_cast<const char*>(bytes), length);
+        thisFrame += length;
+    };
+    bool done = false;
+    r->onFinished = [&](const HttpRequestPtr&, const HttpResult& result) {
+        done = true;
+        EXPECT_EQ(result.status, 200);
+    };
+    ASSERT_TRUE(platform::Services::http().Send(r));
+    // A long frame: the transfer runs on, but what waits for the main thread stays bounded.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_LE(engine::MainThread::Pending(), 2u);
+    auto limit = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+    while (!done && std::chrono::steady_clock::now() < limit) {
+        thisFrame = 0;
+        world.RunFrames(1);
+        largestFrame = std::max(largestFrame, thisFrame);
+    }
+    ASSERT_TRUE(done);
+    EXPECT_EQ(received.size(), payload.size());
+    EXPECT_TRUE(received == payload);
+    // One read of curl's (at most 100 KB for a streamed body) may come on top of the limit.
+    EXPECT_LE(largestFrame, kLimit + 128 * 1024);
+}
+
+std::string ReadFile(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+struct FileSinkCase {
+    const char* name;
+    int status;
+    const char* before; // the file's content before the download; null: no file
+    bool append;
+    bool missingFolder;
+    std::optional<std::string> after; // null: no file afterwards
+    HttpError error;
+};
+
+TEST_F(HttpClientTest, ADownloadPathTakesTheBodyOfASuccessfulAnswerOnly) {
+    std::string payload = AllByteValues(4 * 1024); // 1 MB
+    const FileSinkCase cases[] = {
+        {"written", 200, "old content", false, false, payload, HttpError::None},
+        {"appended", 206, "head-", true, false, "head-" + payload, HttpError::None},
+        {"refused", 404, nullptr, false, false, std::nullopt, HttpError::None},
+        {"refused keeps the old file", 500, "old", false, false, "old", HttpError::None},
+        {"unwritable", 200, nullptr, false, true, std::nullopt, HttpError::File},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string route = std::string("/sink/") + std::to_string(c.status);
+        server.On(route, [&](const FakeApiServer::Request&) {
+            FakeApiServer::Reply reply;
+            reply.status = c.status;
+            reply.body = c.status < 300 ? payload : R"({"code":"1"})";
+            return reply;
+        });
+        auto path = world.root() / (c.missingFolder ? "no/such/folder/clip" : "clip");
+        std::filesystem::remove(path);
+        if (c.before)
+            std::ofstream(path, std::ios::binary) << c.before;
+        auto r = HttpRequest::Create(server.Url(route));
+        r->downloadPath = path.string();
+        r->downloadAppend = c.append;
+        auto seen = Run(r, false, true);
+
+        EXPECT_EQ(seen->result.error, c.error) << seen->result.errorText;
+        EXPECT_TRUE(seen->fragments.empty());
+        if (c.error == HttpError::File) {
+            EXPECT_THAT(seen->result.errorText, ::testing::HasSubstr(path.string()));
+        } else {
+            EXPECT_EQ(seen->result.body, c.status < 300 ? "" : R"({"code":"1"})");
+        }
+        ASSERT_EQ(std::filesystem::exists(path), c.after.has_value());
+        if (c.after) {
+            EXPECT_TRUE(ReadFile(path) == *c.after) << ReadFile(path).size();
+        }
+    }
+}
+
+TEST_F(HttpClientTest, AFilePartIsReadFromDiskAtEverySendAndAnUnreadableOneFailsTheSend) {
+    server.OnJson("/upload", {{"code", "0"}});
+    std::string clip = AllByteValues(12 * 1024); // 3 MB
+    auto path = world.root() / "clip.mp4";
+    std::ofstream(path, std::ios::binary) << clip;
+    auto r = HttpRequest::Create(server.Url("/upload"), HttpMethod::Post);
+    r->AddMultipartPart({"title", "", "", "beach"});
+    r->AddMultipartPart({"file", "", "video/mp4", "", path.string()});
+    Run(r);
+    Run(r);
+
+    auto got = server.RequestsTo("/upload");
+    ASSERT_EQ(got.size(), 2u);
+    for (const auto& g : got) {
+        ASSERT_EQ(g.parts.size(), 2u);
+        auto field = g.parts[0].name == "title" ? g.parts[0] : g.parts[1];
+        auto file = g.parts[0].name == "file" ? g.parts[0] : g.parts[1];
+        EXPECT_EQ(field.content, "beach");
+        EXPECT_EQ(field.fileName, "");
+        EXPECT_EQ(file.fileName, "clip.mp4");
+        EXPECT_EQ(file.contentType, "video/mp4");
+        EXPECT_TRUE(file.content == clip);
+    }
+
+    for (const auto& unreadable : {world.root() / "gone.mp4", world.root()}) {
+        SCOPED_TRACE(unreadable.string());
+        auto bad = HttpRequest::Create(server.Url("/upload"), HttpMethod::Post);
+        bad->AddMultipartPart({"file", "", "video/mp4", "", unreadable.string()});
+        auto seen = Run(bad);
+        EXPECT_EQ(seen->result.error, HttpError::File);
+        EXPECT_THAT(seen->result.errorText, ::testing::HasSubstr(unreadable.string()));
+    }
+    EXPECT_EQ(server.RequestsTo("/upload").size(), 2u);
+}
+
 int ClosedPort() {
     int fd = ::socket(AF_INET, SOCK_STREAM, 0);
     sockaddr_in a{};
@@ -280,7 +460,7 @@ TEST_F(HttpClientTest, AbortEndsATransferInFlightOnceAndIsHarmlessOtherwise) {
 }
 
 TEST_F(HttpClientTest, ResendSendsTheSameRequestAndTheCounterSurvivesIt) {
-    int calls = 0;
+    std::atomic<int> calls = 0; // counted on the server's thread
     server.On("/flaky", [&](const FakeApiServer::Request&) {
         ++calls;
         return FakeApiServer::Reply::Json({{"code", "1"}}, 500);

@@ -105,6 +105,12 @@ TEST(ConfigManagerByJson, ATableStoresItsLanguageOnlyWhenItParses) {
               std::string::npos);
     EXPECT_EQ(engine::Settings::GetString("Language"), "en_US");
 
+    // a hostile table of brackets is refused before anything walks it
+    res.Write("Localization/ja_JP.json", R"({"ConfigInfo":)" + std::string(20000, '[') + "}");
+    vr::ConfigManagerByJson deep("Localization/ja_JP");
+    EXPECT_FALSE(deep.ok());
+    EXPECT_NE(deep.error().find("nests deeper than 128 levels"), std::string::npos) << deep.error();
+
     vr::ConfigManagerByJson none("");
     EXPECT_TRUE(none.ok());
     EXPECT_EQ(none.GetAppSettingMaxNumber(), 0);

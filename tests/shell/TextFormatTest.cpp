@@ -4,7 +4,12 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
+
+constexpr double kInf = std::numeric_limits<double>::infinity();
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 using vr::TextArg;
 using vr::TextFormat;
@@ -41,10 +46,18 @@ TEST(TextFormat, FormatsLikeTheShownTextsExpect) {
         {"{0:D2}:{1:D2}:{2:D2}", {1, 5, 42}, "01:05:42"},
         {"{0:D2}", {123}, "123"},
         {"{0:D3}", {-5}, "-005"},
+        {"{0:D3}", {std::numeric_limits<long long>::min()}, "-9223372036854775808"},
         {"{{{0}}}", {7}, "{7}"},
         {"[{0,5}]", {"ab"}, "[   ab]"},
         {"[{0,-4}]", {"ab"}, "[ab  ]"},
         {"[{0,3}]", {"中文"}, "[ 中文]"},
+        // a zero divisor upstream: every numeric format shows what the general one does
+        {"{0:N1}k", {kInf}, "Infinityk"},
+        {"{0:F1}B/s", {-kInf}, "-InfinityB/s"},
+        {"{0:0.##} {1}", {kNaN, "MB"}, "NaN MB"},
+        {"{0:#,##0.00}", {kNaN}, "NaN"},
+        {"{0}", {-kInf}, "-Infinity"},
+        {"[{0, 3 }]", {"ab"}, "[ ab]"},
     };
     engine::testing::World world;
     for (const auto& c : cases)
@@ -54,14 +67,24 @@ TEST(TextFormat, FormatsLikeTheShownTextsExpect) {
 
 TEST(TextFormat, BrokenPatternsAreLeftAsWrittenAndLoggedOnce) {
     const std::vector<Case> cases{
-        {"{1} of {0}", {3}, "{1} of 3"}, {"{0", {3}, "{0"},        {"{x}", {3}, "{x}"},
-        {"a } b", {}, "a } b"},          {"{0:D2}", {1.5}, "1.5"},
+        {"{1} of {0}", {3}, "{1} of 3"},
+        {"{0", {3}, "{0"},
+        {"{x}", {3}, "{x}"},
+        {"a } b", {}, "a } b"},
+        {"{0:D2}", {1.5}, "1.5"},
+        // widths past the cap, or not numbers at all, are never padded out
+        {"[{0,2000000000}]", {"a"}, "[{0,2000000000}]"},
+        {"[{0,-2147483648}]", {"a"}, "[{0,-2147483648}]"},
+        {"[{0,99999999999}]", {"a"}, "[{0,99999999999}]"},
+        {"[{0,4097}]", {"a"}, "[{0,4097}]"},
+        {"[{0,x}]", {"a"}, "[{0,x}]"},
     };
     for (const auto& c : cases) {
         engine::testing::World world;
         EXPECT_EQ(TextFormat::Format(c.pattern, c.args), c.expected) << c.pattern;
         EXPECT_EQ(world.log().Lines().size(), 1u) << c.pattern;
     }
+    EXPECT_EQ(TextFormat::Format("{0,-4096}|", {"a"}), "a" + std::string(4095, ' ') + "|");
 }
 
 } // namespace

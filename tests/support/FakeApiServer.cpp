@@ -1,8 +1,9 @@
 #include "support/FakeApiServer.h"
+#include "support/SocketOrder.h"
 
 #include "RequestSignature.h"
 
-#include <httplib.h>
+#include "support/LoopbackHttpServer.h"
 
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -60,8 +61,8 @@ int ListenLoopback(int& port) {
     a.sin_family = AF_INET;
     a.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
     socklen_t len = sizeof a;
-    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 || ::listen(fd, 64) != 0 ||
-        ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
+    if (fd < 0 || ::bind(fd, reinterpret_cast<sockaddr*>(&a), sizeof a) != 0 ||
+        ::listen(fd, SOMAXCONN) != 0 || ::getsockname(fd, reinterpret_cast<sockaddr*>(&a), &len) != 0) {
         if (fd >= 0)
             ::close(fd);
         return -1;
@@ -164,7 +165,7 @@ struct Tap {
 } // namespace
 
 struct FakeApiServer::Relay {
-    httplib::Server inner;
+    LoopbackHttpServer inner;
     std::thread innerThread;
     int innerPort{0};
     int listenFd{-1};
@@ -296,6 +297,7 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
             reply.body = vidro::server::RefusalBody(*refused);
         else
             reply = handler ? handler(r) : Reply::Json({{"code", "404"}, {"msg", "no route"}}, 404);
+        AnswerSent();
         if (reply.delaySeconds > 0) {
             // Cut short when the server goes away, so no test waits for a delay nobody needs any more.
             std::unique_lock lock(m_relay->mutex);
@@ -336,8 +338,7 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
         else
             relay.inner.Patch(".*", handle);
     }
-    relay.inner.set_keep_alive_timeout(1);
-    relay.innerPort = relay.inner.bind_to_any_port("127.0.0.1");
+    relay.innerPort = relay.inner.BindLoopback();
     relay.innerThread = std::thread([&relay] {
         relay.inner.listen_after_bind();
         relay.innerEnded = true;

@@ -32,6 +32,7 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
     std::vector<std::pair<bool, std::string>> received;
     std::string lastTarget;
     int connections{0};
+    int ended{0};
     int pings{0};
 
     // I/O thread only.
@@ -150,8 +151,14 @@ struct FakeWsServer::State : std::enable_shared_from_this<State> {
     void Read(std::shared_ptr<Session> s) {
         s->buffer.clear();
         s->ws.async_read(s->buffer, [self = shared_from_this(), s](beast::error_code ec, size_t) {
-            if (ec)
+            if (ec) {
+                {
+                    std::lock_guard lock(self->mutex);
+                    ++self->ended;
+                }
+                self->changed.notify_all();
                 return;
+            }
             {
                 std::lock_guard lock(self->mutex);
                 self->received.emplace_back(s->ws.got_text(), beast::buffers_to_string(s->buffer.data()));
@@ -284,6 +291,15 @@ bool FakeWsServer::WaitForPings(int count, double seconds) {
 int FakeWsServer::connections() const {
     std::lock_guard lock(m_state->mutex);
     return m_state->connections;
+}
+
+bool FakeWsServer::WaitForEnded(int count, double seconds) {
+    return m_state->WaitFor(seconds, [this, count] { return m_state->ended >= count; });
+}
+
+int FakeWsServer::ended() const {
+    std::lock_guard lock(m_state->mutex);
+    return m_state->ended;
 }
 
 } // namespace platform::testing

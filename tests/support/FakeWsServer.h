@@ -42,6 +42,9 @@ public:
     std::vector<std::pair<bool, std::string>> received() const;
     std::string lastTarget() const;
     int connections() const;
+    // Upgraded connections that have ended (closed by either side or broken).
+    int ended() const;
+    bool WaitForEnded(int count, double seconds = 5);
 
     struct State;
 

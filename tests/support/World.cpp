@@ -1,5 +1,7 @@
 #include "support/World.h"
 
+#include "support/SocketOrder.h"
+
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "engine/binding/ApplicationContext.h"
@@ -55,6 +57,7 @@ void World::InstallServices() {
     m_crash = std::make_shared<platform::SimCrashReporting>();
     m_httpDns = std::make_shared<platform::SimHttpDns>();
     m_share = std::make_shared<platform::RecordingShare>();
+    m_vrKeyboard = std::make_shared<platform::SimVrKeyboardService>();
     m_lastWebView = nullptr;
     platform::ServiceSet set;
     set.network = m_network;
@@ -72,6 +75,7 @@ void World::InstallServices() {
     set.crashReporting = m_crash;
     set.httpDns = m_httpDns;
     set.share = m_share;
+    set.vrKeyboard = m_vrKeyboard;
     platform::Services::Install(std::move(set));
     engine::video::VideoSystem::Reset();
     engine::video::VideoSystem::SetAudioOutput(engine::video::AudioOutputKind::Silent);
@@ -80,6 +84,7 @@ void World::InstallServices() {
 }
 
 World::~World() {
+    platform::testing::AnswersArrived();
     // Facilities first: their worker threads must be gone before the engine and the folders are.
     m_video.reset();
     engine::video::VideoSystem::Reset();
@@ -102,6 +107,7 @@ void World::Restart() {
 
 void World::RunFrames(int n) {
     for (int i = 0; i < n; ++i) {
+        platform::testing::AnswersArrived();
         m_clock->Advance(kFrame);
         m_engine->Frame(kFrame);
     }
@@ -128,7 +134,7 @@ bool World::Type(std::string_view path, std::string text) {
 
 bool World::RunUntil(const std::function<bool()>& done, double realSeconds) {
     auto limit = std::chrono::steady_clock::now() + std::chrono::duration<double>(realSeconds);
-    while (!done()) {
+    while (!(platform::testing::AnswersArrived(), done())) {
         if (std::chrono::steady_clock::now() > limit)
             return false;
         std::this_thread::sleep_for(std::chrono::milliseconds(2));

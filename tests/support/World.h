@@ -62,6 +62,7 @@ public:
     // Players get scripted playback unless a test asks for real decoding.
     engine::video::ScriptedVideo& video() { return *m_video; }
     void UseFfmpegVideo() { m_video.reset(); }
+    platform::SimVrKeyboardService& vrKeyboard() { return *m_vrKeyboard; }
     // Runs on every web view the app makes, before the app sees it (to add pages, say).
     std::function<void(platform::SimWebView&)> onWebViewCreated;
     // The web view made last; valid while the app keeps it.
@@ -82,6 +83,7 @@ private:
     std::shared_ptr<platform::SimCrashReporting> m_crash;
     std::shared_ptr<platform::SimHttpDns> m_httpDns;
     std::shared_ptr<platform::RecordingShare> m_share;
+    std::shared_ptr<platform::SimVrKeyboardService> m_vrKeyboard;
     std::shared_ptr<platform::MemoryKeyStore> m_keyStore{std::make_shared<platform::MemoryKeyStore>()};
     platform::SimWebView* m_lastWebView{nullptr};
     std::unique_ptr<engine::video::ScriptedVideo> m_video;

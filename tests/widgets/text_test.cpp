@@ -50,6 +50,9 @@ TEST(VESKTextExtension, InsertFormatBreaksAfterEveryIntervalInsideTheText) {
     EXPECT_EQ(out, std::string(100, 'a') + "\n" + std::string(100, 'a') + "\n" + std::string(50, 'a'));
     EXPECT_EQ(VESKTextExtension::InsertFormat(std::string(100, 'a'), 100, "\n"), std::string(100, 'a'));
     EXPECT_EQ(VESKTextExtension::InsertFormat("abc", 0, "\n"), "abc");
+    // an insert longer than the interval still ends, grouping the text's own characters
+    EXPECT_EQ(VESKTextExtension::InsertFormat("abcde", 1, "--"), "a--b--c--d--e");
+    EXPECT_EQ(VESKTextExtension::InsertFormat("中文字", 2, "<br>"), "中文<br>字");
 }
 
 TEST(VESKTextExtension, EmailIsSureAcceptsPlausibleAddressesOnly) {
@@ -84,6 +87,21 @@ TEST(TextLink, LinksCarryTheIdAndAUsersTextCannotAddTagsOrLinks) {
     EXPECT_EQ(vr::TextLink::Get(label), label->sceneObject()->GetComponent<vr::TextLink>());
     events->Click({3, 35}); // on the first character, inside the one link span
     EXPECT_EQ(clicked, "42");
+}
+
+TEST(TextLink, OverlongBytesInUserTextCannotBecomeMarkup) {
+    // "\xC0\xBC" is an overlong "<" and "\xC0\xA0" an overlong space: a lenient decoder reads them as such
+    std::string user = "\xC0\xBC"
+                       "b>bold\xC0\xBC"
+                       "link=@9>x";
+    std::string markup =
+        vr::TextLink::GetLinkText("4\xC0\xA0>", user, "") + TextExtension::EscapeRichText(user);
+    engine::TextSettings settings;
+    auto layout = engine::TextGenerator::Generate(markup, settings);
+    ASSERT_EQ(layout.links.size(), 1u);
+    EXPECT_EQ(layout.links[0].id.find_first_of("<> "), std::string::npos) << layout.links[0].id;
+    for (const auto& glyph : layout.glyphs)
+        EXPECT_FALSE(glyph.bold);
 }
 
 TEST(RichTextLinkOpener, OpensOnlyWebAddresses) {

@@ -17,6 +17,7 @@ struct ScreenState {
     int shortSide{1080};
     ScreenOrientation orientation{ScreenOrientation::LandscapeLeft};
     std::optional<ScreenOrientation> pending;
+    std::optional<Rect> safeArea;
     int sleepTimeout{kSleepSystemSetting};
     float dpi{420.0f};
     std::function<std::shared_ptr<Texture2D>()> capture;
@@ -52,7 +53,10 @@ void Screen::SetOrientation(ScreenOrientation o) {
     S().pending = o;
 }
 Rect Screen::safeArea() {
-    return {0, 0, static_cast<float>(width()), static_cast<float>(height())};
+    return S().safeArea.value_or(Rect{0, 0, static_cast<float>(width()), static_cast<float>(height())});
+}
+void Screen::SetSafeArea(Rect area) {
+    S().safeArea = area;
 }
 float Screen::dpi() {
     return S().dpi;

@@ -26,7 +26,9 @@ public:
     static ScreenOrientation orientation();
     // Requested now, applied at the end of the frame (width and height swap with it).
     static void SetOrientation(ScreenOrientation o);
+    // In pixels of the current orientation; the whole screen unless the host (or a test) set one.
     static Rect safeArea();
+    static void SetSafeArea(Rect area);
     static float dpi();
     static void SetDpi(float dpi);
     static int sleepTimeout();

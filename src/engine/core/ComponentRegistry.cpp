@@ -51,6 +51,13 @@ const FieldSetter* ComponentType::FindField(std::string_view field) const {
     return nullptr;
 }
 
+const FieldPreparer* ComponentType::FindPreparer(std::string_view field) const {
+    for (size_t i = 0; i < m_fields.size(); ++i)
+        if (m_fields[i].first == field)
+            return m_preparers[i] ? &m_preparers[i] : nullptr;
+    return nullptr;
+}
+
 const MessageHandler* ComponentType::FindMessage(std::string_view method) const {
     auto it = m_messages.find(method);
     return it == m_messages.end() ? nullptr : &it->second;
@@ -146,17 +153,25 @@ std::string ReadColor(Color& v, const nlohmann::json& j) {
     return err;
 }
 
-std::string ReadNodeRef(SceneObject*& out, const nlohmann::json& j, FieldContext& ctx) {
+std::string ReadNodePath(std::optional<std::string>& path, const nlohmann::json& j) {
     if (j.is_null()) {
-        out = nullptr;
+        path.reset();
         return {};
     }
-    if (!j.is_object() || !j.contains("ref") || !j["ref"].is_string())
+    auto ref = j.is_object() ? j.find("ref") : j.end();
+    if (ref == j.end() || !ref->is_string())
         return "expected a reference {\"ref\": \"path\"}";
-    std::string path = j["ref"].get<std::string>();
-    out = ctx.ResolveNode(path);
-    if (!out)
-        return "reference to a missing node \"" + path + "\"";
+    path = ref->get<std::string>();
+    return {};
+}
+
+std::string ReadNodeRef(SceneObject*& out, const nlohmann::json& j, FieldContext& ctx) {
+    std::optional<std::string> path;
+    if (auto err = ReadNodePath(path, j); !err.empty())
+        return err;
+    out = path ? ctx.ResolveNode(*path) : nullptr;
+    if (path && !out)
+        return "reference to a missing node \"" + *path + "\"";
     return {};
 }
 

@@ -56,7 +56,7 @@ CoroutineHandle CoroutineScheduler::Start(Component* owner, Coroutine routine) {
     s->owner = owner;
     s->ownerKey = owner;
     m_all.push_back(s);
-    Resume(s);
+    Resume(*s);
     return CoroutineHandle(s);
 }
 
@@ -71,17 +71,17 @@ std::shared_ptr<CoroutineState> CoroutineScheduler::StartNested(CoroutineState* 
         s->ownerKey = parent->ownerKey;
     }
     m_all.push_back(s);
-    Resume(s);
+    Resume(*s);
     return s;
 }
 
-void CoroutineScheduler::Resume(const std::shared_ptr<CoroutineState>& s) {
-    s->running = true;
-    s->handle.resume();
-    s->running = false;
-    auto& promise = s->handle.promise();
-    if (s->handle.done()) {
-        s->done = true;
+void CoroutineScheduler::Resume(CoroutineState& s) {
+    s.running = true;
+    s.handle.resume();
+    s.running = false;
+    auto& promise = s.handle.promise();
+    if (s.handle.done()) {
+        s.done = true;
         if (promise.error) {
             try {
                 std::rethrow_exception(promise.error);
@@ -92,25 +92,30 @@ void CoroutineScheduler::Resume(const std::shared_ptr<CoroutineState>& s) {
             }
         }
     }
-    if (s->Finished()) {
+    if (s.Finished()) {
         // a routine that stopped itself while running is freed now that it is suspended
-        if (!s->done && promise.wait.child)
+        if (!s.done && promise.wait.child)
             Stop(promise.wait.child);
-        s->handle.destroy();
-        s->handle = {};
+        s.handle.destroy();
+        s.handle = {};
     }
 }
 
 void CoroutineScheduler::Stop(const std::shared_ptr<CoroutineState>& s) {
-    if (!s || s->Finished())
+    if (s)
+        Stop(*s);
+}
+
+void CoroutineScheduler::Stop(CoroutineState& s) {
+    if (s.Finished())
         return;
-    s->stopped = true;
-    if (s->running)
+    s.stopped = true;
+    if (s.running)
         return; // freed by Resume once it suspends
-    if (s->handle) {
-        auto child = s->handle.promise().wait.child;
-        s->handle.destroy();
-        s->handle = {};
+    if (s.handle) {
+        auto child = s.handle.promise().wait.child;
+        s.handle.destroy();
+        s.handle = {};
         if (child)
             Stop(child);
     }
@@ -148,12 +153,13 @@ bool CoroutineScheduler::IsDue(const CoroutineState& s, Phase phase) const {
 }
 
 void CoroutineScheduler::Step(Phase phase) {
+    // The list only grows during a step (finished routines leave at its end), so its states stay alive.
     for (size_t i = 0; i < m_all.size(); ++i) {
-        auto s = m_all[i];
+        CoroutineState* s = m_all[i].get();
         if (s->Finished() || s->running)
             continue;
         if (s->ownerKey && !s->owner) {
-            Stop(s);
+            Stop(*s);
             continue;
         }
         bool due = false;
@@ -161,11 +167,11 @@ void CoroutineScheduler::Step(Phase phase) {
             due = IsDue(*s, phase);
         } catch (const std::exception& e) {
             Log::Error(std::string("[Coroutine]: wait condition threw: ") + e.what());
-            Stop(s);
+            Stop(*s);
             continue;
         }
         if (due)
-            Resume(s);
+            Resume(*s);
     }
     std::erase_if(m_all, [](const std::shared_ptr<CoroutineState>& s) { return s->Finished() && !s->running; });
 }

@@ -153,6 +153,7 @@ public:
     CoroutineHandle Start(Component* owner, Coroutine routine);
     std::shared_ptr<CoroutineState> StartNested(CoroutineState* parent, Coroutine routine);
     void Stop(const std::shared_ptr<CoroutineState>& state);
+    void Stop(CoroutineState& state);
     void StopAll(const Component* owner);
     void Step(Phase phase);
     size_t Count() const;
@@ -160,7 +161,7 @@ public:
 
 private:
     bool IsDue(const CoroutineState& s, Phase phase) const;
-    void Resume(const std::shared_ptr<CoroutineState>& s);
+    void Resume(CoroutineState& s);
     std::vector<std::shared_ptr<CoroutineState>> m_all;
 };
 

@@ -1,6 +1,7 @@
 #include "engine/input/InputSystem.h"
 
 #include "engine/core/Engine.h"
+#include "engine/input/KeyboardEvents.h"
 #include "engine/input/XRDevice.h"
 
 #include <algorithm>
@@ -18,7 +19,9 @@ KeyCode PointerKey(int button) {
 }
 } // namespace
 
-InputSystem& InputSystem::Get() { return Engine::Current().Service<InputSystem>(); }
+InputSystem& InputSystem::Get() {
+    return Engine::Current().Service<InputSystem>();
+}
 
 InputSystem::InputSystem() {
     m_hook = Engine::Current().AddFrameHook(FramePhase::Input, [this] { TakeSnapshot(); });
@@ -37,22 +40,46 @@ void InputSystem::SetKey(KeyCode key, bool held) {
     (held ? m_pressed : m_released)[i] = true;
 }
 
-void InputSystem::PressKey(KeyCode key) { SetKey(key, true); }
-void InputSystem::ReleaseKey(KeyCode key) { SetKey(key, false); }
-void InputSystem::SetPointerPosition(Vec2 position) { m_pointer = position; }
-void InputSystem::PressPointer(int button) { SetKey(PointerKey(button), true); }
-void InputSystem::ReleasePointer(int button) { SetKey(PointerKey(button), false); }
-void InputSystem::Scroll(Vec2 delta) { m_scroll = m_scroll + delta; }
+// A press is also a key event, so text fields see it in order with its character.
+void InputSystem::PressKey(KeyCode key) {
+    auto held = [this](KeyCode a, KeyCode b) { return m_held[KeyIndex(a)] || m_held[KeyIndex(b)]; };
+    KeyModifiers mods{held(KeyCode::LeftShift, KeyCode::RightShift),
+                      held(KeyCode::LeftControl, KeyCode::RightControl),
+                      held(KeyCode::LeftAlt, KeyCode::RightAlt), false};
+    SetKey(key, true);
+    KeyboardEvents::Get().Push(KeyEvent::Key(key, mods));
+}
+void InputSystem::ReleaseKey(KeyCode key) {
+    SetKey(key, false);
+}
+void InputSystem::SetPointerPosition(Vec2 position) {
+    m_pointer = position;
+}
+void InputSystem::PressPointer(int button) {
+    SetKey(PointerKey(button), true);
+}
+void InputSystem::ReleasePointer(int button) {
+    SetKey(PointerKey(button), false);
+}
+void InputSystem::Scroll(Vec2 delta) {
+    m_scroll = m_scroll + delta;
+}
 
-void InputSystem::SetTouch(int fingerId, Vec2 position) { m_fingers[fingerId] = { position, false }; }
+void InputSystem::SetTouch(int fingerId, Vec2 position) {
+    m_fingers[fingerId] = {position, false};
+}
 
 void InputSystem::EndTouch(int fingerId) {
     if (auto it = m_fingers.find(fingerId); it != m_fingers.end())
         it->second.ended = true;
 }
 
-void InputSystem::SetAxis(const std::string& name, float value) { m_axes[name] = value; }
-void InputSystem::SetGyroSupported(bool supported) { m_gyroSupported = supported; }
+void InputSystem::SetAxis(const std::string& name, float value) {
+    m_axes[name] = value;
+}
+void InputSystem::SetGyroSupported(bool supported) {
+    m_gyroSupported = supported;
+}
 
 void InputSystem::SetGyro(Quat attitude, Vec3 rotationRate) {
     m_gyro.attitude = attitude;
@@ -66,11 +93,13 @@ void InputSystem::SetGyroMotion(Vec3 gravity, Vec3 userAcceleration) {
 
 int InputSystem::ConnectXRDevice(std::string name, uint32_t characteristics) {
     int id = m_nextDevice++;
-    m_devices[id] = XRDeviceState { std::move(name), characteristics, {}, {}, {} };
+    m_devices[id] = XRDeviceState{std::move(name), characteristics, {}, {}, {}};
     return id;
 }
 
-void InputSystem::DisconnectXRDevice(int id) { m_devices.erase(id); }
+void InputSystem::DisconnectXRDevice(int id) {
+    m_devices.erase(id);
+}
 
 void InputSystem::SetXRButton(int id, const std::string& usage, bool pressed) {
     if (auto it = m_devices.find(id); it != m_devices.end())
@@ -94,10 +123,12 @@ void InputSystem::RecordHaptic(int id, HapticImpulse impulse) {
 
 std::vector<HapticImpulse> InputSystem::HapticImpulses(int id) const {
     auto it = m_haptics.find(id);
-    return it == m_haptics.end() ? std::vector<HapticImpulse> {} : it->second;
+    return it == m_haptics.end() ? std::vector<HapticImpulse>{} : it->second;
 }
 
-void InputSystem::SetMicrophoneDevices(std::vector<std::string> names) { m_micDevices = std::move(names); }
+void InputSystem::SetMicrophoneDevices(std::vector<std::string> names) {
+    m_micDevices = std::move(names);
+}
 
 void InputSystem::FeedMicrophone(const std::vector<float>& samples, const std::string& device) {
     std::string name = ResolveMicrophone(device);
@@ -108,7 +139,8 @@ void InputSystem::FeedMicrophone(const std::vector<float>& samples, const std::s
 std::string InputSystem::ResolveMicrophone(const std::string& name) const {
     if (name.empty())
         return m_micDevices.empty() ? std::string() : m_micDevices.front();
-    return std::find(m_micDevices.begin(), m_micDevices.end(), name) != m_micDevices.end() ? name : std::string();
+    return std::find(m_micDevices.begin(), m_micDevices.end(), name) != m_micDevices.end() ? name
+                                                                                           : std::string();
 }
 
 InputSystem::Recording* InputSystem::FindRecording(const std::string& device) {
@@ -150,15 +182,16 @@ void InputSystem::TakeSnapshot() {
         Touch t;
         t.fingerId = it->first;
         t.position = it->second.position;
-        auto before = std::find_if(f.touches.begin(), f.touches.end(),
-                                   [&](const Touch& p) { return p.fingerId == it->first && p.phase != TouchPhase::Ended; });
+        auto before = std::find_if(f.touches.begin(), f.touches.end(), [&](const Touch& p) {
+            return p.fingerId == it->first && p.phase != TouchPhase::Ended;
+        });
         if (before == f.touches.end()) {
             t.phase = it->second.ended ? TouchPhase::Ended : TouchPhase::Began;
         } else {
             t.deltaPosition = t.position - before->position;
-            t.phase = it->second.ended                         ? TouchPhase::Ended
-                      : (t.deltaPosition == Vec2 {}) ? TouchPhase::Stationary
-                                                               : TouchPhase::Moved;
+            t.phase = it->second.ended              ? TouchPhase::Ended
+                      : (t.deltaPosition == Vec2{}) ? TouchPhase::Stationary
+                                                    : TouchPhase::Moved;
         }
         touches.push_back(t);
         it = it->second.ended ? m_fingers.erase(it) : std::next(it);

@@ -6,14 +6,19 @@
 
 namespace engine {
 
-#define ENGINE_KEY_CODES(X)                                                                                      \
-    X(None) X(Backspace) X(Tab) X(Return) X(Escape) X(Space) X(Delete) X(Alpha0) X(Alpha1) X(Alpha2) X(Alpha3)    \
-    X(Alpha4) X(Alpha5) X(Alpha6) X(Alpha7) X(Alpha8) X(Alpha9) X(A) X(B) X(C) X(D) X(E) X(F) X(G) X(H) X(I) X(J) \
-    X(K) X(L) X(M) X(N) X(O) X(P) X(Q) X(R) X(S) X(T) X(U) X(V) X(W) X(X) X(Y) X(Z) X(UpArrow) X(DownArrow)      \
-    X(RightArrow) X(LeftArrow) X(Insert) X(Home) X(End) X(PageUp) X(PageDown) X(F1) X(F2) X(F3) X(F4) X(F5) X(F6) \
-    X(F7) X(F8) X(F9) X(F10) X(F11) X(F12) X(RightShift) X(LeftShift) X(RightControl) X(LeftControl)             \
-    X(RightAlt) X(LeftAlt) X(Menu) X(Mouse0) X(Mouse1) X(Mouse2) X(JoystickButton0) X(JoystickButton1)           \
-    X(JoystickButton2) X(JoystickButton3)
+// The list's parameter is not named X: X(X) would rename the key X.
+// clang-format off
+#define ENGINE_KEY_CODES(KEY) \
+    KEY(None) KEY(Backspace) KEY(Tab) KEY(Return) KEY(Escape) KEY(Space) KEY(Delete) KEY(Alpha0) \
+    KEY(Alpha1) KEY(Alpha2) KEY(Alpha3) KEY(Alpha4) KEY(Alpha5) KEY(Alpha6) KEY(Alpha7) KEY(Alpha8) \
+    KEY(Alpha9) KEY(A) KEY(B) KEY(C) KEY(D) KEY(E) KEY(F) KEY(G) KEY(H) KEY(I) KEY(J) KEY(K) KEY(L) \
+    KEY(M) KEY(N) KEY(O) KEY(P) KEY(Q) KEY(R) KEY(S) KEY(T) KEY(U) KEY(V) KEY(W) KEY(X) KEY(Y) \
+    KEY(Z) KEY(UpArrow) KEY(DownArrow) KEY(RightArrow) KEY(LeftArrow) KEY(Insert) KEY(Home) KEY(End) \
+    KEY(PageUp) KEY(PageDown) KEY(F1) KEY(F2) KEY(F3) KEY(F4) KEY(F5) KEY(F6) KEY(F7) KEY(F8) \
+    KEY(F9) KEY(F10) KEY(F11) KEY(F12) KEY(RightShift) KEY(LeftShift) KEY(RightControl) \
+    KEY(LeftControl) KEY(RightAlt) KEY(LeftAlt) KEY(Menu) KEY(Mouse0) KEY(Mouse1) KEY(Mouse2) \
+    KEY(JoystickButton0) KEY(JoystickButton1) KEY(JoystickButton2) KEY(JoystickButton3)
+// clang-format on
 
 enum class KeyCode {
 #define ENGINE_KEY_ENUM(name) name,

@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/resources/JsonText.h"
 
 #include <filesystem>
 #include <fstream>
@@ -104,9 +105,12 @@ std::shared_ptr<SpriteAtlas> AtlasAt(const std::string& path, std::string& error
         return nullptr;
     }
     auto text = ReadFile(*file);
-    auto j = text ? nlohmann::json::parse(*text, nullptr, false) : nlohmann::json();
-    if (!text || j.is_discarded() || !j.is_object() || !j.contains("sprites") || !j["sprites"].is_array()) {
-        error = "the atlas " + Quote(path) + " is not a JSON object with a \"sprites\" list";
+    std::string why;
+    auto parsed = text ? ParseJson(*text, &why) : std::nullopt;
+    nlohmann::json j = parsed ? std::move(*parsed) : nlohmann::json();
+    if (!j.is_object() || !j.contains("sprites") || !j["sprites"].is_array()) {
+        error = "the atlas " + Quote(path) + " is not a JSON object with a \"sprites\" list" +
+                (why.empty() ? std::string() : " (" + why + ")");
         return nullptr;
     }
     auto texture = TextureAt(path, error);
@@ -190,6 +194,7 @@ std::shared_ptr<const Template> TreeAt(const std::string& path, const char* what
     } else if (auto text = ReadFile(*file); !text) {
         error = "cannot read the file";
     } else {
+        // nodes and field values guard their own depth
         auto j = nlohmann::json::parse(*text, nullptr, false);
         if (j.is_discarded())
             error = "not valid JSON";
@@ -277,11 +282,10 @@ std::optional<nlohmann::ordered_json> Resources::LoadJson(const std::string& pat
     auto text = LoadText(path);
     if (!text)
         return std::nullopt;
-    auto j = nlohmann::ordered_json::parse(*text, nullptr, false);
-    if (j.is_discarded()) {
-        Log::Error("[Resources]: " + Quote(path) + " is not valid JSON");
-        return std::nullopt;
-    }
+    std::string error;
+    auto j = ParseJson<nlohmann::ordered_json>(*text, &error);
+    if (!j)
+        Log::Error("[Resources]: " + Quote(path) + " refused: " + error);
     return j;
 }
 

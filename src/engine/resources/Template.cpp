@@ -1,6 +1,7 @@
 #include "engine/resources/Template.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/resources/JsonText.h"
 
 namespace engine {
 
@@ -35,8 +36,11 @@ class Template::Context final : public FieldContext {
 public:
     Context(const Template& t, const std::vector<SceneObject*>& objects) : m_template(t), m_objects(objects) {}
     SceneObject* ResolveNode(const std::string& path) override {
-        auto it = m_template.m_paths.find(NormalisePath(path));
-        return it == m_template.m_paths.end() ? nullptr : m_objects[static_cast<size_t>(it->second)];
+        auto& paths = m_template.m_paths;
+        auto it = paths.find(path);
+        if (it == paths.end())
+            it = paths.find(NormalisePath(path));
+        return it == paths.end() ? nullptr : m_objects[static_cast<size_t>(it->second)];
     }
 
 private:
@@ -174,12 +178,27 @@ bool Template::ParseNode(const nlohmann::json& j, int parent, const std::string&
                     *error = where + ": " + typeName + " has no field " + Quote(it.key());
                     return false;
                 }
-                entry.fields.push_back({ it.key(), setter, it.value() });
+                // the value is copied here and at every build, both recursing once per level
+                if (JsonNestsTooDeep(it.value())) {
+                    *error = where + ": " + typeName + "." + it.key() + ": nested deeper than " +
+                             std::to_string(kMaxJsonDepth) + " levels";
+                    return false;
+                }
+                FieldEntry field { it.key(), setter, it.value(), {} };
+                if (const FieldPreparer* prepare = entry.type->FindPreparer(it.key())) {
+                    if (auto err = (*prepare)(it.value(), field.prepared); !err.empty()) {
+                        *error = where + ": " + typeName + "." + it.key() + ": " + err;
+                        return false;
+                    }
+                }
+                entry.fields.push_back(std::move(field));
             }
             node.components.push_back(std::move(entry));
         }
     }
 
+    node.firstComponent = m_componentCount;
+    m_componentCount += node.components.size();
     int index = static_cast<int>(m_nodes.size());
     if (parent < 0)
         m_roots.push_back(index);
@@ -223,7 +242,7 @@ std::vector<std::unique_ptr<SceneObject>> Template::Build(std::string* error) co
     error->clear();
     std::vector<std::unique_ptr<SceneObject>> roots;
     std::vector<SceneObject*> objects(m_nodes.size(), nullptr);
-    std::vector<std::vector<Component*>> components(m_nodes.size());
+    std::vector<Component*> components(m_componentCount, nullptr);
     roots.reserve(m_roots.size());
 
     for (size_t i = 0; i < m_nodes.size(); ++i) {
@@ -239,12 +258,12 @@ std::vector<std::unique_ptr<SceneObject>> Template::Build(std::string* error) co
             raw->transform().SetLocalRotation(n.rotation);
             raw->transform().SetLocalScale(n.scale);
         }
-        components[i].reserve(n.components.size());
-        for (const auto& c : n.components) {
+        for (size_t k = 0; k < n.components.size(); ++k) {
+            const ComponentEntry& c = n.components[k];
             Component* made = c.type->AddTo(*raw);
             if (!c.enabled)
                 made->SetEnabled(false);
-            components[i].push_back(made);
+            components[n.firstComponent + k] = made;
         }
         objects[i] = raw;
         if (n.parent >= 0)
@@ -260,8 +279,9 @@ std::vector<std::unique_ptr<SceneObject>> Template::Build(std::string* error) co
             const ComponentEntry& c = n.components[k];
             for (const auto& f : c.fields) {
                 std::string err;
+                Component& target = *components[n.firstComponent + k];
                 try {
-                    err = (*f.setter)(*components[i][k], f.value, ctx);
+                    err = f.prepared ? f.prepared(target, ctx) : (*f.setter)(target, f.value, ctx);
                 } catch (const std::exception& e) {
                     err = std::string("could not be set: ") + e.what();
                 }

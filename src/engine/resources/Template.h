@@ -42,6 +42,8 @@ private:
         std::string name;
         const FieldSetter* setter { nullptr };
         nlohmann::json value;
+        // The value converted when the template was read; empty when it is read at every build.
+        PreparedField prepared;
     };
     struct ComponentEntry {
         const ComponentType* type { nullptr };
@@ -60,6 +62,7 @@ private:
         Quat rotation {};
         Vec3 scale { 1, 1, 1 };
         std::vector<ComponentEntry> components;
+        size_t firstComponent { 0 }; // where this node's components start among all of the template's
     };
     class Context;
 
@@ -68,6 +71,7 @@ private:
 
     bool m_scene { false };
     std::vector<Node> m_nodes; // depth first, parents before children
+    size_t m_componentCount { 0 };
     std::vector<int> m_roots;
     // Reference paths ("" is the root of a template; a scene's paths start with a root's name).
     std::unordered_map<std::string, int> m_paths;

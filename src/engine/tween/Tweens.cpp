@@ -161,9 +161,10 @@ void TweenRunner::Add(std::shared_ptr<TweenCore> core) {
 
 void TweenRunner::Advance() {
     auto& time = Engine::Current().time();
-    // Tweens made during this pass join the list but wait for the next frame.
+    // Tweens made during this pass join the list but wait for the next frame. Tweens leave the list only
+    // at the end of the pass, so the list keeps each one alive while its callbacks run.
     for (size_t i = 0; i < m_tweens.size(); ++i) {
-        std::shared_ptr<TweenCore> core = m_tweens[i];
+        TweenCore* core = m_tweens[i].get();
         if (core->killed() || core->nested)
             continue;
         if (core->TargetGone()) {

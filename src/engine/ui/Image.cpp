@@ -16,7 +16,7 @@ void Image::Describe(TypeBuilder<Image>& b) {
     b.Field("sprite", &Image::sprite)
         .Field("type", &Image::type)
         .Field("fillMethod", &Image::fillMethod)
-        .Property("fillAmount", &Image::SetFillAmount)
+        .Property("fillAmount", &Image::SetFillAmount, &Image::fillAmount)
         .Field("fillOrigin", &Image::fillOrigin)
         .Field("fillClockwise", &Image::fillClockwise)
         .Field("preserveAspect", &Image::preserveAspect);

@@ -38,9 +38,10 @@ public:
 
     static std::string ReadPadding(Padding& p, const nlohmann::json& j);
     template <typename B> static void DescribeLayoutGroup(B& b) {
-        b.Custom("padding", [](auto& g, const nlohmann::json& j, FieldContext&) {
-             return ReadPadding(g.padding, j);
-         }).Field("childAlignment", &LayoutGroup::childAlignment);
+        b.Custom("padding",
+                 [](auto& g, const nlohmann::json& j, FieldContext&) { return ReadPadding(g.padding, j); })
+            .Copied(&LayoutGroup::padding)
+            .Field("childAlignment", &LayoutGroup::childAlignment);
     }
 
 protected:

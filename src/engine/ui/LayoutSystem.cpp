@@ -105,6 +105,20 @@ void LayoutSystem::ForceRebuild(RectTransform& rect) {
     self.Rebuild(root ? *root : rect);
 }
 
+void LayoutSystem::RebuildIfDirty(RectTransform& rect) {
+    if (!Engine::HasCurrent())
+        return;
+    auto& self = Engine::Current().Service<LayoutSystem>();
+    RectTransform* root = LayoutRoot(rect);
+    auto it =
+        std::find_if(self.m_dirty.begin(), self.m_dirty.end(), [&](auto& d) { return d.get() == root; });
+    if (!root || it == self.m_dirty.end())
+        return;
+    self.m_dirty.erase(it);
+    if (root->sceneObject()->activeInHierarchy())
+        self.Rebuild(*root);
+}
+
 void LayoutSystem::RebuildDirty() {
     auto dirty = std::exchange(m_dirty, {});
     for (auto& d : dirty)

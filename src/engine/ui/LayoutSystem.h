@@ -18,6 +18,9 @@ public:
     static void MarkForRebuild(RectTransform& rect);
     // Lays out the subtree of this rectangle now (and of the layout chain above it).
     static void ForceRebuild(RectTransform& rect);
+    // The same, only when a change is waiting for the next pass; for code that measures what it
+    // just added or removed.
+    static void RebuildIfDirty(RectTransform& rect);
 
     // What a layout pass reads for one rectangle: the highest-priority opinion of its sources.
     static float MinSize(const RectTransform& rect, Axis axis);

@@ -60,9 +60,9 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::SetAnchoredPosition3D(Vec3 p) {
+    // A position is no input of any layout, so moving (a scrolled list's content, say) lays out nothing.
     Vec2 ref = AnchorReference();
     transform().SetLocalPosition({ref.x + p.x, ref.y + p.y, p.z});
-    Changed();
 }
 
 template <typename F> void RectTransform::Reshape(F&& change) {

@@ -56,11 +56,12 @@ public:
     void OnDisable() override;
 
     template <typename B> static void Describe(B& b) {
-        b.Property("anchorMin", &RectTransform::SetAnchorMin)
-            .Property("anchorMax", &RectTransform::SetAnchorMax)
-            .Property("pivot", &RectTransform::SetPivot)
-            .Property("sizeDelta", &RectTransform::SetSizeDelta)
-            .Property("anchoredPosition", &RectTransform::SetAnchoredPosition3D);
+        b.Property("anchorMin", &RectTransform::SetAnchorMin, &RectTransform::anchorMin)
+            .Property("anchorMax", &RectTransform::SetAnchorMax, &RectTransform::anchorMax)
+            .Property("pivot", &RectTransform::SetPivot, &RectTransform::pivot)
+            .Property("sizeDelta", &RectTransform::SetSizeDelta, &RectTransform::sizeDelta)
+            .Property("anchoredPosition", &RectTransform::SetAnchoredPosition3D,
+                      &RectTransform::anchoredPosition3D);
     }
 
 private:

@@ -107,7 +107,20 @@ void ScrollRect::MoveContentTo(Vec2 anchored) {
     if (anchored == old)
         return;
     c->SetAnchoredPosition(anchored);
+    m_knownPosition = c->anchoredPosition();
     onValueChanged.Invoke(normalizedPosition());
+}
+
+void ScrollRect::FollowOutsideMove() {
+    auto* c = content.get();
+    if (!c)
+        return;
+    Vec2 moved = c->anchoredPosition() - m_knownPosition;
+    if (moved == Vec2{})
+        return;
+    m_contentStart = m_contentStart + moved;
+    m_prevPosition = m_prevPosition + moved;
+    m_knownPosition = c->anchoredPosition();
 }
 
 void ScrollRect::OnBeginDrag(const PointerEvent& e) {
@@ -117,6 +130,7 @@ void ScrollRect::OnBeginDrag(const PointerEvent& e) {
     auto* v = View();
     m_pointerStart = v ? v->ScreenToLocal(e.pressPosition) : e.pressPosition;
     m_contentStart = content->anchoredPosition();
+    m_knownPosition = m_contentStart;
     m_dragging = true;
     velocity = {};
 }
@@ -124,6 +138,7 @@ void ScrollRect::OnBeginDrag(const PointerEvent& e) {
 void ScrollRect::OnDrag(const PointerEvent& e) {
     if (!m_dragging || e.button != PointerButton::Left || !content)
         return;
+    FollowOutsideMove();
     auto* v = View();
     Vec2 local = v ? v->ScreenToLocal(e.position) : e.position;
     Vec2 pos = m_contentStart + (local - m_pointerStart);
@@ -173,6 +188,7 @@ void ScrollRect::LateUpdate() {
     float dt = static_cast<float>(Time::unscaledDeltaTime());
     if (dt <= 0)
         return;
+    FollowOutsideMove();
     Vec2 pos = c->anchoredPosition();
     Vec2 off = Offset({});
     if (!m_dragging && (off != Vec2{} || velocity != Vec2{})) {
@@ -206,6 +222,7 @@ void ScrollRect::LateUpdate() {
         velocity = velocity + (now - velocity) * t;
     }
     m_prevPosition = c->anchoredPosition();
+    m_knownPosition = m_prevPosition;
     m_hasPrev = true;
 }
 

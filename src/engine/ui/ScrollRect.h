@@ -69,12 +69,17 @@ private:
     float Normalized(Axis axis) const;
     void SetNormalized(Axis axis, float v);
     void MoveContentTo(Vec2 anchored);
+    // Takes over a move of the content that someone else made since the view last saw it (a list
+    // flipping its content's pivot in place, say), so a drag goes on from there and the move is
+    // no speed.
+    void FollowOutsideMove();
 
     bool m_dragging{false};
     Vec2 m_pointerStart;
     Vec2 m_contentStart;
     Vec2 m_prevPosition;
     bool m_hasPrev{false};
+    Vec2 m_knownPosition;
 };
 
 } // namespace engine

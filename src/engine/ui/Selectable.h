@@ -59,7 +59,7 @@ public:
     void LateUpdate() override;
 
     template <typename B> static void DescribeSelectable(B& b) {
-        b.Property("interactable", &Selectable::SetInteractable)
+        b.Property("interactable", &Selectable::SetInteractable, &Selectable::interactable)
             .Field("transition", &Selectable::transition)
             .Field("targetGraphic", &Selectable::targetGraphic);
     }

@@ -14,10 +14,10 @@ void Slider::Describe(TypeBuilder<Slider>& b) {
     b.Field("fillRect", &Slider::fillRect)
         .Field("handleRect", &Slider::handleRect)
         .Field("direction", &Slider::direction)
-        .Property("minValue", &Slider::SetMinValue)
-        .Property("maxValue", &Slider::SetMaxValue)
-        .Property("wholeNumbers", &Slider::SetWholeNumbers)
-        .Property("value", &Slider::SetValueWithoutNotify);
+        .Property("minValue", &Slider::SetMinValue, &Slider::minValue)
+        .Property("maxValue", &Slider::SetMaxValue, &Slider::maxValue)
+        .Property("wholeNumbers", &Slider::SetWholeNumbers, &Slider::wholeNumbers)
+        .Property("value", &Slider::SetValueWithoutNotify, &Slider::value);
 }
 
 void Slider::SetMinValue(float v) {

@@ -10,9 +10,10 @@ ENGINE_COMPONENT(Text)
 
 void Text::Describe(TypeBuilder<Text>& b) {
     DescribeGraphic(b);
-    b.Property("text", &Text::SetText)
+    b.Property("text", &Text::SetText, &Text::text)
         .Field("font", &Text::font)
         .Field("fontSize", &Text::fontSize)
+        .Field("fontStyle", &Text::fontStyle)
         .Field("alignment", &Text::alignment)
         .Field("supportRichText", &Text::supportRichText)
         .Field("horizontalOverflow", &Text::horizontalOverflow)
@@ -41,6 +42,8 @@ TextSettings Text::settings() const {
     st.fontSize = fontSize;
     st.lineSpacing = lineSpacing;
     st.richText = supportRichText;
+    st.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+    st.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
     st.alignment = alignment;
     st.wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     st.truncate = verticalOverflow == VerticalOverflow::Truncate;
@@ -74,11 +77,24 @@ std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
     return LinkAtLocalPoint(rt->ScreenToLocal(screen));
 }
 
+namespace {
+template <typename F>
+float Cached(auto& cache, const TextSettings& st, const std::string& text, F&& measure) {
+    if (!cache.key || cache.key->first != st || cache.key->second != text) {
+        cache.value = measure();
+        cache.key.emplace(st, text);
+    }
+    return cache.value;
+}
+} // namespace
+
 float Text::preferredWidth() const {
-    return TextGenerator::PreferredWidth(m_text, settings());
+    TextSettings st = settings();
+    return Cached(m_preferredWidth, st, m_text, [&] { return TextGenerator::PreferredWidth(m_text, st); });
 }
 float Text::preferredHeight() const {
-    return TextGenerator::PreferredHeight(m_text, settings());
+    TextSettings st = settings();
+    return Cached(m_preferredHeight, st, m_text, [&] { return TextGenerator::PreferredHeight(m_text, st); });
 }
 
 } // namespace engine

@@ -13,6 +13,7 @@ namespace engine {
 
 enum class HorizontalOverflow { Wrap = 0, Overflow = 1 };
 enum class VerticalOverflow { Truncate = 0, Overflow = 1 };
+enum class FontStyle { Normal = 0, Bold = 1, Italic = 2, BoldAndItalic = 3 };
 
 class Text final : public Graphic, public LayoutSource {
 public:
@@ -22,6 +23,8 @@ public:
     void SetText(std::string text);
     std::string font;
     float fontSize{14};
+    // The whole label's style; rich-text tags add to it.
+    FontStyle fontStyle{FontStyle::Normal};
     Alignment alignment{Alignment::UpperLeft};
     bool supportRichText{true};
     HorizontalOverflow horizontalOverflow{HorizontalOverflow::Wrap};
@@ -53,6 +56,13 @@ private:
     std::string m_text;
     mutable std::optional<std::pair<TextSettings, std::string>> m_cacheKey;
     mutable TextLayout m_cache;
+    // A layout pass asks each text for its sizes several times; they only change with the text and
+    // its settings.
+    struct SizeCache {
+        std::optional<std::pair<TextSettings, std::string>> key;
+        float value{0};
+    };
+    mutable SizeCache m_preferredWidth, m_preferredHeight;
 };
 
 } // namespace engine

@@ -18,10 +18,14 @@ public:
     virtual bool readOnly() const { return false; }
     // Editing is over: listeners learn the final text.
     virtual void EndEdit() { onEndEdit.Invoke(text()); }
-    // As a user does it: the typed text replaces the field's content, then the edit ends.
-    virtual void TypeText(std::string text) {
+    // What the screen shows of the text (a password field shows its mask).
+    virtual std::string shownText() const { return text(); }
+    // As a user does it: the typed text replaces the field's content, then the edit ends. A field that
+    // takes no typing now says why; empty when the text went in.
+    virtual std::string TypeText(std::string text) {
         SetText(std::move(text));
         EndEdit();
+        return {};
     }
 
     Event<std::string> onEndEdit;

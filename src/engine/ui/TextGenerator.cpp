@@ -120,7 +120,7 @@ std::vector<Styled> Parse(std::string_view text, const TextSettings& st, std::ve
     std::vector<Styled> out;
     std::vector<Color> colors{st.color};
     std::vector<float> sizes{st.fontSize};
-    int bold = 0, italic = 0;
+    int bold = st.bold ? 1 : 0, italic = st.italic ? 1 : 0;
     std::vector<int> linkStack;
     for (size_t i = 0; i < s.size(); ++i) {
         if (st.richText && s[i] == U'<') {
@@ -136,11 +136,11 @@ std::vector<Styled> Parse(std::string_view text, const TextSettings& st, std::ve
                 if (tag == U"b")
                     ++bold;
                 else if (tag == U"/b")
-                    bold = std::max(0, bold - 1);
+                    bold = std::max(st.bold ? 1 : 0, bold - 1);
                 else if (tag == U"i")
                     ++italic;
                 else if (tag == U"/i")
-                    italic = std::max(0, italic - 1);
+                    italic = std::max(st.italic ? 1 : 0, italic - 1);
                 else if (name == U"color" && !value.empty()) {
                     if (auto c = ParseColor(value))
                         colors.push_back(*c);

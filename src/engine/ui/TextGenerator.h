@@ -22,6 +22,8 @@ struct TextSettings {
     float fontSize{14};
     float lineSpacing{1};
     bool richText{true};
+    // The style of the whole text, before any tag.
+    bool bold{false}, italic{false};
     Alignment alignment{Alignment::UpperLeft};
     // Break lines at the width (otherwise lines run past it).
     bool wrap{true};

@@ -9,8 +9,8 @@ ENGINE_COMPONENT(Toggle)
 
 void Toggle::Describe(TypeBuilder<Toggle>& b) {
     DescribeSelectable(b);
-    b.Property("isOn", &Toggle::SetIsOnWithoutNotify)
-        .Property("group", &Toggle::SetGroup)
+    b.Property("isOn", &Toggle::SetIsOnWithoutNotify, &Toggle::isOn)
+        .Property("group", &Toggle::SetGroup, &Toggle::group)
         .Field("graphic", &Toggle::graphic);
 }
 

@@ -93,7 +93,8 @@ std::string UserActions::Type(std::string_view path, std::string text) {
         return "cannot type into \"" + std::string(path) + "\": it went away when clicked";
     if (entry->readOnly())
         return "cannot type into \"" + std::string(path) + "\": it is read-only";
-    entry->TypeText(std::move(text));
+    if (auto why = entry->TypeText(std::move(text)); !why.empty())
+        return "cannot type into \"" + std::string(path) + "\": " + why;
     return {};
 }
 

@@ -75,11 +75,11 @@ HeaderParams QHHTTPHelper::GetDefaultRequestHeaderParams() {
     };
     if (auto login = ZAVUserSessionManager::GetLoginResult())
         headers.emplace_back(VR_M_TK, login->accessToken);
-    for (const auto& [key, value] : commomHeaderParams) {
+    for (const auto& common : commomHeaderParams) {
         bool present = std::any_of(headers.begin(), headers.end(),
-                                   [&](const auto& header) { return SameName(header.first, key); });
+                                   [&](const auto& header) { return SameName(header.first, common.first); });
         if (!present)
-            headers.emplace_back(key, value);
+            headers.push_back(common);
     }
     return headers;
 }

@@ -1,6 +1,7 @@
 #include "net/records/JsonMapper.h"
 
 #include "engine/core/Log.h"
+#include "engine/resources/JsonText.h"
 
 #include <fmt/format.h>
 
@@ -31,48 +32,14 @@ void ReadReport::Note(std::string_view problem) {
     m_problems.push_back(path.empty() ? std::string(problem) : fmt::format("{}: {}", path, problem));
 }
 
-namespace {
-
-// Nesting deeper than any answer of ours: copying or printing such a tree would recurse off the stack.
-constexpr int kMaxJsonDepth = 128;
-
-bool NestsTooDeep(std::string_view text) {
-    int depth = 0;
-    bool inString = false, escaped = false;
-    for (char c : text) {
-        if (inString) {
-            if (escaped)
-                escaped = false;
-            else if (c == '\\')
-                escaped = true;
-            else if (c == '"')
-                inString = false;
-            continue;
-        }
-        if (c == '"')
-            inString = true;
-        else if (c == '[' || c == '{') {
-            if (++depth > kMaxJsonDepth)
-                return true;
-        } else if (c == ']' || c == '}')
-            --depth;
-    }
-    return false;
-}
-
-} // namespace
-
 Json ParseJsonText(std::string_view text, ReadReport& report) {
-    if (NestsTooDeep(text)) {
-        report.Note("the text nests deeper than " + std::to_string(kMaxJsonDepth) + " levels");
+    std::string error;
+    auto j = engine::ParseJson<Json>(text, &error);
+    if (!j) {
+        report.Note(error);
         return Json();
     }
-    Json j = Json::parse(text.begin(), text.end(), nullptr, false);
-    if (j.is_discarded()) {
-        report.Note("the text is not valid JSON");
-        return Json();
-    }
-    return j;
+    return std::move(*j);
 }
 
 namespace json_detail {

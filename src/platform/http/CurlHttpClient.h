@@ -22,11 +22,11 @@ public:
     struct Worker;
 
 private:
-    friend struct Worker;
-    static void Deliver(const HttpRequestPtr& request, uint64_t transfer, HttpResult result);
+    // Marks the transfer finished on the request and keeps its result there (moved, never copied).
+    static const HttpResult& Keep(HttpRequest& request, uint64_t transfer, HttpResult result);
 
     HttpClientConfig m_config;
-    std::unique_ptr<Worker> m_worker;
+    std::shared_ptr<Worker> m_worker;
     uint64_t m_nextTransfer{1};
 };
 

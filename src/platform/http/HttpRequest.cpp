@@ -51,6 +51,8 @@ std::string_view HttpErrorName(HttpError error) {
         return "transfer broken";
     case HttpError::Aborted:
         return "aborted";
+    case HttpError::File:
+        return "file not readable or writable";
     }
     return "unknown";
 }
@@ -72,7 +74,7 @@ void HttpRequest::SetJsonBody(const nlohmann::ordered_json& value) {
 
 void HttpRequest::SetRawBody(std::string bytes) {
     ClearBody();
-    m_rawBody = std::move(bytes);
+    m_rawBody = std::make_shared<const std::string>(std::move(bytes));
 }
 
 void HttpRequest::SetStreamBody(std::shared_ptr<std::istream> stream) {
@@ -83,13 +85,23 @@ void HttpRequest::SetStreamBody(std::shared_ptr<std::istream> stream) {
 void HttpRequest::AddMultipartPart(MultipartPart part) {
     m_rawBody.reset();
     m_streamBody.reset();
-    m_multipart.push_back(std::move(part));
+    // A transfer in flight may still be reading the current parts.
+    if (!m_multipart)
+        m_multipart = std::make_shared<std::vector<MultipartPart>>();
+    else if (m_multipart.use_count() > 1)
+        m_multipart = std::make_shared<std::vector<MultipartPart>>(*m_multipart);
+    m_multipart->push_back(std::move(part));
+}
+
+const std::vector<MultipartPart>& HttpRequest::multipart() const {
+    static const std::vector<MultipartPart> none;
+    return m_multipart ? *m_multipart : none;
 }
 
 void HttpRequest::ClearBody() {
     m_rawBody.reset();
     m_streamBody.reset();
-    m_multipart.clear();
+    m_multipart.reset();
 }
 
 } // namespace platform

@@ -86,6 +86,15 @@ Share& Services::share() {
     return Get(Current().share, [] { return std::make_shared<RecordingShare>(); });
 }
 
+// A desktop has no headset input method: the scripted one stands in, present but never showing.
+VrKeyboardService& Services::vrKeyboard() {
+    return Get(Current().vrKeyboard, [] { return std::make_shared<SimVrKeyboardService>(); });
+}
+
+SpeechService& Services::speech() {
+    return Get(Current().speech, [] { return std::make_shared<WebSocketSpeechService>(); });
+}
+
 Gallery& Services::gallery() {
     return Get(Current().gallery, [] { return std::make_shared<FileGallery>(); });
 }

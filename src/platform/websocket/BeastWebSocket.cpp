@@ -126,6 +126,10 @@ struct BeastWebSocket::Session {
                 ioc.stop();
             });
             thread.join();
+            // What the shutdown completed is still queued: run it, so that operations Beast parked
+            // inside the stream (a close waiting on the read) end and let go of it instead of leaking.
+            ioc.restart();
+            ioc.poll();
         }
     }
 
@@ -269,6 +273,9 @@ struct BeastWebSocket::Session {
     }
 
     void Queue(bool text, std::string data) {
+        // A frame sent after the close frame would wait in the stream for ever (and hold it).
+        if (closeRequested)
+            return;
         outbox.emplace_back(text, std::move(data));
         if (!writing && open)
             WithStream([this](auto& ws) { WriteNext(ws); });

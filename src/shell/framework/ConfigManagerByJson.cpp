@@ -1,5 +1,6 @@
 #include "shell/framework/ConfigManagerByJson.h"
 
+#include "engine/resources/JsonText.h"
 #include "engine/resources/Resources.h"
 #include "shell/settings/PrefstoreManager.h"
 
@@ -8,11 +9,10 @@
 namespace vr {
 
 std::optional<KeyValuesInfo> ConfigManagerByJson::Parse(const std::string& text, std::string& reason) {
-    auto j = nlohmann::json::parse(text, nullptr, false);
-    if (j.is_discarded()) {
-        reason = "not valid JSON";
+    auto parsed = engine::ParseJson(text, &reason);
+    if (!parsed)
         return std::nullopt;
-    }
+    const nlohmann::json& j = *parsed;
     if (!j.is_object() || !j.contains("ConfigInfo") || !j["ConfigInfo"].is_array()) {
         reason = "no \"ConfigInfo\" array";
         return std::nullopt;

@@ -22,7 +22,7 @@ public:
     static void Describe(engine::TypeBuilder<ZAVLocalText>& b);
 
 private:
-    int m_listener { 0 };
+    int m_listener{0};
 };
 
 class ZAVLocalization final : public engine::Component {
@@ -42,7 +42,7 @@ public:
 
 private:
     void SetFonts();
-    int m_listener { 0 };
+    int m_listener{0};
 };
 
 class GetVersion final : public engine::Component {

@@ -3,9 +3,11 @@
 #include "engine/core/Log.h"
 
 #include <cctype>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <string_view>
 
 namespace vr {
 
@@ -106,14 +108,6 @@ std::string Signed(bool negative, std::string text) {
     return negative ? "-" + text : text;
 }
 
-std::string Fixed(double v, int decimals, bool grouped) {
-    Decimal d = Decimal::Of(v);
-    d.Round(decimals);
-    std::string integer = grouped ? Group(d.IntegerPart()) : d.IntegerPart();
-    std::string text = decimals > 0 ? integer + "." + d.Fraction(decimals) : integer;
-    return Signed(d.negative && !d.IsZero(), text);
-}
-
 std::string General(double v) {
     if (std::isnan(v))
         return "NaN";
@@ -131,11 +125,24 @@ std::string General(double v) {
     return s;
 }
 
+// Infinity and NaN have no digits to round: every numeric format shows them as the general one does.
+std::string Fixed(double v, int decimals, bool grouped) {
+    if (!std::isfinite(v))
+        return General(v);
+    Decimal d = Decimal::Of(v);
+    d.Round(decimals);
+    std::string integer = grouped ? Group(d.IntegerPart()) : d.IntegerPart();
+    std::string text = decimals > 0 ? integer + "." + d.Fraction(decimals) : integer;
+    return Signed(d.negative && !d.IsZero(), text);
+}
+
 // Custom patterns such as "0.##", "#.0", "#,##0.00"; text around the digit placeholders is kept.
 std::string Custom(double v, const std::string& format) {
     size_t first = format.find_first_of("0#");
     if (first == std::string::npos)
         return format;
+    if (!std::isfinite(v))
+        return General(v);
     size_t last = format.find_last_of("0#");
     std::string prefix = format.substr(0, first);
     std::string suffix = format.substr(last + 1);
@@ -204,7 +211,9 @@ std::string FormatNumber(double v, const std::string& format, bool whole, int64_
         return whole ? std::to_string(wholeValue) : General(v);
     case 'D':
         if (whole) {
-            std::string digits = std::to_string(wholeValue < 0 ? -wholeValue : wholeValue);
+            // unsigned, so that the smallest 64-bit value has a magnitude too
+            uint64_t magnitude = static_cast<uint64_t>(wholeValue);
+            std::string digits = std::to_string(wholeValue < 0 ? 0 - magnitude : magnitude);
             int width = precision.value_or(0);
             if (static_cast<int>(digits.size()) < width)
                 digits.insert(0, width - digits.size(), '0');
@@ -216,6 +225,23 @@ std::string FormatNumber(double v, const std::string& format, bool whole, int64_
     }
     bad = true;
     return whole ? std::to_string(wholeValue) : General(v);
+}
+
+// Widths past this are taken for a broken pattern rather than padded (a width is a count of spaces to add).
+constexpr int kMaxAlignment = 4096;
+
+// The width after the comma of "{0,-6}": a whole number within the cap, spaces around allowed.
+std::optional<int> Alignment(std::string_view text) {
+    while (!text.empty() && text.front() == ' ')
+        text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ')
+        text.remove_suffix(1);
+    int value = 0;
+    auto [end, ec] = std::from_chars(text.data(), text.data() + text.size(), value);
+    if (text.empty() || ec != std::errc() || end != text.data() + text.size() || value > kMaxAlignment ||
+        value < -kMaxAlignment)
+        return std::nullopt;
+    return value;
 }
 
 size_t CodePoints(const std::string& s) {
@@ -275,31 +301,27 @@ std::string TextFormat::Format(const std::string& pattern, const std::vector<Tex
             field = inner.substr(0, colon);
             format = inner.substr(colon + 1);
         }
-        int alignment = 0;
+        std::optional<int> alignment = 0;
         if (auto comma = field.find(','); comma != std::string::npos) {
-            try {
-                alignment = std::stoi(field.substr(comma + 1));
-            } catch (...) {
-                bad = true;
-            }
+            alignment = Alignment(std::string_view(field).substr(comma + 1));
             field = field.substr(0, comma);
         }
         bool isIndex = !field.empty() && field.size() < 4;
         for (char d : field)
             isIndex = isIndex && std::isdigit(static_cast<unsigned char>(d));
         size_t index = isIndex ? std::stoul(field) : 0;
-        if (!isIndex || index >= args.size()) {
+        if (!isIndex || index >= args.size() || !alignment) {
             bad = true;
             out += pattern.substr(i, close - i + 1);
             i = close + 1;
             continue;
         }
         std::string text = Render(args[index], format, bad);
-        size_t width = static_cast<size_t>(std::abs(alignment));
+        size_t width = static_cast<size_t>(std::abs(*alignment));
         size_t len = CodePoints(text);
         if (len < width)
             text =
-                alignment > 0 ? std::string(width - len, ' ') + text : text + std::string(width - len, ' ');
+                *alignment > 0 ? std::string(width - len, ' ') + text : text + std::string(width - len, ' ');
         out += text;
         i = close + 1;
     }

@@ -29,7 +29,9 @@ private:
 class TextFormat final {
 public:
     // Numbers use the invariant style (dot for decimals, comma for thousands) and round half away from
-    // zero. A placeholder without an argument, or a broken pattern, is left as written and logged once.
+    // zero; infinity and NaN show as "Infinity", "-Infinity" and "NaN" in every numeric format. A
+    // placeholder without an argument or with a width past 4096 spaces, or a broken pattern, is left as
+    // written and logged once.
     static std::string Format(const std::string& pattern, const std::vector<TextArg>& args);
 };
 

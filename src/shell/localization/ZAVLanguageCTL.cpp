@@ -86,17 +86,13 @@ std::vector<std::string> ZAVLanguageCTL::SupportedLanguages() {
     return names;
 }
 
-void ZAVLanguageCTL::ReadExecelData(const std::string& code) {
-    LanguageLib.clear();
-    ZAVLocalLanguage language{code, {}};
-    auto text = engine::Resources::LoadText(std::string(kTables) + "/" + code);
-    if (!text)
-        engine::Log::Error("[ZAVLanguageCTL]: no text table for " + code + "; keys are shown as they are");
+std::map<std::string, std::string> ZAVLanguageCTL::ReadRows(const std::string& text) {
+    std::map<std::string, std::string> rows;
     size_t start = 0;
-    for (int line = 0; text && start <= text->size(); ++line) {
-        size_t end = text->find('\n', start);
-        std::string row = text->substr(start, end == std::string::npos ? std::string::npos : end - start);
-        start = end == std::string::npos ? text->size() + 1 : end + 1;
+    for (int line = 0; start <= text.size(); ++line) {
+        size_t end = text.find('\n', start);
+        std::string row = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+        start = end == std::string::npos ? text.size() + 1 : end + 1;
         if (line == 0)
             continue; // header
         if (!row.empty() && row.back() == '\r')
@@ -109,9 +105,17 @@ void ZAVLanguageCTL::ReadExecelData(const std::string& code) {
         auto next = row.find(',', comma + 1);
         std::string value =
             row.substr(comma + 1, next == std::string::npos ? std::string::npos : next - comma - 1);
-        language.Lib.emplace(key.empty() ? "test" : key, value);
+        rows.emplace(key.empty() ? "test" : key, value);
     }
-    LanguageLib[code] = std::move(language);
+    return rows;
+}
+
+void ZAVLanguageCTL::ReadExecelData(const std::string& code) {
+    LanguageLib.clear();
+    auto text = engine::Resources::LoadText(std::string(kTables) + "/" + code);
+    if (!text)
+        engine::Log::Error("[ZAVLanguageCTL]: no text table for " + code + "; keys are shown as they are");
+    LanguageLib[code] = ZAVLocalLanguage{code, text ? ReadRows(*text) : std::map<std::string, std::string>{}};
 }
 
 } // namespace vr

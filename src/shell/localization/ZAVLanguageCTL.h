@@ -38,6 +38,8 @@ public:
     static std::vector<std::string> SupportedLanguages();
     // Reads the table of a code into LanguageLib; a missing resource gives an empty table and one log line.
     void ReadExecelData(const std::string& code);
+    // The rows of a table's text: a header line, then "key,text[,...]" lines.
+    static std::map<std::string, std::string> ReadRows(const std::string& text);
 
     engine::Event<> OnLanguageChangeCall;
     // Holds only the language last read.

@@ -23,7 +23,7 @@ public:
     void SetObject(const std::string& path, engine::SceneObject* object);
 
     // Builds a new object of a path; by default from the template at that path.
-    Maker make { DefaultMaker };
+    Maker make{DefaultMaker};
 
     static engine::SceneObject* DefaultMaker(const std::string& path, engine::Transform* parent);
 

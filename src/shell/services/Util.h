@@ -1,0 +1,24 @@
+// Small platform and geometry operations the screens share.
+#pragma once
+
+#include "engine/core/Math.h"
+
+namespace engine {
+class Transform;
+}
+
+namespace vr {
+
+class Util final {
+public:
+    // The bounds of the child rectangle's four world corners in the root's local space; an empty
+    // rectangle at the origin when the child is no rectangle.
+    static engine::Rect CalculateRelativeRect(const engine::Transform& root, const engine::Transform& child);
+    // Whether the two rectangles overlap in the root's space; edges that touch count.
+    static bool UIIntersect(const engine::Transform& root, const engine::Transform& a,
+                            const engine::Transform& b);
+    // The system's settings page of this app (a permission denied for good is given back there).
+    static void OpenAppDetail();
+};
+
+} // namespace vr

@@ -1,0 +1,7 @@
+#include "widgets/PointerInOutScript.h"
+
+namespace vr {
+
+ENGINE_COMPONENT(PointerInOutScript)
+
+} // namespace vr

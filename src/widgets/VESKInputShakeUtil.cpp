@@ -1,0 +1,7 @@
+#include "widgets/VESKInputShakeUtil.h"
+
+namespace vr {
+
+ENGINE_COMPONENT(VESKInputShakeUtil)
+
+} // namespace vr

@@ -1,0 +1,7 @@
+#include "widgets/VESKStagebit.h"
+
+namespace vr::VESKUI {
+
+ENGINE_COMPONENT(VESKStagebit)
+
+} // namespace vr::VESKUI
