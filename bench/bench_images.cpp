@@ -4,6 +4,8 @@
 // The loader keeps at most 5 transfers in flight and decodes every picture, where curl runs all 200 at
 // once and decodes none; the goals allow for that. Frames run back to back, so the figures are the
 // loader's own cost: in the app each turn of 5 waits for the next frame as well.
+#include "Harness.h"
+
 #include "engine/app/Application.h"
 #include "engine/core/Engine.h"
 #include "engine/core/MainThread.h"
@@ -38,12 +40,6 @@ constexpr int kCovers = 200;
 constexpr int kRounds = 5;
 constexpr double kColdGoal = 6.0;
 constexpr double kWarmGoal = 4.0;
-
-using Clock = std::chrono::steady_clock;
-
-double Since(Clock::time_point t0) {
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
 
 // A small keep-alive HTTP/1.1 server for GETs of fixed bodies, one thread per connection, with a listen
 // queue deep enough that 200 connections at once are never dropped.
@@ -160,7 +156,7 @@ double CurlSeconds(const std::vector<std::string>& urls) {
         static_cast<std::string*>(user)->append(data, size * count);
         return size * count;
     };
-    auto t0 = Clock::now();
+    double t0 = bench::Now();
     for (size_t i = 0; i < urls.size(); ++i) {
         CURL* e = curl_easy_init();
         curl_easy_setopt(e, CURLOPT_URL, urls[i].c_str());
@@ -186,13 +182,15 @@ double CurlSeconds(const std::vector<std::string>& urls) {
         if (running)
             curl_multi_poll(multi, nullptr, 0, 100, nullptr);
     }
-    double seconds = Since(t0);
+    double seconds = bench::Now() - t0;
     curl_multi_cleanup(multi);
     return failed ? -1 : seconds;
 }
 
-// One start of the app over the data folder: every cover through the loader until all have arrived.
-double LoaderSeconds(const std::vector<std::string>& urls, const std::filesystem::path& data) {
+// One start of the app over the data folder: every cover through the loader until all have arrived. The
+// longest wait between two arrivals goes to the report: a stall of the machine shows there.
+double LoaderSeconds(const std::vector<std::string>& urls, const std::filesystem::path& data,
+                     bench::Report& report, const char* what) {
     auto clock = std::make_shared<engine::SystemClock>();
     engine::Engine engine(clock);
     engine::ApplicationConfig cfg;
@@ -202,17 +200,21 @@ double LoaderSeconds(const std::vector<std::string>& urls, const std::filesystem
     set.http = std::make_shared<platform::CurlHttpClient>();
     platform::Services::Install(std::move(set));
     int arrived = 0;
-    auto t0 = Clock::now();
+    double t0 = bench::Now(), last = t0, gap = 0;
     for (const auto& url : urls)
-        vr::NetTexture::GetTexture2D(
-            url, [&](const std::string&, const auto& texture) { arrived += texture != nullptr; });
+        vr::NetTexture::GetTexture2D(url, [&](const std::string&, const auto& texture) {
+            arrived += texture != nullptr;
+            gap = std::max(gap, bench::Now() - last);
+            last = bench::Now();
+        });
     // a fast frame loop: every frame as soon as the one before has ended
-    while (arrived < kCovers && Since(t0) < 30) {
+    while (arrived < kCovers && bench::Now() - t0 < 30) {
         engine.Frame(1.0 / 60);
         std::this_thread::sleep_for(std::chrono::microseconds(50));
     }
-    double seconds = Since(t0);
+    double seconds = bench::Now() - t0;
     platform::Services::Reset();
+    report.Latency(gap, what);
     return arrived == kCovers ? seconds : -1;
 }
 
@@ -221,34 +223,44 @@ double LoaderSeconds(const std::vector<std::string>& urls, const std::filesystem
 int main() {
     engine::MainThread::Bind();
     curl_global_init(CURL_GLOBAL_DEFAULT);
+    bench::Report report;
     CoverServer server(Covers());
     auto urls = Urls(server);
     auto data = std::filesystem::temp_directory_path() / ("vidro-bench-images-" + std::to_string(::getpid()));
-    std::vector<double> curl, cold, warm;
-    // Alternating rounds, so that a busy moment of the machine hurts no side alone; medians.
+    std::vector<double> curl, cold, warm, coldRatio, warmRatio;
+    // Rounds in turn, medians of the ratios within each round.
     for (int r = 0; r < kRounds; ++r) {
         std::filesystem::remove_all(data);
         std::filesystem::create_directories(data);
-        curl.push_back(CurlSeconds(urls));
-        cold.push_back(LoaderSeconds(urls, data));
-        warm.push_back(LoaderSeconds(urls, data));
-        if (curl.back() < 0 || cold.back() < 0 || warm.back() < 0) {
-            std::printf("images: a round failed (curl %.3f s, cold %.3f s, warm %.3f s) FAIL\n", curl.back(),
-                        cold.back(), warm.back());
-            return 1;
+        double c = 0, k = 0, w = 0;
+        bench::InTurn(
+            r,
+            [&] {
+                c = CurlSeconds(urls);
+                report.Latency(c, "curl fetching 200 covers");
+            },
+            [&] {
+                k = LoaderSeconds(urls, data, report, "between two covers, cold");
+                w = LoaderSeconds(urls, data, report, "between two covers, warm");
+            });
+        if (c < 0 || k < 0 || w < 0) {
+            report.Failed("a round did not load every cover");
+            break;
         }
+        curl.push_back(c);
+        cold.push_back(k);
+        warm.push_back(w);
+        coldRatio.push_back(k / c);
+        warmRatio.push_back(w / c);
     }
     std::filesystem::remove_all(data);
-    auto median = [](std::vector<double> v) {
-        std::sort(v.begin(), v.end());
-        return v[v.size() / 2];
-    };
-    double c = median(curl), k = median(cold), w = median(warm);
-    std::printf(
-        "200 covers: curl in parallel %.1f ms, loader cold %.1f ms, loader warm %.1f ms (medians of %d)\n",
-        c * 1000, k * 1000, w * 1000, kRounds);
-    bool coldOk = k / c <= kColdGoal, warmOk = w / c <= kWarmGoal;
-    std::printf("images_cold: ratio %.2f (goal <= %.1f) %s\n", k / c, kColdGoal, coldOk ? "ok" : "FAIL");
-    std::printf("images_warm: ratio %.2f (goal <= %.1f) %s\n", w / c, kWarmGoal, warmOk ? "ok" : "FAIL");
-    return coldOk && warmOk ? 0 : 1;
+    char line[200];
+    std::snprintf(
+        line, sizeof line,
+        "200 covers: curl in parallel %.1f ms, loader cold %.1f ms, loader warm %.1f ms (medians of %d)",
+        bench::Median(curl) * 1000, bench::Median(cold) * 1000, bench::Median(warm) * 1000, kRounds);
+    report.Note(line);
+    report.Ratio("images_cold", bench::Median(coldRatio), bench::AtMost(kColdGoal));
+    report.Ratio("images_warm", bench::Median(warmRatio), bench::AtMost(kWarmGoal));
+    return report.Finish();
 }

@@ -1,5 +1,7 @@
 #include "engine/app/Application.h"
-#include "platform/Crypto.h"
+#include "engine/resources/Resources.h"
+#include "shell/scene/GameRoot.h"
+#include "shell/services/Util.h"
 #include "support/FakeApiServer.h"
 #include "support/Files.h"
 #include "support/Pictures.h"
@@ -237,8 +239,8 @@ TEST_F(Loaders, TheLoaderKeepsOneHashedFilePerAddressAndAFullFolderLetsItsOldest
     ASSERT_TRUE(Until([&] { return raw->texture != fallback; }));
     Settle(2);
     EXPECT_EQ(Hits("/p.png"), 2u) << "a raw image asked twice loads twice";
-    auto file = std::filesystem::path(engine::Application::persistentDataPath()) /
-                (platform::crypto::Md5Hex(url) + ".jpg");
+    auto file =
+        std::filesystem::path(engine::Application::persistentDataPath()) / (vr::Util::md5(url) + ".jpg");
     EXPECT_TRUE(Until([&] { return t::ReadBytes(file) == t::PngOf(6, 3, {1, 0, 1, 1}); }));
     // without the memory map every request goes to the loader, which answers from its file
     auto* e = Sprite("E");
@@ -270,6 +272,11 @@ TEST_F(Loaders, TheLoaderKeepsOneHashedFilePerAddressAndAFullFolderLetsItsOldest
 // ---- covers through the plug-in
 
 struct PluginCovers : Loaders {
+    vr::GameRoot* root = [] {
+        auto* r = engine::SceneObject::Create("GameRoot")->AddComponent<vr::GameRoot>();
+        r->AllSpriteAltlas = engine::Resources::LoadAtlas("Atlas/AllSpriteAltlas");
+        return r;
+    }();
     vr::AndroidGlidePlugin* plugin =
         engine::SceneObject::Create("Plugin")->AddComponent<vr::AndroidGlidePlugin>();
     vr::LoadVideoCoverManager* manager =
@@ -299,6 +306,7 @@ TEST_F(PluginCovers, CoversComeOneRequestAtATimeAndReachTheirImages) {
     a->LoadImageWithMedia("/v/a.mp4");
     ASSERT_TRUE(a->texture);
     auto defaultCover = a->texture;
+    EXPECT_EQ(defaultCover, root->AllSpriteAltlas->GetSprite("default_photos")->texture);
     manager->LoadImageWithPath("/v/missing.mp4");
     manager->LoadImageWithPath("/v/bad.mp4");
     c->LoadImageWithMedia("/v/c.mp4");

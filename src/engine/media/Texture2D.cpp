@@ -9,25 +9,20 @@
 namespace engine {
 
 namespace {
-uint8_t ToByte(float v) {
-    return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f);
-}
+uint8_t ToByte(float v) { return static_cast<uint8_t>(std::clamp(v, 0.0f, 1.0f) * 255.0f + 0.5f); }
 
 bool IsPng(const std::vector<uint8_t>& d) {
-    static const uint8_t sig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static const uint8_t sig[8] = { 0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n' };
     return d.size() >= 8 && std::memcmp(d.data(), sig, 8) == 0;
 }
 
-bool IsJpeg(const std::vector<uint8_t>& d) {
-    return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF;
-}
+bool IsJpeg(const std::vector<uint8_t>& d) { return d.size() >= 3 && d[0] == 0xFF && d[1] == 0xD8 && d[2] == 0xFF; }
 
 std::string CheckSize(int64_t w, int64_t h) {
     if (w <= 0 || h <= 0)
         return "the picture has no pixels";
     if (w > Texture2D::kMaxDecodeSide || h > Texture2D::kMaxDecodeSide || w * h > Texture2D::kMaxDecodePixels)
-        return "the picture of " + std::to_string(w) + "x" + std::to_string(h) +
-               " is larger than the decode cap";
+        return "the picture of " + std::to_string(w) + "x" + std::to_string(h) + " is larger than the decode cap";
     return {};
 }
 
@@ -63,8 +58,8 @@ std::string DecodeJpeg(const std::vector<uint8_t>& data, int& w, int& h, std::ve
         return "the JPEG decoder could not start";
     int width = 0, height = 0, subsampling = 0, colorspace = 0;
     std::string err;
-    if (tjDecompressHeader3(tj, data.data(), static_cast<unsigned long>(data.size()), &width, &height,
-                            &subsampling, &colorspace) != 0) {
+    if (tjDecompressHeader3(tj, data.data(), static_cast<unsigned long>(data.size()), &width, &height, &subsampling,
+                            &colorspace) != 0) {
         err = std::string("not a readable JPEG: ") + tjGetErrorStr2(tj);
     } else if (err = CheckSize(width, height); err.empty()) {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
@@ -94,7 +89,7 @@ Color Texture2D::GetPixel(int x, int y) const {
     if (x < 0 || y < 0 || x >= m_width || y >= m_height)
         return Color::Clear();
     const uint8_t* p = &m_pixels[(static_cast<size_t>(y) * m_width + x) * 4];
-    return {p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f};
+    return { p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, p[3] / 255.0f };
 }
 
 void Texture2D::SetPixel(int x, int y, Color c) {

@@ -3,7 +3,7 @@
 #include "engine/app/Application.h"
 #include "engine/core/AtomicFile.h"
 #include "engine/core/Log.h"
-#include "platform/Crypto.h"
+#include "shell/services/Util.h"
 #include "widgets/images/ImageFetch.h"
 
 #include <algorithm>
@@ -37,7 +37,7 @@ std::filesystem::path ImageLoader::CacheDirectory() const {
 std::filesystem::path ImageLoader::CachePath(const std::string& url, const std::string& fileName,
                                              const std::string& folderName) const {
     // a name from the address itself could reach out of the folder: the address is hashed
-    std::string name = m_perUrl || fileName.empty() ? platform::crypto::Md5Hex(url) : fileName;
+    std::string name = m_perUrl || fileName.empty() ? Util::md5(url) : fileName;
     return CacheDirectory() / folderName / (name + m_extension);
 }
 

@@ -4,7 +4,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
-#include "platform/Crypto.h"
+#include "shell/services/Util.h"
 #include "widgets/images/GalleryCover.h"
 #include "widgets/images/ImageFetch.h"
 
@@ -52,7 +52,7 @@ void Remove(std::vector<engine::Ref<NetTexture>>& list, const NetTexture* entry)
 } // namespace
 
 std::string NetTexture::Key(const std::string& url) {
-    return platform::crypto::Md5Hex(url);
+    return Util::md5(url);
 }
 
 std::filesystem::path NetTexture::LocalPath(const std::string& url) {

@@ -2,7 +2,7 @@
 
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
-#include "platform/Crypto.h"
+#include "shell/services/Util.h"
 #include "widgets/images/ImageFetch.h"
 
 #include <algorithm>
@@ -20,7 +20,7 @@ std::filesystem::path TextureCache::TemporaryImagePath() {
 }
 
 std::filesystem::path TextureCache::GetSavePath(const std::string& key) {
-    return TemporaryImagePath() / (platform::crypto::Md5Hex(key) + ".png");
+    return TemporaryImagePath() / (Util::md5(key) + ".png");
 }
 
 bool TextureCache::IsHaveTextureInCache(const std::string& key) const {

@@ -1,6 +1,6 @@
 #include "widgets/images/VideoCoverImage.h"
 
-#include "engine/resources/Resources.h"
+#include "shell/scene/GameRoot.h"
 #include "widgets/images/LoadVideoCoverManager.h"
 
 namespace vr {
@@ -13,7 +13,9 @@ void VideoCoverImage::Start() {
 }
 
 void VideoCoverImage::ClearRawImage() {
-    auto sprite = engine::Resources::LoadSprite("Atlas/AllSpriteAltlas#default_photos");
+    auto* root = GameRoot::Instance();
+    auto sprite =
+        root && root->AllSpriteAltlas ? root->AllSpriteAltlas->GetSprite("default_photos") : nullptr;
     texture = sprite ? sprite->texture : nullptr;
 }
 
