@@ -139,15 +139,22 @@ TEST_F(NetTextureTest, AFailingAddressIsTriedABoundedNumberOfTimesWithGrowingPau
     std::string url = server.Url("/down");
     NetTexture::Create(failing, url);
     NetTexture::Create(fine, server.Url("/up.png"));
-    ASSERT_TRUE(Until([&] { return Hits("/down") == 1 && fine->texture; }));
-    // the pauses are 1, 2 and 4 s of the app's clock
-    std::vector<double> at{engine::Time::realtimeSinceStartup()};
-    for (size_t n = 2; n <= NetTexture::kMaxAttempts; ++n) {
-        ASSERT_TRUE(Until([&] { return Hits("/down") == n; }));
-        at.push_back(engine::Time::realtimeSinceStartup());
-    }
-    for (size_t i = 1; i < at.size(); ++i)
-        EXPECT_GE(at[i] - at[i - 1], NetTexture::kFirstRetryDelay * (1 << (i - 1))) << i;
+    // the pauses are 1, 2 and 4 s of the app's clock, from a failure seen to the next try sent (each
+    // seen within a frame)
+    std::vector<double> failed, sent;
+    ASSERT_TRUE(Until([&] {
+        double now = engine::Time::realtimeSinceStartup();
+        if (world.log().Matching("下载图片失败").size() > failed.size())
+            failed.push_back(now);
+        if (Hits("/down") > sent.size())
+            sent.push_back(now);
+        return failed.size() == NetTexture::kMaxAttempts;
+    }));
+    EXPECT_TRUE(fine->texture);
+    ASSERT_EQ(sent.size(), size_t{NetTexture::kMaxAttempts});
+    for (size_t i = 1; i < sent.size(); ++i)
+        EXPECT_GE(sent[i] - failed[i - 1], NetTexture::kFirstRetryDelay * (1 << (i - 1)) - t::World::kFrame)
+            << i;
     ASSERT_TRUE(Until([&] { return NetTexture::Find(url) == nullptr; }));
     world.Advance(20);
     EXPECT_EQ(Hits("/down"), size_t{NetTexture::kMaxAttempts});
