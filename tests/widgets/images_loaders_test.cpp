@@ -262,7 +262,8 @@ TEST_F(Loaders, TheLoaderKeepsOneHashedFilePerAddressAndAFullFolderLetsItsOldest
         manager->LoadCacheImageWithUrl(server.Url(path), [&](const auto&, int) { done = true; });
         ASSERT_TRUE(Until([&] { return done; })) << i;
     }
-    ASSERT_TRUE(Until([&] { return !std::filesystem::exists(file); }));
+    auto last = file.parent_path() / (vr::Util::md5(server.Url("/n3")) + ".jpg");
+    ASSERT_TRUE(Until([&] { return std::filesystem::exists(last); }));
     auto files = DataFiles();
     EXPECT_EQ(files.size(), 5u);
     EXPECT_TRUE(files.count("notes.jpg"));
