@@ -3,6 +3,9 @@
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
 #include "platform/Services.h"
+#include "widgets/images/GalleryCover.h"
+#include "widgets/images/TextureCache.h"
+#include "widgets/images/YQURLExtension.h"
 
 #include <algorithm>
 
@@ -17,6 +20,8 @@ CenterController* CenterController::Instance() {
 void CenterController::Awake() {
     engine::LastInstance<CenterController>() = this;
     engine::DontDestroyOnLoad(sceneObject());
+    if (!GetComponent<TextureCache>())
+        sceneObject()->AddComponent<TextureCache>();
 }
 
 void CenterController::GetLocalAlbumDatas(AlbumSuccess success, AlbumFailure failure, bool isGetPhoto) {
@@ -45,6 +50,33 @@ void CenterController::GetLocalAlbumDatas(AlbumSuccess success, AlbumFailure fai
     albumInfos = std::move(entries);
     if (success.IsAlive())
         success(albumInfos);
+}
+
+void CenterController::LoadImageWithUrl(const std::string& path, int mediaKind, CoverLoaded success,
+                                        int imageSize, const std::string& suffix) {
+    std::string key = YQURLExtension::GetVideoCacheUrl(path, mediaKind, suffix);
+    auto* cache = GetComponent<TextureCache>();
+    if (cache && cache->IsHaveTextureInCache(key))
+        if (auto cached = cache->GetTexture(key)) {
+            if (success)
+                success(cached);
+            return;
+        }
+    StopCoroutine(m_coverLoad);
+    auto task = StartCoverRead(path, mediaKind != YQURLExtension::kPhoto, imageSize, false);
+    engine::Ref<CenterController> self(this);
+    m_coverLoad =
+        StartCoroutine(AwaitCover(task, [self, key, path, success](const platform::GalleryTask& done) {
+            if (done.IsFaulted()) {
+                engine::Log::Error("[CenterController]: no cover for " + path + ": " + done.error());
+                return;
+            }
+            if (self)
+                if (auto* cache = self->GetComponent<TextureCache>())
+                    cache->AddTexture(key, done.result());
+            if (success)
+                success(done.result());
+        }));
 }
 
 } // namespace vr

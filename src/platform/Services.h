@@ -6,6 +6,7 @@
 #include "platform/AndroidPlugin.h"
 #include "platform/AndroidSystem.h"
 #include "platform/CrashReporting.h"
+#include "platform/Gallery.h"
 #include "platform/Http.h"
 #include "platform/HttpDns.h"
 #include "platform/KeyStore.h"
@@ -36,6 +37,7 @@ struct ServiceSet {
     std::shared_ptr<Share> share;
     std::shared_ptr<VrKeyboardService> vrKeyboard;
     std::shared_ptr<SpeechService> speech;
+    std::shared_ptr<Gallery> gallery;
 };
 
 // Main thread only.
@@ -60,6 +62,7 @@ public:
     static Share& share();
     static VrKeyboardService& vrKeyboard();
     static SpeechService& speech();
+    static Gallery& gallery();
 };
 
 } // namespace platform

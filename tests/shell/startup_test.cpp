@@ -140,7 +140,8 @@ TEST(StartupTest, TheFirstStartAsksForTheAgreementBeforeAnythingAndALaterStartSk
     ASSERT_TRUE(centre);
     std::vector<std::string> kinds;
     for (auto& c : centre->components())
-        kinds.push_back(c->TypeName());
+        if (c->TypeName() != "TextureCache") // the media centre brings its cover cache
+            kinds.push_back(c->TypeName());
     EXPECT_EQ(kinds, (std::vector<std::string>{"CenterController", "VideoPlayer", "VideoCacheManager"}));
 
     start.PlayLogo(1);

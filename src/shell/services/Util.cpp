@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/Crypto.h"
 #include "platform/Services.h"
 #include "player/MainVideoPlayListController.h"
 
@@ -119,6 +120,10 @@ std::string Util::AppChannel() {
         cache = first == std::string::npos ? std::string() : text.substr(first, last - first + 1);
     }
     return cache;
+}
+
+std::string Util::md5(const std::string& text) {
+    return platform::crypto::Md5Hex(text);
 }
 
 } // namespace vr

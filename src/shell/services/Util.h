@@ -38,6 +38,8 @@ public:
     // Whether the two rectangles overlap in the root's space; edges that touch count.
     static bool UIIntersect(const engine::Transform& root, const engine::Transform& a,
                             const engine::Transform& b);
+    // The MD5 of the text's bytes, as it stands, in 32 lower-case hex digits: the key of remote pictures.
+    static std::string md5(const std::string& text);
 
     // The distribution channel: the text resource "app_store", read once per run (again while it is empty).
     static std::string AppChannel();
