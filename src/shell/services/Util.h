@@ -3,6 +3,8 @@
 
 #include "engine/core/Math.h"
 
+#include <string>
+
 namespace engine {
 class Transform;
 }
@@ -19,6 +21,11 @@ public:
                             const engine::Transform& b);
     // The system's settings page of this app (a permission denied for good is given back there).
     static void OpenAppDetail();
+    // The distribution channel: the text resource "app_store", read again only while it reads empty.
+    static std::string AppChannel();
+
+private:
+    static inline std::string appChannel;
 };
 
 } // namespace vr
