@@ -21,24 +21,9 @@ bool VESKDAViewModel::PhoneMode() {
 }
 
 void VESKDAViewModel::ClickGetCode() {
-    if (m_codePending)
-        return;
-    bool phone = PhoneMode();
-    std::string area = LoginFlow::WithoutPlus(_currentPhoneArea);
-    if (phone ? !LoginFlow::PhoneForCode(_accountNum, area, LoginFlow::ShowTip)
-              : !LoginFlow::Email(_accountNum, LoginFlow::ShowTip))
-        return;
-    m_codePending = true;
-    LoginFlow::SendCode(phone, _accountNum, SmsCodeScene::unregister, _currentPhoneArea,
-                        [self = weak_from_this()](bool sent) {
-                            auto vm = self.lock();
-                            if (!vm)
-                                return false;
-                            vm->m_codePending = false;
-                            if (sent)
-                                vm->_verificationCodeRequest.Raise();
-                            return true;
-                        });
+    auto self = weak_from_this();
+    LoginFlow::RequestCode(PhoneMode(), _accountNum, _currentPhoneArea, SmsCodeScene::unregister, self,
+                           m_codePending, [this] { _verificationCodeRequest.Raise(); });
 }
 
 void VESKDAViewModel::DeleteAccount() {

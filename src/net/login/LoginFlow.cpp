@@ -76,20 +76,36 @@ std::string LoginFlow::WithoutPlus(const std::string& areaCode) {
     return out;
 }
 
-void LoginFlow::SendCode(bool phone, const std::string& account, SmsCodeScene scene,
-                         const std::string& areaCode, std::function<bool(bool sent)> answered) {
-    OnRequestSuccessDelegate<QHEmptyBody> sent = [answered](const QHEmptyBody&) {
-        if (answered(true))
-            ShowTip("code_send_success");
+void LoginFlow::RequestCode(bool phone, const std::string& account, const std::string& areaCode,
+                            SmsCodeScene scene, std::weak_ptr<void> owner, bool& pending,
+                            std::function<void()> sent) {
+    if (pending)
+        return;
+    if (phone ? !PhoneForCode(account, WithoutPlus(areaCode), ShowTip) : !Email(account, ShowTip))
+        return;
+    pending = true;
+    // `pending` lives in the owner: it is touched only while the owner does
+    auto answered = [owner, &pending] {
+        auto alive = owner.lock();
+        if (alive)
+            pending = false;
+        return alive != nullptr;
+    };
+    OnRequestSuccessDelegate<QHEmptyBody> onSent = [answered, sent](const QHEmptyBody&) {
+        if (!answered())
+            return;
+        if (sent)
+            sent();
+        ShowTip("code_send_success");
     };
     OnRequestFailDelegate failed = [answered](const std::string& message) {
-        if (answered(false))
+        if (answered())
             ShowMessage(message);
     };
     if (phone)
-        QHUserAPI::GetSmsCode(account, scene, areaCode, sent, failed);
+        QHUserAPI::GetSmsCode(account, scene, areaCode, onSent, failed);
     else
-        QHUserAPI::GetSmsCodeEmail(account, scene, areaCode, sent, failed);
+        QHUserAPI::GetSmsCodeEmail(account, scene, areaCode, onSent, failed);
 }
 
 void LoginFlow::ShowTip(const std::string& textId) {

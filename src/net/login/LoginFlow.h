@@ -6,6 +6,7 @@
 #include "net/records/UserRecords.h"
 
 #include <functional>
+#include <memory>
 #include <string>
 
 namespace vr {
@@ -29,10 +30,13 @@ public:
     // "+86" -> "86".
     static std::string WithoutPlus(const std::string& areaCode);
 
-    // Asks for a code by SMS (the area code goes along) or by e-mail. The answer goes to `answered`, which
-    // says whether its screen is still there; then the tip tells the user how it went.
-    static void SendCode(bool phone, const std::string& account, SmsCodeScene scene,
-                         const std::string& areaCode, std::function<bool(bool sent)> answered);
+    // The newer windows' code request: checks the account by its rules (the tip tells a refusal) and asks
+    // for a code by SMS (the area code, with its "+", goes along) or by e-mail. While `pending` is set a tap
+    // sends nothing. `sent` runs after a code went out, only while `owner` lives; then the tip tells the
+    // user how it went.
+    static void RequestCode(bool phone, const std::string& account, const std::string& areaCode,
+                            SmsCodeScene scene, std::weak_ptr<void> owner, bool& pending,
+                            std::function<void()> sent);
 
     // The localised text of the id in the common tip view.
     static void ShowTip(const std::string& textId);

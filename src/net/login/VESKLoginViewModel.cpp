@@ -57,23 +57,9 @@ void VESKLoginViewModel::ClickPhoneAreaCode() {
 }
 
 void VESKLoginViewModel::ClickGetCode() {
-    if (m_codePending)
-        return;
-    std::string area = LoginFlow::WithoutPlus(_currentPhoneArea);
-    if (IsPhoneTab ? !LoginFlow::PhoneForCode(_accountNum, area, LoginFlow::ShowTip)
-                   : !LoginFlow::Email(_accountNum, LoginFlow::ShowTip))
-        return;
-    m_codePending = true;
-    LoginFlow::SendCode(IsPhoneTab, _accountNum, SmsCodeScene::login, _currentPhoneArea,
-                        [self = weak_from_this()](bool sent) {
-                            auto vm = self.lock();
-                            if (!vm)
-                                return false;
-                            vm->m_codePending = false;
-                            if (sent)
-                                vm->VerificationCodeRequest.Raise();
-                            return true;
-                        });
+    auto self = weak_from_this();
+    LoginFlow::RequestCode(IsPhoneTab, _accountNum, _currentPhoneArea, SmsCodeScene::login, self,
+                           m_codePending, [this] { VerificationCodeRequest.Raise(); });
 }
 
 void VESKLoginViewModel::Login() {
