@@ -72,6 +72,11 @@ protected:
         auto* f = ui().GetBaseUIFormWithName(form);
         return f ? f->sceneObject()->Path() + "/" + child : std::string("<no form ") + form + ">";
     }
+    // The path of an object of a form found by its name alone, wherever it sits in the form.
+    std::string At(const char* form, const std::string& name) {
+        auto* o = Find(form, name);
+        return o ? o->Path() : "<no " + name + " in " + form + ">";
+    }
     engine::SceneObject* Find(const char* form, const std::string& child) {
         auto* f = ui().GetBaseUIFormWithName(form);
         return f ? f->sceneObject()->FindDescendant(child) : nullptr;
