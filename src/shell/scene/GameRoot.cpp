@@ -1,5 +1,7 @@
 #include "shell/scene/GameRoot.h"
 
+#include "engine/resources/Resources.h"
+
 namespace vr {
 
 ENGINE_COMPONENT(GameRoot)
@@ -17,6 +19,13 @@ void GameRoot::Describe(engine::TypeBuilder<GameRoot>& b) {
                      root.m_StringObjectDictionary[it.key()] = o;
                  }
                  return {};
+             });
+    b.Custom("AllSpriteAltlas",
+             [](GameRoot& root, const nlohmann::json& j, engine::FieldContext&) -> std::string {
+                 if (!j.is_string())
+                     return "expected the resource path of an atlas";
+                 root.AllSpriteAltlas = engine::Resources::LoadAtlas(j.get<std::string>());
+                 return root.AllSpriteAltlas ? std::string() : "no atlas at " + j.get<std::string>();
              });
 }
 

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/media/SpriteAtlas.h"
 
 #include <map>
 #include <string>
@@ -17,6 +18,8 @@ public:
     std::map<std::string, engine::Ref<engine::SceneObject>, std::less<>> m_StringObjectDictionary;
     // The object registered under a name, or null.
     engine::SceneObject* Find(std::string_view name) const;
+    // The app's shared sprites ("default_photos" is the default video cover).
+    std::shared_ptr<engine::SpriteAtlas> AllSpriteAltlas;
 
     static void Describe(engine::TypeBuilder<GameRoot>& b);
 };

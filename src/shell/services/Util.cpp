@@ -3,6 +3,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/Crypto.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -40,6 +41,10 @@ std::string Util::AppChannel() {
         appChannel = text;
     }
     return appChannel;
+}
+
+std::string Util::md5(const std::string& text) {
+    return platform::crypto::Md5Hex(text);
 }
 
 } // namespace vr
