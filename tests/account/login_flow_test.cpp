@@ -163,6 +163,32 @@ TEST_F(LoginFlowTest, InputRulesRefuseWithTheirTipsAndSendNothing) {
     EXPECT_EQ(Sent("/vr/user/login"), 0u);
 }
 
+TEST_F(LoginFlowTest, TheEmailTabChecksTheAddressAndLogsInWithTypeFour) {
+    server.OnJson("/vr/user/login", LoginAnswer(0, "102", 4));
+    OpenForm();
+    Model().ClickEmailTab();
+    Model().IsSelectPrivacy = true;
+    Model().SetVerifiyCode("123456");
+    for (const char* bad : {"demo@", "demo.example", "de@mo@vidro.example", ".demo@vidro.example"}) {
+        Model().SetAccountNum(bad);
+        Model().ClickGetCode();
+        EXPECT_EQ(Tip(), Localised("VESK_Email_IS_SURE")) << bad;
+        Model().Login();
+        EXPECT_EQ(Tip(), Localised("VESK_Email_IS_SURE")) << bad;
+    }
+    Settle();
+    EXPECT_EQ(Sent("/vr/user/sendEmailCode"), 0u);
+    EXPECT_EQ(Sent("/vr/user/login"), 0u);
+
+    Model().SetAccountNum("demo@vidro.example");
+    Model().ClickGetCode();
+    ASSERT_TRUE(WaitFor([&] { return Sent("/vr/user/sendEmailCode") == 1; }));
+    EXPECT_EQ(LastQuery("/vr/user/sendEmailCode", "address"), "demo@vidro.example");
+    Model().Login();
+    ASSERT_TRUE(WaitFor([&] { return ZAVUserSessionManager::IsLogin(); }));
+    EXPECT_EQ(LastBody("/vr/user/login")["type"], 4);
+}
+
 TEST_F(LoginFlowTest, TheAreaCodeDecidesTheLengthOfANumber) {
     const std::vector<std::tuple<std::string, std::string, bool>> cases{
         {"138000000001", "1", true},     {"138000000001", "86", false}, {"13800000000", "86", true},
@@ -235,11 +261,15 @@ TEST_F(LoginFlowTest, APendingCodeRequestOrLoginIsNotSentTwiceAndAServerErrorKee
     EXPECT_TRUE(Interactable(kForm, "getCodeBtn")) << "a refused code request leaves the button ready";
     EXPECT_TRUE(Interactable(kForm, "loginBtn"));
 
-    // both may be tried again
-    Model().ClickGetCode();
+    // both may be tried again (a tap while the refusal is still on its way sends nothing)
     Model().Login();
-    ASSERT_TRUE(
-        WaitFor([&] { return Sent("/vr/user/login") == 2 && Sent("/vr/user/sendPhoneSmsCode") == 2; }));
+    ASSERT_TRUE(WaitFor([&] {
+        if (Sent("/vr/user/sendPhoneSmsCode") < 2)
+            Model().ClickGetCode();
+        return Sent("/vr/user/login") == 2 && Sent("/vr/user/sendPhoneSmsCode") == 2;
+    }));
+    Settle();
+    EXPECT_EQ(Sent("/vr/user/sendPhoneSmsCode"), 2u);
 }
 
 TEST_F(LoginFlowTest, AFormLoginClosesTheFormAndReturnsToThePlayingMainMenu) {

@@ -7,6 +7,9 @@
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/framework/ZentraHelper.h"
+#include "widgets/images/CircleImage.h"
+#include "widgets/images/ZAVCommonImageUnit.h"
+#include "widgets/images/ZAVImageManager.h"
 
 namespace vr {
 
@@ -48,8 +51,19 @@ void ZAVLoginHeaderCell::OnDeselect() {
 
 void ZAVLoginHeaderCell::ConfigHeaderData(const HeaderData& data) {
     headerData = data;
-    // The picture comes through the image loader once it is part of the build; until then the cell keeps
-    // its default picture.
+    engine::Ref<ZAVLoginHeaderCell> self(this);
+    std::string url =
+        ZAVCommonImageUnit::GetHeadImageUrl(data.headPhoto, ZAVCommonImageUnit::ImageSizeEnum::SMALL);
+    ZAVImageManager::LoadImageToComponent(url, [self](const std::shared_ptr<engine::Texture2D>& texture) {
+        // the list may have gone while the picture was on its way
+        if (!self || !texture || !self->headerSprite)
+            return;
+        if (auto* circle = self->headerSprite->GetComponent<CircleImage>()) {
+            circle->SetSprite(engine::Sprite::Create(
+                texture, {0, 0, float(texture->width()), float(texture->height())}, {1, 1}));
+            circle->color = {1, 1, 1, 1};
+        }
+    });
 }
 
 void ZAVLoginHeaderPannel::Awake() {
