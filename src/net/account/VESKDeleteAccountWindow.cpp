@@ -26,27 +26,19 @@ void VESKDeleteAccountWindow::Start() {
 
 void VESKDeleteAccountWindow::Bind() {
     VESKDAViewModel* vm = _deleteAccountVM.get();
-    engine::Ref<VESKButton> remove(Get<VESKButton>("deleteBtn"));
+    auto* remove = Get<VESKButton>("deleteBtn");
     engine::Text* area = nullptr;
     if (auto* areaButton = Get("phoneAreaCode"))
         area = areaButton->GetComponentInChildren<engine::Text>(true);
     engine::BindingSet set(this, vm);
-    set.Click(remove.get(), vm->DeleteCommand())
-        .Property("IsCanClickDelteBtn",
-                  [remove, vm] {
-                      if (remove)
-                          remove->SetIsCanInteractable(vm->IsCanClickDelteBtn());
-                  })
+    CodeCountdown::BindAccountForm(
+        set, vm, remove, "IsCanClickDelteBtn", [vm] { return vm->IsCanClickDelteBtn(); },
+        Get<ZAVInputField>("accountInput"), Get<ZAVInputField>("verificationInput"));
+    set.Click(remove, vm->DeleteCommand())
         .Click(Get<engine::Button>("getCodeBtn"), [vm] { vm->ClickGetCode(); })
         .Click(Get<engine::Button>("closeBtn"), [vm] { vm->ClickCloseBtn(); })
         .Click(Get<engine::Button>("phoneAreaCode"), [vm] { vm->ClickPhoneAreaCode(); })
         .Text(area, "CurrentPhoneArea", [vm] { return vm->CurrentPhoneArea(); })
-        .TwoWay(
-            Get<ZAVInputField>("accountInput"), "AccountNum", [vm] { return vm->AccountNum(); },
-            [vm](const std::string& t) { vm->SetAccountNum(t); })
-        .TwoWay(
-            Get<ZAVInputField>("verificationInput"), "VerifiyCode", [vm] { return vm->VerifiyCode(); },
-            [vm](const std::string& t) { vm->SetVerifiyCode(t); })
         .Handler(vm->VerificationCodeRequest(), [this] { OnClickGetVerificationBtn(); })
         .Handler(vm->RecoverUIRequest(), [this] { RecoverUI(); });
     set.Build();

@@ -41,14 +41,12 @@ void VESKLoginWindow::Start() {
 
 void VESKLoginWindow::Bind() {
     VESKLoginViewModel* vm = loginViewModel.get();
-    engine::Ref<VESKButton> login(Get<VESKButton>("loginBtn"));
+    auto* login = Get<VESKButton>("loginBtn");
     engine::BindingSet set(this, vm);
-    set.Click(login.get(), vm->LoginCommand)
-        .Property("IsCanClickLoginBtn",
-                  [login, vm] {
-                      if (login)
-                          login->SetIsCanInteractable(vm->IsCanClickLoginBtn());
-                  })
+    CodeCountdown::BindAccountForm(
+        set, vm, login, "IsCanClickLoginBtn", [vm] { return vm->IsCanClickLoginBtn(); },
+        Get<ZAVInputField>("accountInput"), Get<ZAVInputField>("verificationInput"));
+    set.Click(login, vm->LoginCommand)
         .Click(Get<engine::Button>("phoneTab"), [vm] { vm->ClickPhoneTab(); })
         .Click(Get<engine::Button>("e-mailTab"), [vm] { vm->ClickEmailTab(); })
         .Click(Get<engine::Button>("getCodeBtn"), [vm] { vm->ClickGetCode(); })
@@ -56,12 +54,6 @@ void VESKLoginWindow::Bind() {
         .Click(Get<engine::Button>("pricyBtn"), [vm] { vm->ClickPriBtn(); })
         .Click(Get<engine::Button>("phoneAreaCode"), [vm] { vm->ClickPhoneAreaCode(); })
         .Text(Get<engine::Text>("areaCode"), "CurrentPhoneArea", [vm] { return vm->CurrentPhoneArea(); })
-        .TwoWay(
-            Get<ZAVInputField>("accountInput"), "AccountNum", [vm] { return vm->AccountNum(); },
-            [vm](const std::string& t) { vm->SetAccountNum(t); })
-        .TwoWay(
-            Get<ZAVInputField>("verificationInput"), "VerifiyCode", [vm] { return vm->VerifiyCode(); },
-            [vm](const std::string& t) { vm->SetVerifiyCode(t); })
         .TwoWay(
             Get<ZAVInputField>("InviteInput"), "InviteCode", [vm] { return vm->InviteCode(); },
             [vm](const std::string& t) { vm->SetInviteCode(t); })
