@@ -3,6 +3,7 @@
 #include "AccountFixture.h"
 
 #include "engine/app/Application.h"
+#include "engine/ui/Text.h"
 #include "engine/video/VideoSystem.h"
 #include "net/account/VESKDAViewModel.h"
 #include "net/account/VESKDeleteAccountWindow.h"
@@ -160,6 +161,50 @@ TEST_F(SettingsTest, CleaningTheCacheKeepsTheLoginSettingsAndTaskFilesAndTheFigu
     EXPECT_TRUE(ZAVUserSessionManager::IsLogin());
     EXPECT_EQ(UserDirectory::ReadSealed(ZAVUserSessionManager::kLoginFile).state,
               UserDirectory::Sealed::Opened);
+}
+
+TEST_F(SettingsTest, TheChangeNumberFormChecksTheNumberByItsAreaAndItsSuccessLogsOut) {
+    server.OnJson("/vr/user/bindPhone", Envelope());
+    server.OnJson("/vr/user/logout", Envelope());
+    const char* form = PanelName::m_ZAV_PERSON_SETTING_CHANGE_PHONE_NUMBER_PANEL;
+    ui().ShowUIForms(form);
+    world.RunFrames(2);
+    ASSERT_TRUE(Shown(form));
+    EXPECT_EQ(TextOf(form, "AreaNum"), "+86");
+    EXPECT_NE(TextOf(form, "Desc").find("+86 13800000000"), std::string::npos) << TextOf(form, "Desc");
+
+    auto* area = Find(form, "AreaNum")->GetComponent<engine::Text>();
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"86", "", "phone_input_placeholde"},
+        {"86", "1380000000", "phone_number_count_error"},
+        {"44", "138000", "phone_number_count_error"},
+        {"44", "1380000", nullptr},
+    };
+    for (const auto& [code, number, refusal] : cases) {
+        area->SetText(std::string("+") + code);
+        Find(form, "AccountInput")->GetComponent<ZAVInputField>()->SetText(number);
+        size_t before = Sent("/vr/user/sendPhoneSmsCode");
+        world.Click(At(form, "GetCodeButton"));
+        if (refusal) {
+            EXPECT_EQ(Toast(), Localised(refusal)) << number << " under +" << code;
+            Settle();
+            EXPECT_EQ(Sent("/vr/user/sendPhoneSmsCode"), before) << number;
+        } else {
+            ASSERT_TRUE(WaitFor([&] { return Sent("/vr/user/sendPhoneSmsCode") == before + 1; }));
+            EXPECT_EQ(LastQuery("/vr/user/sendPhoneSmsCode", "scene"), "2");
+        }
+    }
+    ASSERT_TRUE(WaitFor([&] { return TextOf(form, "GetCodeButton") == "119"; }))
+        << "120 s from the first frame";
+
+    world.Click(At(form, "SureButton"));
+    const char* pop = PanelName::m_ZAV_PERSON_CHANGE_PHONE_NUMBER_SUCCESS_PANEL;
+    ASSERT_TRUE(WaitFor([&] { return Shown(pop); }));
+    world.RunFrames(1);
+    EXPECT_EQ(TextOf(pop, "Description"), "下次请使用新手机号+44-1380000登陆");
+    world.Click(At(pop, "SureButton"));
+    ASSERT_TRUE(WaitFor([&] { return !ZAVUserSessionManager::IsLogin(); }));
+    EXPECT_TRUE(Shown(PanelName::ZAV_MAIN_MENU_PANEL));
 }
 
 TEST_F(SettingsTest, SizesReadInTheLargestUnitThatFits) {
