@@ -19,6 +19,9 @@ public:
     void Next();
 
     bool isPlaying() const { return m_playing; }
+    // Empties the player's video cache: the streams listed under "CACHE_MEDIA_PATHS", the list itself and
+    // the media cache folder. Nothing when the list is empty.
+    void ClearAllMediaCacheResource();
 
     void OnDestroy() override;
 
