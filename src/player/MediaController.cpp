@@ -1,8 +1,14 @@
 #include "player/MediaController.h"
 
+#include "engine/app/Settings.h"
+#include "engine/video/VideoSystem.h"
+#include "player/VESKFileUtil.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
+#include "shell/state/VESKCommonUtil.h"
 #include "shell/state/ZAVStatusManager.h"
+
+#include <nlohmann/json.hpp>
 
 namespace vr {
 
@@ -40,6 +46,19 @@ double MediaController::GetCurrentTime() const {
         return 0;
     double t = player->position();
     return t > 0 ? t : 0;
+}
+
+void MediaController::ClearAllMediaCacheResource() {
+    std::string listed = engine::Settings::GetString("CACHE_MEDIA_PATHS");
+    if (listed.empty())
+        return;
+    auto paths = nlohmann::json::parse(listed, nullptr, false);
+    if (paths.is_array())
+        for (const auto& path : paths)
+            if (path.is_string())
+                engine::video::VideoSystem::mediaCache().Remove(path.get<std::string>());
+    engine::Settings::DeleteKey("CACHE_MEDIA_PATHS");
+    VESKFileUtil::CleanCache(VESKCommonUtil::CACHE_SAVE_PATH());
 }
 
 void MediaController::OnDestroy() {

@@ -21,6 +21,9 @@ public:
     void Next();
 
     bool isPlaying() const { return m_playing; }
+    // Empties the player's video cache: the streams listed under "CACHE_MEDIA_PATHS", the list itself and
+    // the media cache folder. Nothing when the list is empty.
+    void ClearAllMediaCacheResource();
     // The playback position in seconds; 0 without a player, without playback control, or before the start.
     double GetCurrentTime() const;
 

@@ -7,7 +7,7 @@
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
 #include "net/api/ZAVCommonAPI.h"
-#include "player/core/VESKFileUtil.h"
+#include "player/VESKFileUtil.h"
 #include "player/core/VESKWorkReportManager.h"
 #include "shell/settings/PrefstoreManager.h"
 #include "shell/settings/SettingKeys.h"
