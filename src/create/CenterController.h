@@ -7,7 +7,6 @@
 #include "engine/core/Delegate.h"
 #include "engine/media/Texture2D.h"
 
-#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -18,7 +17,8 @@ class CenterController final : public engine::Component {
 public:
     using AlbumSuccess = engine::Delegate<void(const std::vector<UAlbumInfo>& entries)>;
     using AlbumFailure = engine::Delegate<void()>;
-    using CoverLoaded = std::function<void(const std::shared_ptr<engine::Texture2D>&)>;
+    // An owned handler is dropped, unheard, once its owner is gone.
+    using CoverLoaded = engine::Delegate<void(const std::shared_ptr<engine::Texture2D>&)>;
 
     // The media centre of the loaded scenes, found on first use and kept; null when there is none.
     static CenterController* Instance();
