@@ -21,6 +21,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -139,6 +140,21 @@ bool SafeMediaName(const std::string& name) {
     return true;
 }
 
+// "bytes=first-last" or "bytes=first-" within a body of that size, the last byte clamped to the end;
+// none for anything else (the whole body is sent).
+std::optional<std::pair<size_t, size_t>> ByteRange(const std::string& header, size_t size) {
+    unsigned long long first = 0, last = 0;
+    char dash = 0;
+    int n = std::sscanf(header.c_str(), "bytes=%llu%c%llu", &first, &dash, &last);
+    if (n < 2 || dash != '-' || size == 0 || first >= size)
+        return std::nullopt;
+    if (n == 2 || last >= size)
+        last = size - 1;
+    if (last < first)
+        return std::nullopt;
+    return std::pair<size_t, size_t>{first, last};
+}
+
 std::string ContentType(const std::string& name) {
     auto ext = std::filesystem::path(name).extension().string();
     if (ext == ".png")
@@ -193,12 +209,25 @@ int main(int argc, char** argv) {
         std::string name = req.matches[1];
         auto data =
             SafeMediaName(name) && !opt.mediaDir.empty() ? ReadFile(opt.mediaDir / name) : std::nullopt;
-        fmt::print("GET {} -> {}\n", req.path, data ? 200 : 404);
-        std::fflush(stdout);
         if (!data) {
+            fmt::print("GET {} -> 404\n", req.path);
+            std::fflush(stdout);
             res.status = 404;
             return;
         }
+        // Ranges are answered here: the library's own answer names a last byte past the end of a file
+        // shorter than the range asked for, which a player rightly refuses.
+        auto range = ByteRange(req.get_header_value("Range"), data->size());
+        const_cast<httplib::Request&>(req).ranges.clear();
+        if (range) {
+            res.status = 206;
+            res.set_header("Content-Range",
+                           fmt::format("bytes {}-{}/{}", range->first, range->second, data->size()));
+            *data = data->substr(range->first, range->second - range->first + 1);
+        }
+        res.set_header("Accept-Ranges", "bytes");
+        fmt::print("GET {} {}-> {}\n", req.path, req.get_header_value("Range"), res.status);
+        std::fflush(stdout);
         res.set_content(*data, ContentType(name));
     });
     // Each refresh hands out a new pair, as the real server rotates them.

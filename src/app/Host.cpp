@@ -23,6 +23,7 @@
 #include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
+#include "shell/state/AppConfig.h"
 #include "widgets/popups/FormsNetWaitUi.h"
 #include "widgets/popups/FormsSessionUi.h"
 
@@ -255,6 +256,11 @@ int RunHost(int argc, char** argv) {
         screen->transform().SetPosition({0, 0, 8});
     });
     engine::SceneManager::LoadScene("Start");
+    // Until the start-up sequence stands, the host goes on to the main scene the way the launcher does:
+    // prepared while the start scene shows, its activation held for a moment.
+    auto mainScene = engine::SceneManager::LoadSceneAsync(vr::AppConfig::ShortVideoScene);
+    mainScene->allowSceneActivation = false;
+    constexpr double kStartSceneSeconds = 1.5;
 
     std::ifstream scriptFile;
     InputReader reader;
@@ -328,6 +334,8 @@ int RunHost(int argc, char** argv) {
             commands.EndOfInput();
         inputEnded = ended;
         commands.Pump(engine::Time::unscaledTime());
+        if (engine::Time::unscaledTime() >= kStartSceneSeconds)
+            mainScene->allowSceneActivation = true;
         if (commands.quitRequested())
             engine::Application::Quit();
         engine.Frame(dt);
