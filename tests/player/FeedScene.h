@@ -27,6 +27,7 @@ namespace playertest {
 
 using nlohmann::json;
 using platform::testing::FakeApiServer;
+using Feed = std::vector<json>;
 
 // A work of the feed at one address (every resolution empty but the automatic one, unless given).
 inline json Work(const std::string& id, int quality, const std::string& url, json playUrls = json::object()) {

@@ -92,8 +92,7 @@ TEST(PlayQueue, AWorkWithoutTheChosenLevelPlaysAutoAndTheChoiceHoldsForTheNext) 
 }
 
 TEST(PlayQueue, ASwitchReopensAtTheLevelAndGoesBackToWhereItWasAtTheFirstFrame) {
-    FeedScene s(std::vector<json>{
-        Work("w0", 111, "http://media.test/0.mp4", {{"res4K", "http://media.test/0-4k.mp4"}})});
+    FeedScene s(Feed{Work("w0", 111, "http://media.test/0.mp4", {{"res4K", "http://media.test/0-4k.mp4"}})});
     s.ShowFirstFrame(60);
     s.playback().clockRuns = false;
     s.playback().scripted.position = 42.5;
