@@ -65,7 +65,17 @@ public:
         if (beforeStart)
             beforeStart();
         vr::NetConfig::UseServer(server.Url());
-        server.OnJson("/vr/feed/work/recommend", {{"code", "0"}, {"msg", ""}, {"body", {{"list", feed}}}});
+        // "server:/media/a.mp4" names a path of the fake server
+        json list = feed;
+        std::function<void(json&)> onServer = [&](json& j) {
+            if (j.is_string() && j.get<std::string>().starts_with("server:"))
+                j = server.Url(j.get<std::string>().substr(7));
+            if (j.is_structured())
+                for (auto& child : j)
+                    onServer(child);
+        };
+        onServer(list);
+        server.OnJson("/vr/feed/work/recommend", {{"code", "0"}, {"msg", ""}, {"body", {{"list", list}}}});
         for (const char* key : kRecorded)
             vr::EventDispatcher::Instance().addEventListener(
                 key, [this, key](const std::any&) { events.push_back(key); });
