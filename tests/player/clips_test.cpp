@@ -1,6 +1,6 @@
 // The main scene playing the feed's real clips over HTTP from a fake server: the first frame, the loop at
 // the end, a stream that breaks off, and what each eye of the headset sees of a stereo clip.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"

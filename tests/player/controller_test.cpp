@@ -1,7 +1,7 @@
 // The player controller with scripted playback: the order of its events and callbacks, the end of a video
 // and its replay, the timeline of files and live streams, the finished report, the live status polling,
 // and what a bad work or a failing stream does.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "shell/PanelName.h"
 #include "shell/localization/LauguageMgr.h"

@@ -1,6 +1,6 @@
 // What a video type does to the player's displays and materials, stereo 3D on and off, the repair of a
 // material the player reset, and the layout an album file keeps.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "player/core/MediaLoadingController.h"
 

@@ -1,6 +1,6 @@
 // The loading indicator: from an open until the first frame, after a stall that lasted a timer run, and the
 // speed text under it; and the stand-alone player, which lays every video out as left-right 180.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Text.h"

@@ -1,6 +1,6 @@
 // The play queue as the feed fills it: moves with their wrap, end-of-list toasts and 360 filter, the
 // address of the chosen resolution, a resolution switch and the guest limit.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "engine/app/Settings.h"
 #include "shell/PanelName.h"
