@@ -3,6 +3,7 @@
 // and what a bad work or a failing stream does.
 #include "support/FeedScene.h"
 
+#include "engine/app/Settings.h"
 #include "shell/PanelName.h"
 #include "shell/localization/LauguageMgr.h"
 #include "shell/state/ZAVStatusManager.h"
@@ -196,6 +197,23 @@ TEST(PlayerController, AnUnknownTypeOrAFailingStreamNeitherCrashesNorLosesTheQue
     EXPECT_TRUE(s.ui().GetBaseUIFormWithName(PanelName::ZAV_LOAD_VIEW));
     EXPECT_EQ(s.queue().PlaylistIndex(), 0);
     EXPECT_EQ(s.queue().Items().size(), 2u);
+}
+
+TEST(PlayerController, AWorkWithoutAddressesOrWithAShortResolutionRecordStillLeavesAConsistentQueue) {
+    json noAddress = Work("w0", 111, "");
+    json shortRecord = Work("w1", 110, "http://media.test/1.mp4");
+    shortRecord["feedDetail"]["playUrls"] = {{"res2K", "http://media.test/1-2k.mp4"}}; // no other level
+    FeedScene s(Feed{noAddress, shortRecord}, false, [] { engine::Settings::SetInt("RATIO", 3); });
+    ASSERT_EQ(s.queue().Items().size(), 2u);
+    // The first has nothing to open: the player's error path, once, and the queue where it was.
+    s.world.RunFrames(2);
+    EXPECT_EQ(s.world.log().Matching("cannot play work \"w0\"").size(), 1u);
+    EXPECT_TRUE(s.ui().GetBaseUIFormWithName(PanelName::ZAV_LOAD_VIEW));
+    EXPECT_EQ(s.queue().PlaylistIndex(), 0);
+    // The second lacks the chosen level (FHD): its plain address, and the choice stays.
+    s.player().Next();
+    EXPECT_EQ(s.playback().location, "http://media.test/1.mp4");
+    EXPECT_EQ(s.queue().CurrentResolutionRatio(), vr::ResolutionRatioEnum::HEIGH);
 }
 
 } // namespace
