@@ -12,6 +12,7 @@
 #include "shell/scene/PanelControllerCenter.h"
 #include "shell/state/StateManager.h"
 #include "shell/state/ZAVStatusManager.h"
+#include "widgets/input/ImeManager.h"
 #include "widgets/popups/ZAVCommonTipView.h"
 
 namespace playertest {
@@ -87,6 +88,10 @@ TEST(MainSceneRoot, AFormThatHoldsTheVideoPausesItAtItsFirstFrame) {
 
 TEST(MainSceneRoot, ComingBackToTheSceneKeepsOneRootAndOneOfEachManager) {
     FeedScene s(OneWork());
+    // The scene's own map: the keyboard bridge others look up by name, fetched by the event wiring.
+    auto* ime = vr::GameRoot::Instance()->Find("ImeManager");
+    ASSERT_TRUE(ime && ime->GetComponent<vr::ImeManager>());
+    EXPECT_EQ(vr::PanelControllerCenter::instance()->mManager.get(), ime->GetComponent<vr::ImeManager>());
     engine::SceneManager::LoadScene("MobShortVideo");
     s.world.RunFrames(3);
     EXPECT_EQ(engine::SceneObject::FindObjectsOfType<vr::GameRoot>().size(), 1u);
