@@ -1,5 +1,5 @@
 // The main scene playing the feed's real clips over HTTP from a fake server: the first frame, the loop at
-// the end, a stream that breaks off, and what each eye of the headset sees of a stereo clip.
+// the end, a stall midway, a stream that breaks off, and what each eye of the headset sees of a stereo clip.
 #include "support/FeedScene.h"
 
 #include "engine/app/Screen.h"
@@ -8,25 +8,16 @@
 #include "player/core/MediaLoadingController.h"
 #include "shell/PanelName.h"
 #include "support/FeedClips.h"
+#include "support/Files.h"
 #include "support/Pixels.h"
 #include "support/RangeReply.h"
 
 #include <atomic>
-#include <fstream>
-#include <map>
-#include <sstream>
 
 namespace playertest {
 namespace {
 
 using platform::testing::RangeReply;
-
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
 
 // The feed of the named clips, served from "/media/NAME.mp4"; cut, when given, ends every answer after
 // that many bytes of the clip, as a connection that breaks off does.
@@ -48,7 +39,7 @@ struct ClipFeed {
         if (bend) // in many small requests, so that a test can hold back the middle of a clip
             engine::video::VideoSystem::mediaCache().SetChunkSize(16 * 1024);
         for (const auto& clip : clips) {
-            std::string bytes = ReadFile(vr::testing::FeedClip(clip.first));
+            std::string bytes = engine::testing::ReadBytes(vr::testing::FeedClip(clip.first));
             scene.server.On("/media/" + clip.first + ".mp4",
                             [bytes, cut, bend](const FakeApiServer::Request& r) {
                                 auto reply = RangeReply(r, bytes);
