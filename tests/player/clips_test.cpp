@@ -19,13 +19,13 @@ namespace {
 
 using platform::testing::RangeReply;
 
-// The feed of the named clips, served from "/media/NAME.mp4"; cut, when given, ends every answer after
-// that many bytes of the clip, as a connection that breaks off does.
+// The feed of the named clips, served from "/media/NAME.mp4"; a bend, when given, changes the answer to a
+// request from a byte on, and the clips then come in small requests, so that it can reach the middle.
 struct ClipFeed {
     using Clips = std::vector<std::pair<std::string, int>>;
     using Bend = std::function<void(size_t firstByte, FakeApiServer::Reply&)>;
-    explicit ClipFeed(const Clips& clips, size_t cut = 0, Bend bend = {})
-        : scene(Works(clips), true, [this, clips, cut, bend] { Serve(clips, cut, bend); }) {}
+    explicit ClipFeed(const Clips& clips, Bend bend = {})
+        : scene(Works(clips), true, [this, clips, bend] { Serve(clips, bend); }) {}
 
     static std::vector<json> Works(const Clips& clips) {
         std::vector<json> feed;
@@ -33,26 +33,20 @@ struct ClipFeed {
             feed.push_back(Work(name, code, "server:/media/" + name + ".mp4"));
         return feed;
     }
-    void Serve(const Clips& clips, size_t cut,
-               const std::function<void(size_t, FakeApiServer::Reply&)>& bend) {
+    void Serve(const Clips& clips, const Bend& bend) {
         engine::Screen::SetResolution(160, 120); // small, for the tests that look at pixels
-        if (bend) // in many small requests, so that a test can hold back the middle of a clip
+        if (bend)
             engine::video::VideoSystem::mediaCache().SetChunkSize(16 * 1024);
         for (const auto& clip : clips) {
             std::string bytes = engine::testing::ReadBytes(vr::testing::FeedClip(clip.first));
-            scene.server.On("/media/" + clip.first + ".mp4",
-                            [bytes, cut, bend](const FakeApiServer::Request& r) {
-                                auto reply = RangeReply(r, bytes);
-                                if (bend) {
-                                    std::string range = r.Header("Range");
-                                    bend(range.size() > 6 ? std::stoull(range.substr(6)) : 0, reply);
-                                }
-                                if (cut && reply.body.size() > cut) {
-                                    reply.body.resize(cut);
-                                    reply.fault = FakeApiServer::Fault::CutBody;
-                                }
-                                return reply;
-                            });
+            scene.server.On("/media/" + clip.first + ".mp4", [bytes, bend](const FakeApiServer::Request& r) {
+                auto reply = RangeReply(r, bytes);
+                if (bend) {
+                    std::string range = r.Header("Range");
+                    bend(range.size() > 6 ? std::stoull(range.substr(6)) : 0, reply);
+                }
+                return reply;
+            });
         }
     }
     bool FirstFrame(int n = 1) {
@@ -85,7 +79,7 @@ TEST(FeedClips, TheFirstWorkStreamsDrawsAndLoopsAtItsEnd) {
 
 TEST(FeedClips, ASlowServerMidwayStallsThePlaybackAndShowsTheIndicator) {
     std::atomic<bool> held{false};
-    ClipFeed f({{"lr360", 121}}, 0, [&](size_t first, FakeApiServer::Reply& reply) {
+    ClipFeed f({{"lr360", 121}}, [&](size_t first, FakeApiServer::Reply& reply) {
         if (first >= 64 * 1024 && !held.exchange(true))
             reply.delaySeconds = 3;
     });
@@ -101,8 +95,15 @@ TEST(FeedClips, ASlowServerMidwayStallsThePlaybackAndShowsTheIndicator) {
 }
 
 TEST(FeedClips, AStreamThatBreaksOffIsReportedOnceAndTheQueueStays) {
-    ClipFeed f({{"mono180", 110}, {"tb180", 112}}, 4000);
+    // From the middle of the clip on every answer ends early: the first frames play, the rest never comes.
+    ClipFeed f({{"mono180", 110}, {"tb180", 112}}, [](size_t first, FakeApiServer::Reply& reply) {
+        if (first >= 32 * 1024) {
+            reply.body.resize(reply.body.size() / 2);
+            reply.fault = FakeApiServer::Fault::CutBody;
+        }
+    });
     FeedScene& s = f.scene;
+    ASSERT_TRUE(f.FirstFrame());
     ASSERT_TRUE(s.world.RunUntil([&] { return s.world.log().Contains("cannot play work"); }, 30));
     s.world.RunFrames(5);
     EXPECT_EQ(s.world.log().Matching("cannot play work").size(), 1u);
