@@ -5,6 +5,7 @@
 #include "platform/Analytics.h"
 #include "platform/AndroidPlugin.h"
 #include "platform/CrashReporting.h"
+#include "platform/Gallery.h"
 #include "platform/Http.h"
 #include "platform/HttpDns.h"
 #include "platform/KeyStore.h"
@@ -34,6 +35,7 @@ struct ServiceSet {
     std::shared_ptr<Share> share;
     std::shared_ptr<VrKeyboardService> vrKeyboard;
     std::shared_ptr<SpeechService> speech;
+    std::shared_ptr<Gallery> gallery;
 };
 
 // Main thread only.
@@ -57,6 +59,7 @@ public:
     static Share& share();
     static VrKeyboardService& vrKeyboard();
     static SpeechService& speech();
+    static Gallery& gallery();
 };
 
 } // namespace platform

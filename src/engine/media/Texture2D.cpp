@@ -63,10 +63,13 @@ std::string DecodeJpeg(const std::vector<uint8_t>& data, int& w, int& h, std::ve
         err = std::string("not a readable JPEG: ") + tjGetErrorStr2(tj);
     } else if (err = CheckSize(width, height); err.empty()) {
         std::vector<uint8_t> pixels(static_cast<size_t>(width) * static_cast<size_t>(height) * 4);
-        if (tjDecompress2(tj, data.data(), static_cast<unsigned long>(data.size()), pixels.data(), width, 0, height,
-                          TJPF_RGBA, TJFLAG_ACCURATEDCT) != 0 &&
-            tjGetErrorCode(tj) == TJERR_FATAL) {
-            err = std::string("a broken JPEG: ") + tjGetErrorStr2(tj);
+        bool failed = tjDecompress2(tj, data.data(), static_cast<unsigned long>(data.size()), pixels.data(),
+                                    width, 0, height, TJPF_RGBA, TJFLAG_ACCURATEDCT) != 0;
+        std::string message = failed ? tjGetErrorStr2(tj) : "";
+        // A file cut off mid-scan decodes with a warning and grey rows below the cut: broken all the same.
+        if (failed &&
+            (tjGetErrorCode(tj) == TJERR_FATAL || message.find("Premature end") != std::string::npos)) {
+            err = "a broken JPEG: " + message;
         } else {
             w = width;
             h = height;

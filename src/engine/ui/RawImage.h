@@ -8,7 +8,7 @@
 
 namespace engine {
 
-class RawImage final : public Graphic {
+class RawImage : public Graphic {
 public:
     std::shared_ptr<Texture2D> texture;
     Rect uvRect{0, 0, 1, 1};

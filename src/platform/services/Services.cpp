@@ -95,4 +95,8 @@ SpeechService& Services::speech() {
     return Get(Current().speech, [] { return std::make_shared<WebSocketSpeechService>(); });
 }
 
+Gallery& Services::gallery() {
+    return Get(Current().gallery, [] { return std::make_shared<FileGallery>(); });
+}
+
 } // namespace platform

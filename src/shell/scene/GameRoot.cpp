@@ -2,6 +2,7 @@
 
 #include "engine/app/Settings.h"
 #include "engine/core/Log.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "player/core/MediaController.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
@@ -30,6 +31,13 @@ void GameRoot::Describe(engine::TypeBuilder<GameRoot>& b) {
                      root.m_StringObjectDictionary[it.key()] = o;
                  }
                  return {};
+             });
+    b.Custom("AllSpriteAltlas",
+             [](GameRoot& root, const nlohmann::json& j, engine::FieldContext&) -> std::string {
+                 if (!j.is_string())
+                     return "expected the resource path of an atlas";
+                 root.AllSpriteAltlas = engine::Resources::LoadAtlas(j.get<std::string>());
+                 return root.AllSpriteAltlas ? std::string() : "no atlas at " + j.get<std::string>();
              });
 }
 

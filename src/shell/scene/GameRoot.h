@@ -24,6 +24,8 @@ public:
     void SetStringObjectDictionary(const StringObjectDictionary& entries);
     // The object registered under a name, or null.
     engine::SceneObject* Find(std::string_view name) const;
+    // The app's shared sprites ("default_photos" is the default video cover).
+    std::shared_ptr<engine::SpriteAtlas> AllSpriteAltlas;
 
     // Into the text of the scene object "log" when there is one, else the engine log.
     void log(const std::string& text);
@@ -38,7 +40,6 @@ public:
 
     engine::Ref<engine::SceneObject> DebugObj;
     engine::Ref<engine::SceneObject> SougoKeyBoard;
-    std::shared_ptr<engine::SpriteAtlas> AllSpriteAltlas;
     engine::Ref<engine::SceneObject> ZAVLayerMaskLayerObj;
 
     void Awake() override;

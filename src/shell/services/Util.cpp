@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/ui/RectTransform.h"
+#include "platform/Crypto.h"
 #include "platform/Services.h"
 
 #include <algorithm>
@@ -28,6 +29,10 @@ bool Util::UIIntersect(const engine::Transform& root, const engine::Transform& a
 
 void Util::OpenAppDetail() {
     platform::Services::share().OpenAppSettings();
+}
+
+std::string Util::md5(const std::string& text) {
+    return platform::crypto::Md5Hex(text);
 }
 
 } // namespace vr

@@ -3,6 +3,8 @@
 
 #include "engine/core/Math.h"
 
+#include <string>
+
 namespace engine {
 class Transform;
 }
@@ -19,6 +21,8 @@ public:
                             const engine::Transform& b);
     // The system's settings page of this app (a permission denied for good is given back there).
     static void OpenAppDetail();
+    // The MD5 of the text's bytes, as it stands, in 32 lower-case hex digits: the key of remote pictures.
+    static std::string md5(const std::string& text);
 };
 
 } // namespace vr

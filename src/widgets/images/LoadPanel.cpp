@@ -1,0 +1,7 @@
+#include "widgets/images/LoadPanel.h"
+
+namespace vr {
+
+ENGINE_COMPONENT(LoadPanel)
+
+} // namespace vr

@@ -1,0 +1,132 @@
+// The demo server's covers and head images as the app's loaders fetch them: every picture the demo feed
+// names, at the sizes the screens ask for.
+#include "support/World.h"
+#include "widgets/images/ImageLoaderManager.h"
+#include "widgets/images/NetTexture.h"
+#include "widgets/images/ZAVCommonImageUnit.h"
+
+#include <nlohmann/json.hpp>
+
+#include <gtest/gtest.h>
+
+#include <fcntl.h>
+#include <sys/prctl.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+namespace {
+
+using Size = vr::ZAVCommonImageUnit::ImageSizeEnum;
+
+// The demo server on a free port, serving pictures made by the demo's own media script.
+class DemoServer final {
+public:
+    DemoServer() {
+        std::string build = VIDRO_BUILD_DIR;
+        m_media = build + "/demo-pictures";
+        std::string make =
+            std::string(VIDRO_RESOURCES) + "/../devserver/make-media " + m_media + " --pictures";
+        EXPECT_EQ(std::system(make.c_str()), 0);
+        auto portFile = std::filesystem::path(m_media) / ("port-" + std::to_string(::getpid()));
+        std::filesystem::remove(portFile);
+        m_pid = ::fork();
+        if (m_pid == 0) {
+            // it goes with the test, however the test ends, and keeps its lines to itself
+            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
+            int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, STDOUT_FILENO);
+            ::dup2(null, STDERR_FILENO);
+            std::string program = build + "/vidro-devserver";
+            std::string config = std::string(VIDRO_RESOURCES) + "/ConfigFile/NetConfig.json";
+            ::execl(program.c_str(), program.c_str(), "--port", "0", "--port-file", portFile.c_str(),
+                    "--media", m_media.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
+            std::_Exit(127);
+        }
+        for (int i = 0; i < 200 && port.empty(); ++i) {
+            std::ifstream in(portFile);
+            std::getline(in, port);
+            if (port.empty())
+                ::usleep(25000);
+        }
+        std::filesystem::remove(portFile);
+    }
+    ~DemoServer() {
+        if (m_pid > 0) {
+            ::kill(m_pid, SIGTERM);
+            ::waitpid(m_pid, nullptr, 0);
+        }
+    }
+    std::string Base() const { return "http://127.0.0.1:" + port; }
+
+    std::string port;
+
+private:
+    std::string m_media;
+    pid_t m_pid{-1};
+};
+
+// The demo feed's answer as the server sends it.
+nlohmann::json Feed(const std::string& base) {
+    std::ifstream in(std::string(VIDRO_RESOURCES) + "/../devserver/data/recommend.json");
+    std::stringstream text;
+    text << in.rdbuf();
+    std::string s = text.str();
+    for (size_t at; (at = s.find("{{BASE}}")) != std::string::npos;)
+        s.replace(at, 8, base);
+    return nlohmann::json::parse(s);
+}
+
+TEST(DemoImages, EveryCoverAndHeadImageOfTheFeedLoadsAtItsSizes) {
+    DemoServer server;
+    ASSERT_FALSE(server.port.empty()) << "the demo server did not start";
+    engine::testing::World world;
+    std::map<std::string, std::pair<int, int>> sizes; // address -> picture size
+    auto want = [&](const std::string& url) { sizes.emplace(url, std::pair{0, 0}); };
+    int works = 0, heads = 0;
+    nlohmann::json feed = Feed(server.Base());
+    for (const auto& item : feed["body"]["list"]) {
+        const auto& d = item["feedDetail"];
+        if (d.contains("poster")) {
+            ++works;
+            for (auto size : {Size::SMALL, Size::MID, Size::BIG})
+                want(vr::ZAVCommonImageUnit::GetCoverUrl(d["poster"], size));
+        }
+        for (const char* who : {"author", "anchor"})
+            if (d.contains(who)) {
+                ++heads;
+                want(vr::ZAVCommonImageUnit::GetHeadImageUrl(d[who]["headPhoto"], Size::SMALL));
+            }
+    }
+    ASSERT_EQ(works, 9); // the first page: a work of every video type, and a live room
+    ASSERT_EQ(heads, 10);
+    int loaded = 0;
+    for (auto& [url, size] : sizes) {
+        auto* slot = &size;
+        auto keep = [slot, &loaded](const std::shared_ptr<engine::Texture2D>& t) {
+            *slot = {t->width(), t->height()};
+            ++loaded;
+        };
+        if (url.find("x-oss-process") != std::string::npos)
+            vr::ImageLoaderManager::Instance()->LoadCacheImageWithUrl(
+                url, [keep](const auto& t, int) { keep(t); });
+        else
+            vr::NetTexture::GetTexture2D(url, [keep](const std::string&, const auto& t) { keep(t); });
+    }
+    ASSERT_TRUE(world.RunUntil([&] { return loaded == int(sizes.size()); }))
+        << loaded << " of " << sizes.size();
+    for (const auto& [url, size] : sizes) {
+        auto expected = url.find("_poster_small_.") != std::string::npos   ? std::pair{160, 90}
+                        : url.find("_poster_large_.") != std::string::npos ? std::pair{640, 360}
+                        : url.find("_poster.") != std::string::npos        ? std::pair{320, 180}
+                                                                           : std::pair{100, 100};
+        EXPECT_EQ(size, expected) << url;
+    }
+}
+
+} // namespace
