@@ -29,9 +29,11 @@ clip() {
     lr) graph="$left[l];$right[r];[l][r]hstack" ;;
     tb) graph="$left[l];$right[r];[l][r]vstack" ;;
   esac
+  # made beside and renamed, so that a reader at the same time never meets half a clip
+  local tmp="$out.$$.tmp.mp4"
   ffmpeg -loglevel error -y -filter_complex "$graph" -c:v libx264 -preset ultrafast -g "$fps" \
-    -pix_fmt yuv420p -movflags +faststart "$out.tmp.mp4"
-  mv "$out.tmp.mp4" "$out"
+    -pix_fmt yuv420p -movflags +faststart "$tmp"
+  mv "$tmp" "$out"
 }
 
 clip mono180 256 256 none
