@@ -308,6 +308,9 @@ void MediaController::OnPlayerEvent(engine::video::PlayerEvent event, engine::vi
     case PlayerEvent::Error:
         OnError();
         break;
+    case PlayerEvent::Stalled:
+        OnStalled();
+        break;
     default:
         break;
     }
