@@ -22,14 +22,10 @@ struct GetAliTokenResults {
 
     static constexpr auto Fields() {
         using G = GetAliTokenResults;
-        return std::tuple{Field("endpoint", &G::endpoint),
-                          Field("bucket", &G::bucket),
-                          Field("fileUri", &G::fileUri),
-                          Field("accessKeyId", &G::accessKeyId),
-                          Field("accessKeySecret", &G::accessKeySecret),
-                          Field("expiration", &G::expiration),
-                          Field("securityToken", &G::securityToken),
-                          Field("callbackUrl", &G::callbackUrl),
+        return std::tuple{Field("endpoint", &G::endpoint), Field("bucket", &G::bucket),
+                          Field("fileUri", &G::fileUri), Field("accessKeyId", &G::accessKeyId),
+                          Field("accessKeySecret", &G::accessKeySecret), Field("expiration", &G::expiration),
+                          Field("securityToken", &G::securityToken), Field("callbackUrl", &G::callbackUrl),
                           Field("videoId", &G::videoId)};
     }
 };
@@ -47,15 +43,10 @@ struct GetAWSTokenResults {
 
     static constexpr auto Fields() {
         using G = GetAWSTokenResults;
-        return std::tuple{Field("taskID", &G::taskID),
-                          Field("platform", &G::platform),
-                          Field("bucket", &G::bucket),
-                          Field("region", &G::region),
-                          Field("posterObjectKey", &G::posterObjectKey),
-                          Field("videoObjectKey", &G::videoObjectKey),
-                          Field("accessKeyId", &G::accessKeyId),
-                          Field("accessKeySecret", &G::accessKeySecret),
-                          Field("sessionToken", &G::sessionToken)};
+        return std::tuple{Field("taskID", &G::taskID), Field("platform", &G::platform), Field("bucket", &G::bucket),
+                          Field("region", &G::region), Field("posterObjectKey", &G::posterObjectKey),
+                          Field("videoObjectKey", &G::videoObjectKey), Field("accessKeyId", &G::accessKeyId),
+                          Field("accessKeySecret", &G::accessKeySecret), Field("sessionToken", &G::sessionToken)};
     }
 };
 
