@@ -1,7 +1,8 @@
-// A 200 MB video file through the player's resumable download against the curl tool writing the same file
-// from the same loopback server, in the same run. Each side runs in a process of its own and writes its
-// file to the same folder; the file is removed after every transfer.
-// Figure: throughput of the resumable download at least 0.9x the curl tool's (median of alternating rounds).
+// A 200 MB video file through the player's resumable download and its media cache against the curl tool
+// writing the same file from the same loopback server, in the same run. Each side runs in a process of its
+// own and writes its file to the same folder; the file is removed after every transfer. Figure: throughput of
+// the resumable download at least 0.9x the curl tool's (median of alternating rounds); the media cache's
+// throughput on the same file is shown beside it.
 #include "Harness.h"
 #include "ServerProcess.h"
 
@@ -9,6 +10,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/video/VideoSystem.h"
 #include "player/core/FileControllerManager.h"
 
 #include <sys/wait.h>
@@ -51,13 +53,36 @@ void Routes(platform::testing::LoopbackHttpServer& http) {
     });
 }
 
-// Our side: one download in a fresh engine with the app's component; prints "bytes seconds ok".
-int RunOurs(const std::string& url, const std::string& folder) {
+// The same file into the player's media cache, as the stream cache asks for the current video; prints
+// "bytes seconds status" like the curl tool.
+int RunCache(engine::Engine& engine, const std::string& url, const std::string& folder) {
+    engine::video::VideoSystem::SetMediaCacheFolder(std::filesystem::path(folder) / "cache");
+    auto& cache = engine::video::VideoSystem::mediaCache();
+    double start = bench::Now();
+    cache.Add(url, {}, {2048});
+    while (cache.Status(url) == engine::video::CacheStatus::Caching) {
+        engine.Frame(0.001);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    double seconds = bench::Now() - start;
+    bool ok = cache.Status(url) == engine::video::CacheStatus::Cached;
+    std::error_code ec;
+    auto bytes =
+        ok ? std::filesystem::file_size(cache.folder() / engine::video::MediaCache::FileNamesOf(url)[1], ec)
+           : 0;
+    std::printf("%llu %.6f %d\n", static_cast<unsigned long long>(bytes), seconds, ok ? 200 : 0);
+    return ok ? 0 : 1;
+}
+
+// Our side: one download in a fresh engine with the app's component; prints "bytes seconds status".
+int RunOurs(const std::string& mode, const std::string& url, const std::string& folder) {
     engine::Engine engine(std::make_shared<engine::SystemClock>());
     engine::ApplicationConfig cfg;
     cfg.persistentDataPath = folder;
     cfg.configPath = folder;
     engine::Application::Configure(cfg);
+    if (mode == "cache")
+        return RunCache(engine, url, folder);
     auto* manager = engine::SceneObject::Create("Downloads")->AddComponent<vr::FileControllerManager>();
     bool done = false, ok = false;
     std::string path;
@@ -116,15 +141,15 @@ std::string Exec(const std::vector<std::string>& args) {
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 4 && std::string(argv[1]) == "--ours")
-        return RunOurs(argv[2], argv[3]);
+    if (argc == 5 && std::string(argv[1]) == "--ours")
+        return RunOurs(argv[2], argv[3], argv[4]);
 
     bench::ServerProcess server(Routes);
     std::string url = server.Url("/video.mp4");
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "download-bench";
     bench::Report report;
-    std::vector<double> ours, curl;
+    std::vector<double> ours, cached, curl;
     auto clean = [&] {
         std::error_code ec;
         std::filesystem::remove_all(folder, ec);
