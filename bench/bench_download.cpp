@@ -15,6 +15,7 @@
 
 #include <sys/wait.h>
 
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <thread>
@@ -22,7 +23,7 @@
 namespace {
 
 constexpr size_t kSize = 200u << 20;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 
 const std::string& Pattern() {
     static const std::string bytes = [] {
@@ -143,6 +144,12 @@ std::string Exec(const std::vector<std::string>& args) {
 int main(int argc, char** argv) {
     if (argc == 5 && std::string(argv[1]) == "--ours")
         return RunOurs(argv[2], argv[3], argv[4]);
+    // A child started with the wrong arguments must never start children of its own.
+    if (std::getenv("VIDRO_BENCH_DOWNLOAD_CHILD")) {
+        std::fprintf(stderr, "bench_download: a child was started without its mode\n");
+        return 2;
+    }
+    setenv("VIDRO_BENCH_DOWNLOAD_CHILD", "1", 1);
 
     bench::ServerProcess server(Routes);
     std::string url = server.Url("/video.mp4");
@@ -172,18 +179,24 @@ int main(int argc, char** argv) {
         bench::InTurn(
             round,
             [&] {
-                measure({self, "--ours", url, folder.string()}, ours, "the resumable download");
+                measure({self, "--ours", "download", url, folder.string()}, ours, "the resumable download");
+                measure({self, "--ours", "cache", url, folder.string()}, cached, "the media cache");
             },
             [&] {
                 measure({"curl", "-q", "-s", "-S", "--noproxy", "*", "-o", (folder / "curl.bin").string(),
                          "-w", "%{size_download} %{time_total} %{http_code}\n", url},
                         curl, "the curl tool");
             });
-    clean();
-    std::filesystem::remove_all(folder);
-    char line[160];
-    std::snprintf(line, sizeof line, "resumable download %.0f MB/s, curl tool %.0f MB/s (medians)",
-                  bench::Median(ours), bench::Median(curl));
+    std::error_code ec;
+    std::filesystem::remove_all(folder, ec);
+    char line[200];
+    std::snprintf(line, sizeof line,
+                  "resumable download %.0f MB/s, media cache %.0f MB/s, curl tool %.0f MB/s (medians)",
+                  bench::Median(ours), bench::Median(cached), bench::Median(curl));
+    report.Note(line);
+    // The media cache fetches in bounded ranges so that a player can read while they arrive: shown, no goal.
+    std::snprintf(line, sizeof line, "media cache: %.2fx the curl tool",
+                  bench::Median(curl) > 0 ? bench::Median(cached) / bench::Median(curl) : 0);
     report.Note(line);
     double ratio = bench::Median(curl) > 0 ? bench::Median(ours) / bench::Median(curl) : 0;
     report.Ratio("download_resumable_throughput", ratio, bench::AtLeast(0.9));
