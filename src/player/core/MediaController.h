@@ -154,6 +154,8 @@ private:
     void UpdateLoading();
     bool IsLiveTimeline() const;
     void OnStalled();
+    void OnFirstFrameCache();
+    void StartStreamCache();
     void CleanMediaCache(bool spareInUse);
     void CachingWalk();
     void CacheMediaWithIndex(int m, int current, int step);

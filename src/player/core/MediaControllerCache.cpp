@@ -14,6 +14,7 @@
 #include "shell/state/VESKGlobalSetting.h"
 #include "shell/timer/ZAVCommonTimer.h"
 
+#include <algorithm>
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
@@ -41,6 +42,20 @@ bool FeedIsCommon() {
 } // namespace
 
 void MediaController::OnStalled() {
+    StartStreamCache();
+}
+
+void MediaController::OnFirstFrameCache() {
+    // A stream that never stalls (a fast network) would never be cached: its first frame read through
+    // the media cache starts the index as well.
+    auto* q = MediaItemListManager::Instance();
+    const std::string url = q && q->CurrentItem() ? q->CurrentItem()->mediaPath.path : std::string();
+    auto held = Cache().Urls();
+    if (IsHttp(url) && std::find(held.begin(), held.end(), url) != held.end())
+        StartStreamCache();
+}
+
+void MediaController::StartStreamCache() {
     if (!_isFirstInitCache)
         return;
     CleanMediaPathsWithFile();
