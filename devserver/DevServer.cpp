@@ -13,6 +13,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -21,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <sstream>
 #include <string>
@@ -232,7 +234,27 @@ int main(int argc, char** argv) {
     });
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
-    auto answer = [&routes, &base, &refreshes, &key](const httplib::Request& req, httplib::Response& res) {
+    // The feed comes in pages: each device gets the next "num" works of the demo's list, then empty pages.
+    std::mutex feedMutex;
+    std::map<std::string, size_t> feedCursors;
+    auto feedPage = [&routes, &feedMutex, &feedCursors](const httplib::Request& req) {
+        nlohmann::ordered_json answer = nlohmann::ordered_json::parse(routes.at(req.path));
+        auto& list = answer["body"]["list"];
+        size_t num = 10;
+        try {
+            num = std::clamp<size_t>(std::stoul(req.get_param_value("num")), 1, 50);
+        } catch (...) {
+        }
+        std::lock_guard lock(feedMutex);
+        size_t& cursor = feedCursors[req.get_param_value("deviceId")];
+        nlohmann::ordered_json page = nlohmann::ordered_json::array();
+        for (; cursor < list.size() && page.size() < num; ++cursor)
+            page.push_back(list[cursor]);
+        list = std::move(page);
+        return answer;
+    };
+    auto answer = [&routes, &base, &refreshes, &key, &feedPage](const httplib::Request& req,
+                                                                httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -257,7 +279,7 @@ int main(int argc, char** argv) {
             res.set_content(R"({"code":"404","msg":"not in the demo data","body":{}})", "application/json");
             return;
         }
-        std::string text = it->second;
+        std::string text = req.path == "/vr/feed/work/recommend" ? feedPage(req).dump() : it->second;
         ReplaceAll(text, "{{BASE}}", base);
         res.set_content(text, "application/json");
     };

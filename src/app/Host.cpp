@@ -23,7 +23,10 @@
 #include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
+#include "player/core/VESKWorkReportManager.h"
+#include "player/core/VideoCacheManager.h"
 #include "shell/state/AppConfig.h"
+#include "shell/state/VESKCommonUtil.h"
 #include "widgets/popups/FormsNetWaitUi.h"
 #include "widgets/popups/FormsSessionUi.h"
 
@@ -256,6 +259,18 @@ int RunHost(int argc, char** argv) {
         screen->transform().SetPosition({0, 0, 8});
     });
     engine::SceneManager::LoadScene("Start");
+    // The feed's media cache lives where the app keeps it; what the start keeps of it and the persistent
+    // holders of cached works and watch reports are made here until the start-up sequence makes them.
+    engine::video::VideoSystem::SetMediaCacheFolder(vr::VESKCommonUtil::CACHE_SAVE_PATH());
+    vr::VideoCacheManager::CleanMediaCacheAtStart();
+    {
+        auto* centre = engine::SceneObject::Create("CenterController");
+        engine::DontDestroyOnLoad(centre);
+        centre->AddComponent<vr::VideoCacheManager>();
+        auto* launcher = engine::SceneObject::Create("AppLauncher");
+        engine::DontDestroyOnLoad(launcher);
+        launcher->AddComponent<vr::VESKWorkReportManager>();
+    }
     // Until the start-up sequence stands, the host goes on to the main scene the way the launcher does:
     // prepared while the start scene shows, its activation held for a moment.
     auto mainScene = engine::SceneManager::LoadSceneAsync(vr::AppConfig::ShortVideoScene);

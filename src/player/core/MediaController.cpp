@@ -308,6 +308,9 @@ void MediaController::OnPlayerEvent(engine::video::PlayerEvent event, engine::vi
     case PlayerEvent::Error:
         OnError();
         break;
+    case PlayerEvent::Stalled:
+        OnStalled();
+        break;
     default:
         break;
     }
@@ -340,6 +343,7 @@ void MediaController::OnFirstFrame() {
     isWorkPort = false;
     m_endHandled = false;
     EventDispatcher::Instance().dispatchEvent(EventName::VESK_MEDIA_FIRST_FRAME, q ? q->PlaylistIndex() : 0);
+    OnFirstFrameCache();
     if (UIManager::GetInstance()->UIPanelPauseVideo)
         Pause(false);
 }

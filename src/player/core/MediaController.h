@@ -6,6 +6,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Delegate.h"
+#include "engine/video/MediaCache.h"
 #include "engine/video/VideoDisplay.h"
 #include "engine/video/VideoPlayer.h"
 #include "player/core/MediaItem.h"
@@ -13,7 +14,10 @@
 #include "player/core/VideoType.h"
 
 #include <cstdint>
+#include <list>
+#include <map>
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +82,38 @@ public:
     void HideLoadingController();
     std::string GetCurrentBitRate() const;
 
+    // Stream cache: the current feed video fetched whole, the next few in part, for a quick start.
+    struct CacheNode {
+        std::string Key;
+        std::shared_ptr<MediaItem> VideoData;
+    };
+    static constexpr std::int64_t kCacheCapacity = 5368709120; // 5 GiB
+    static constexpr int kCacheAhead = 5;
+    static constexpr int kMaxRequiredBitRate = 2048;
+    void InitCache(std::int64_t capacity);
+    void AddVideoCache(const std::string& url, const std::shared_ptr<MediaItem>& item);
+    // By value: callers pass keys of the nodes it removes.
+    void RemoveNode(std::string key);
+    void SaveMediaPathsToFile();
+    // Empties the index, the media cache and its folder, sparing the streams in use and the one the
+    // cached-works list offers at the next start.
+    void CleanMediaPathsWithFile();
+    // Empties them all, in use or offered alike.
+    void ClearAllMediaCacheResource();
+    // Most recently added first; none while the index is empty.
+    std::optional<std::vector<CacheNode>> GetAllWorkItemsCache() const;
+    std::int64_t GetAllMediaSize() const;
+    void StartCacheMedia();
+    void StopCacheMedia();
+    bool IsSupportCaching() const;
+    engine::video::CacheStatus GetCachedMediaStatus(const std::string& url, float* progress) const;
+    void AddMediaCacheWithUrl(const std::string& url);
+    void PauseDownLoadOfMediaToCache(const std::string& url);
+    void ResumeDownloadOfMediaToCache(const std::string& url);
+    void CancelDownloadOfMediaToCache(const std::string& url);
+    void RemoveMediaFromCache(const std::string& url);
+    bool IsCacheIndexMade() const { return !_isFirstInitCache; }
+
     engine::Ref<MediaLoadingController> SphereLoading;
     engine::Ref<MediaLoadingController> PlaneLoading;
     engine::Ref<engine::video::VideoPlayer> mediaPlayer;
@@ -117,6 +153,12 @@ private:
     void MakeLoadingTimer();
     void UpdateLoading();
     bool IsLiveTimeline() const;
+    void OnStalled();
+    void OnFirstFrameCache();
+    void StartStreamCache();
+    void CleanMediaCache(bool spareInUse);
+    void CachingWalk();
+    void CacheMediaWithIndex(int m, int current, int step);
 
     MediaType _currentMediaType{MediaType::SPHERE};
     std::int32_t _currentVideoType{120};
@@ -135,6 +177,13 @@ private:
     bool _isHave3D{false};
     // The end of the video was handled in this pass; cleared once the position leaves the last second.
     bool m_endHandled{false};
+
+    std::int64_t _capacity{kCacheCapacity};
+    // The index in order of addition, most recent first, and by address.
+    std::list<CacheNode> _order;
+    std::map<std::string, std::list<CacheNode>::iterator> _cache;
+    engine::Ref<ZAVCommonTimer> _mediaCacheTimer;
+    bool _isFirstInitCache{true};
 };
 
 } // namespace vr
