@@ -3,7 +3,9 @@
 // covers and clips under /media/ from a folder. "{{BASE}}" in an answer becomes the server's own address,
 // so covers and play addresses point back at it. Like the real server it checks every API request's
 // signature, with the signing key of the configuration files the app is given (--config, in the app's
-// order: the packed file, then the override), and refuses a bad one.
+// order: the packed file, then the override), and refuses a bad one. The account endpoints keep their
+// state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through.
+#include "DemoAccounts.h"
 #include "RequestSignature.h"
 
 #include <httplib.h>
@@ -191,8 +193,10 @@ int main(int argc, char** argv) {
         return 1;
     }
     std::map<std::string, std::string> routes;
+    std::unique_ptr<vidro::server::DemoAccounts> accounts;
     try {
         routes = LoadRoutes(opt.dataDir);
+        accounts = std::make_unique<vidro::server::DemoAccounts>(opt.dataDir / "accounts.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -253,7 +257,7 @@ int main(int argc, char** argv) {
         list = std::move(page);
         return answer;
     };
-    auto answer = [&routes, &base, &refreshes, &key, &feedPage](const httplib::Request& req,
+    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts](const httplib::Request& req,
                                                                 httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
@@ -269,6 +273,12 @@ int main(int argc, char** argv) {
             answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
             answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
             res.set_content(answer.dump(), "application/json");
+            return;
+        }
+        if (auto account = accounts->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (accounts)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*account, "application/json");
             return;
         }
         auto it = routes.find(req.path);

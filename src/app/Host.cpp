@@ -23,8 +23,10 @@
 #include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
+#include "platform/android/SimAndroidPlugin.h"
 #include "player/core/VESKWorkReportManager.h"
 #include "player/core/VideoCacheManager.h"
+#include "shell/forms/UIManager.h"
 #include "shell/state/AppConfig.h"
 #include "shell/state/VESKCommonUtil.h"
 #include "widgets/popups/FormsNetWaitUi.h"
@@ -236,6 +238,10 @@ int RunHost(int argc, char** argv) {
     // Server calls and logouts tell the user through the scene's VR forms.
     vr::NetWaitUi::Install(std::make_shared<vr::FormsNetWaitUi>());
     vr::SessionUi::Install(std::make_shared<vr::FormsSessionUi>());
+    // A desktop has no SIM card: the carrier's one-key login fails as on a phone without one, and the
+    // login goes on with the app's own form.
+    if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin()))
+        plugin->loginAnswers = {{"GetLoginTokenFailed", "600011"}};
 
     engine::Screen::SetResolution(opt.width, opt.height);
     std::string why;
@@ -316,6 +322,20 @@ int RunHost(int argc, char** argv) {
         engine::InputSystem::Get().PressKey(key);
         engine::InputSystem::Get().ReleaseKey(key);
         return true;
+    };
+
+    commands.onScene = [](const std::string& name) -> std::string {
+        if (!engine::SceneManager::Exists(name))
+            return "no scene " + name;
+        engine::SceneManager::LoadScene(name);
+        return {};
+    };
+    commands.onOpen = [](const std::string& path) -> std::string {
+        auto* ui = vr::UIManager::GetInstance();
+        if (!ui->CreateUiForm(path))
+            return "no form " + path + " in this scene";
+        ui->ShowUIForms(path);
+        return {};
     };
 
     commands.onShot = [](const std::string& path) -> std::string {

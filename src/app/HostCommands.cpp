@@ -112,12 +112,21 @@ void HostCommands::Run(const std::string& raw, double now) {
                           : onShot     ? onShot(rest)
                                        : "nothing is drawn";
         Say(err.empty() ? "shot: " + Echo(rest) + "\n" : "! " + Echo(err) + "\n");
+    } else if (verb == "scene" || verb == "open") {
+        const auto& action = verb == "scene" ? onScene : onOpen;
+        std::string err = rest.empty() ? verb + " takes a name"
+                          : action     ? action(rest)
+                                       : verb + " is not available";
+        if (!err.empty())
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + Echo(rest) + "\n");
     } else {
         Say("! unknown command: " + Echo(line) +
-            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png, quit)\n");
+            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png, scene NAME, open "
+            "FORM, "
+            "quit)\n");
     }
 }
 

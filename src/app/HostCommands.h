@@ -1,5 +1,6 @@
 // The host's input lines: click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png,
-// quit. Lines queue up and run in order; a wait holds the ones after it while frames go on.
+// scene NAME, open FORM, quit. Lines queue up and run in order; a wait holds the ones after it while frames
+// go on.
 #pragma once
 
 #include "app/ScreenText.h"
@@ -19,6 +20,10 @@ public:
     std::function<bool(const std::string& name)> onKey;
     // Writes the picture drawn last to a PNG file; an empty answer, or why it could not.
     std::function<std::string(const std::string& path)> onShot;
+    // Loads a scene by name, and shows a VR form by its resource path (what another screen of the app would
+    // open); each answers empty, or why it could not. Unset: refused.
+    std::function<std::string(const std::string& name)> onScene;
+    std::function<std::string(const std::string& path)> onOpen;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 

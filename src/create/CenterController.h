@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Delegate.h"
 #include "engine/media/Texture2D.h"
 
 #include <functional>
@@ -13,7 +14,8 @@ namespace vr {
 
 class CenterController final : public engine::Component {
 public:
-    using CoverLoaded = std::function<void(const std::shared_ptr<engine::Texture2D>&)>;
+    // An owned handler is dropped, unheard, once its owner is gone.
+    using CoverLoaded = engine::Delegate<void(const std::shared_ptr<engine::Texture2D>&)>;
 
     // The component of the object "CenterController", or null when there is none.
     static CenterController* Instance();

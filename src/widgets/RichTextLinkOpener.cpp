@@ -16,11 +16,15 @@ std::optional<std::string> RichTextLinkOpener::LinkAt(engine::SceneObject& objec
     return label ? label->LinkAtScreenPoint(screen) : std::nullopt;
 }
 
-bool RichTextLinkOpener::OpenWebAddress(const std::string& address) {
+bool RichTextLinkOpener::IsWebAddress(const std::string& address) {
     std::string lower = address;
     std::transform(lower.begin(), lower.end(), lower.begin(),
                    [](unsigned char c) { return std::tolower(c); });
-    if (!lower.starts_with("http://") && !lower.starts_with("https://")) {
+    return lower.starts_with("http://") || lower.starts_with("https://");
+}
+
+bool RichTextLinkOpener::OpenWebAddress(const std::string& address) {
+    if (!IsWebAddress(address)) {
         engine::Log::Warning("[Link]: not a web address, not opened");
         return false;
     }

@@ -15,6 +15,7 @@ public:
     static std::optional<std::string> LinkAt(engine::SceneObject& object, engine::Vec2 screen);
     // Opens only http and https addresses: a label may carry text of any origin.
     static bool OpenWebAddress(const std::string& address);
+    static bool IsWebAddress(const std::string& address);
 
     void OnPointerClick(const engine::PointerEvent& e) override;
 };

@@ -44,7 +44,8 @@ TEST_F(LauguageMgrTest, AFreshInstallShowsChineseWhateverTheDeviceLanguage) {
     EXPECT_EQ(mgr.CurrentType(), vr::LanguageType::zh_CN);
     EXPECT_EQ(mgr.ShowText("hello"), "你好");
     EXPECT_EQ(Language(), "zh_CN");
-    EXPECT_EQ(mgr.LauguageTypes, (std::vector<std::string>{"zh_CN"}));
+    EXPECT_EQ(mgr.LauguageTypes,
+              (std::vector<std::string>{"zh_CN", "en_US", "de_DE", "es_ES", "ja_JP", "ko_KR"}));
 }
 
 TEST_F(LauguageMgrTest, SwitchStoresTheCodeRunsTheNoticeAndHoldsAfterARestart) {

@@ -2,6 +2,8 @@
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 #include "support/World.h"
+#include "widgets/images/LoadPanel.h"
+#include "widgets/images/LoadingSpinners.h"
 #include "widgets/popups/NetWaitPanel.h"
 #include "widgets/popups/ZAVCommentAlertController.h"
 #include "widgets/popups/ZAVCommonTipView.h"
@@ -40,6 +42,7 @@ TEST(FormTemplates, EveryFormPathInUseLoadsAsItsFormInTheMainScene) {
         {PanelName::ZAV_LOADING_VIEW, Is<vr::ZAVLoadingView>},
         {vr::NetWaitPanel::ResourcePath, Is<vr::NetWaitPanel>},
         {PanelName::REQUEST_FAILURE_POP, Is<vr::BaseUIForm>},
+        {vr::LoadPanel::Path, Is<vr::LoadPanel>},
     };
     for (auto& [path, isIt] : forms) {
         vr::BaseUIForm* form = vr::UIManager::GetInstance()->CreateUiForm(path);
@@ -49,6 +52,11 @@ TEST(FormTemplates, EveryFormPathInUseLoadsAsItsFormInTheMainScene) {
     vr::BaseUIForm* retry =
         vr::UIManager::GetInstance()->GetBaseUIFormWithName(PanelName::REQUEST_FAILURE_POP);
     EXPECT_TRUE(retry->sceneObject()->FindDescendant("ReButton"));
+    auto* spinner = vr::UIManager::GetInstance()
+                        ->GetBaseUIFormWithName(vr::LoadPanel::Path)
+                        ->GetComponent<vr::LoadingAnimation>();
+    ASSERT_TRUE(spinner);
+    EXPECT_TRUE(spinner->LoadImage);
 }
 
 } // namespace

@@ -135,6 +135,64 @@ TEST_F(Loaders, BadAnswersLeaveTheDefaultPictureAndCacheNothing) {
                                      server.Url("/gif")));
 }
 
+// ---- handlers of components gone before the answer
+
+struct Asker final : engine::Component {};
+
+TEST_F(Loaders, AHandlerWhoseOwnerIsGoneBeforeTheAnswerIsNeverCalledAndIsLetGo) {
+    using Heard = std::function<void()>;
+    using Ask = std::function<void(const std::string& url, const engine::Object* owner, Heard heard)>;
+    const std::pair<const char*, Ask> cases[] = {
+        {"NetTexture::GetTexture2D",
+         [](const std::string& url, const engine::Object* owner, Heard heard) {
+             vr::NetTexture::GetTexture2D(
+                 url, vr::NetTexture::Success(owner, [heard](const std::string&, const auto&) { heard(); }));
+         }},
+        {"ZAVImageManager texture request",
+         [](const std::string& url, const engine::Object* owner, Heard heard) {
+             vr::ZAVImageManager::LoadImageToComponent(
+                 url, vr::ZAVImageManager::Complete(owner, [heard](const auto&) { heard(); }));
+         }},
+        {"ZAVImageManager polled request",
+         [](const std::string& url, const engine::Object* owner, Heard heard) {
+             vr::ZAVImageManager::GetInstance()->LoadImageToComponentAsync(
+                 url,
+                 vr::ZAVImageManager::Loaded(owner, [heard](const std::string&, const auto&) { heard(); }));
+         }},
+        {"ZAVImageManager::LoadImage",
+         [](const std::string& url, const engine::Object* owner, Heard heard) {
+             vr::ZAVImageManager::LoadImage(
+                 url, vr::ZAVImageManager::Finished(owner, [heard](const auto&, const auto&) { heard(); }));
+         }},
+        {"ImageLoaderManager::LoadCacheImageWithUrl",
+         [](const std::string& url, const engine::Object* owner, Heard heard) {
+             vr::ImageLoaderManager::Instance()->LoadCacheImageWithUrl(
+                 url, vr::ImageLoaderManager::Success(owner, [heard](const auto&, int) { heard(); }));
+         }},
+    };
+    int n = 0;
+    for (auto& [name, ask] : cases) {
+        std::string path = "/late" + std::to_string(n++) + ".png";
+        Serve(path, {1, 1, 0, 1});
+        std::string url = server.Url(path);
+        auto* gone = engine::SceneObject::Create("Gone")->AddComponent<Asker>();
+        auto* stays = engine::SceneObject::Create("Stays")->AddComponent<Asker>();
+        int goneHeard = 0, staysHeard = 0;
+        auto held = std::make_shared<int>(0);
+        std::weak_ptr<int> heldByGone = held;
+        ask(url, gone, [&goneHeard, held] { ++goneHeard; });
+        held.reset();
+        ask(url, stays, [&staysHeard] { ++staysHeard; });
+        engine::DestroyImmediate(gone->sceneObject());
+        ASSERT_TRUE(Until([&] { return staysHeard == 1 && heldByGone.expired(); }))
+            << name << ": the answer came (" << staysHeard << ") and the gone owner's handler was let go ("
+            << heldByGone.expired() << ")";
+        world.RunUntil([] { return false; }, 0.1);
+        EXPECT_EQ(goneHeard, 0) << name;
+        engine::DestroyImmediate(stays->sceneObject());
+    }
+}
+
 // ---- the HTTP image manager
 
 TEST_F(Loaders, TwoCellsOfOneAddressEachGetTheirOwnRequestAndPicture) {
@@ -187,6 +245,29 @@ TEST_F(Loaders, TextureRequestsDownloadOncePerAddressAndThePolledVariantReportsE
         url, [&](const std::string& u, const auto&) { ends.push_back("again " + u); });
     EXPECT_EQ(ends.back(), "again " + url);
     EXPECT_EQ(Hits("/icon.png"), 2u);
+}
+
+TEST_F(Loaders, TheRoundedFormShowsTheDefaultPhotoUntilItsPictureComes) {
+    Serve("/round.png", {0, 1, 0, 1});
+    auto placeholder = engine::Resources::LoadSprite("default_photos");
+    ASSERT_TRUE(placeholder);
+    auto* manager = vr::ZAVImageManager::GetInstance();
+    auto Rounded = [&](const std::string& name) {
+        return engine::Ref<vr::ZAVRawImageRadius>(
+            t::MakeRect(name, canvas, {0, 0, 10, 10})->AddComponent<vr::ZAVRawImageRadius>());
+    };
+    auto shown = Rounded("Shown");
+    auto empty = Rounded("Empty");
+    manager->StartCoroutine(manager->LoadImageFromUrl(server.Url("/round.png"), shown));
+    manager->StartCoroutine(manager->LoadImageFromUrl("", empty));
+    EXPECT_EQ(shown->texture, placeholder->texture);
+    EXPECT_EQ(empty->texture, placeholder->texture);
+    ASSERT_TRUE(Until([&] { return shown->texture != placeholder->texture; }));
+    EXPECT_EQ(shown->texture->GetPixel(0, 0), Color(0, 1, 0, 1));
+    EXPECT_EQ(shown->texture->width(), 6) << "the whole picture";
+    ASSERT_TRUE(Until([&] { return world.log().Contains("图片下载出错"); }));
+    EXPECT_EQ(empty->texture, placeholder->texture);
+    EXPECT_EQ(Hits("/round.png"), 1u);
 }
 
 TEST(ZAVImageManagerUtils, RequestKeysAreUpperCaseDigestsOfAsciiText) {

@@ -5,15 +5,18 @@
 namespace engine {
 
 namespace {
-void Missing(const char* what) { Log::Warning(std::string("[BindingSet]: binding of a missing ") + what + " skipped"); }
+void Missing(const char* what) {
+    Log::Warning(std::string("[BindingSet]: binding of a missing ") + what + " skipped");
+}
 } // namespace
 
 void BindingSet::Follow(std::string property, std::function<void()> apply) {
     apply();
-    m_viewModel->propertyChanged.Add(m_view, [property = std::move(property), apply](const std::string& changed) {
-        if (changed == property)
-            apply();
-    });
+    m_viewModel->propertyChanged.Add(m_view,
+                                     [property = std::move(property), apply](const std::string& changed) {
+                                         if (changed == property)
+                                             apply();
+                                     });
 }
 
 BindingSet& BindingSet::Click(Button* button, std::function<void()> method) {
@@ -99,8 +102,14 @@ BindingSet& BindingSet::TwoWay(TextEntry* entry, std::string property, std::func
     return *this;
 }
 
+BindingSet& BindingSet::Property(std::string property, std::function<void()> apply) {
+    m_steps.push_back([this, property, apply] { Follow(property, apply); });
+    return *this;
+}
+
 BindingSet& BindingSet::Handler(InteractionRequest<>& request, std::function<void()> handler) {
-    m_steps.push_back([this, &request, handler] { request.AddHandler(InteractionRequest<>::Handler(m_view, handler)); });
+    m_steps.push_back(
+        [this, &request, handler] { request.AddHandler(InteractionRequest<>::Handler(m_view, handler)); });
     return *this;
 }
 

@@ -31,8 +31,11 @@ public:
     BindingSet& Interactable(Selectable* target, std::string property, std::function<bool()> get);
     BindingSet& TwoWay(TextEntry* entry, std::string property, std::function<std::string()> get,
                        std::function<void(const std::string&)> set);
+    // Anything else the view shows of a property: apply runs at the build and at each change.
+    BindingSet& Property(std::string property, std::function<void()> apply);
     BindingSet& Handler(InteractionRequest<>& request, std::function<void()> handler);
-    template <typename A> BindingSet& Handler(InteractionRequest<A>& request, std::function<void(const A&)> handler) {
+    template <typename A>
+    BindingSet& Handler(InteractionRequest<A>& request, std::function<void(const A&)> handler) {
         m_steps.push_back([this, &request, handler] {
             request.AddHandler(typename InteractionRequest<A>::Handler(m_view, handler));
         });
@@ -50,7 +53,7 @@ private:
     Component* m_view;
     ObservableObject* m_viewModel;
     std::vector<std::function<void()>> m_steps;
-    bool m_built { false };
+    bool m_built{false};
 };
 
 } // namespace engine

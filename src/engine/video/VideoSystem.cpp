@@ -73,12 +73,19 @@ void VideoSystem::SetMediaCacheFolder(std::filesystem::path folder) {
     S().cache.reset();
 }
 
+std::filesystem::path VideoSystem::mediaCacheFolder() {
+    auto& s = S();
+    if (s.cache)
+        return s.cache->folder();
+    return s.cacheFolder.empty()
+               ? std::filesystem::path(Application::persistentDataParentPath()) / "cache" / "media"
+               : s.cacheFolder;
+}
+
 MediaCache& VideoSystem::mediaCache() {
     auto& s = S();
     if (!s.cache) {
-        auto folder = s.cacheFolder.empty()
-                          ? std::filesystem::path(Application::persistentDataParentPath()) / "cache" / "media"
-                          : s.cacheFolder;
+        auto folder = mediaCacheFolder();
         s.cache = std::make_unique<MediaCache>(folder, Fetchers() ? Fetchers()() : nullptr);
     }
     return *s.cache;

@@ -33,6 +33,8 @@ public:
     // Made on first use, in the folder given (by default "cache/media" beside the data folder).
     static void SetMediaCacheFolder(std::filesystem::path folder);
     static MediaCache& mediaCache();
+    // Where the media cache keeps its files, whether or not it has been made yet.
+    static std::filesystem::path mediaCacheFolder();
 
     // Ends the media cache's downloads and restores the defaults (the fetcher factory stays).
     static void Reset();

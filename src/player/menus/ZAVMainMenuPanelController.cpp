@@ -5,11 +5,18 @@
 #include "player/lists/MainVideoPlayListController.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
+#include "shell/PanelName.h"
+#include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
 
 namespace vr {
 
 ENGINE_COMPONENT(ZAVMainMenuPanelController)
+
+ZAVMainMenuPanelController* ZAVMainMenuPanelController::Loaded() {
+    return dynamic_cast<ZAVMainMenuPanelController*>(
+        UIManager::GetInstance()->GetBaseUIFormWithName(PanelName::ZAV_MAIN_MENU_PANEL));
+}
 
 void ZAVMainMenuPanelController::Describe(engine::TypeBuilder<ZAVMainMenuPanelController>& b) {
     b.Field("PlayerObj", &ZAVMainMenuPanelController::PlayerObj)
@@ -92,7 +99,7 @@ void ZAVMainMenuPanelController::ClickNextWorkObj() {
 
 void ZAVMainMenuPanelController::MediaCurrentIndexHandle(int index) {
     OnWorkCallBack(MainVideoPlayListController::GetInstance().GetVidroVideoItemInfoWithIndex(index));
-    ++_playVideoNum;
+    ++playVideoNum;
 }
 
 void ZAVMainMenuPanelController::OnWorkCallBack(const std::shared_ptr<VidroVideoItemInfo>& work) {

@@ -18,6 +18,11 @@ public:
     void ClickPlayerObj();
     void ClickLastWorkObj();
     void ClickNextWorkObj();
+    // The loaded menu form, or null.
+    static ZAVMainMenuPanelController* Loaded();
+
+    // Works played since the last reset; while nobody is logged in, 20 of them ask for a login.
+    int playVideoNum{0};
 
     engine::Ref<engine::Button> PlayerObj;
     engine::Ref<engine::Button> LastWorkObj;
@@ -37,7 +42,6 @@ private:
     void SetPlayVideoBtnImage(bool playing);
 
     bool _videoIsPlaying{true};
-    int _playVideoNum{0};
 };
 
 } // namespace vr

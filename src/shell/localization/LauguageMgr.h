@@ -35,7 +35,7 @@ public:
     engine::Event<> OnLanguageChangeCall;
     std::map<std::string, std::string> DicLauguageCache;
     // The codes offered by the language settings page.
-    std::vector<std::string> LauguageTypes{kDefaultCode};
+    std::vector<std::string> LauguageTypes{kDefaultCode, "en_US", "de_DE", "es_ES", "ja_JP", "ko_KR"};
     std::string currentType;
 
 private:

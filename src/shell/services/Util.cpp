@@ -1,6 +1,7 @@
 #include "shell/services/Util.h"
 
 #include "engine/core/SceneObject.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "platform/Crypto.h"
 #include "platform/Services.h"
@@ -29,6 +30,17 @@ bool Util::UIIntersect(const engine::Transform& root, const engine::Transform& a
 
 void Util::OpenAppDetail() {
     platform::Services::share().OpenAppSettings();
+}
+
+std::string Util::AppChannel() {
+    if (appChannel.empty()) {
+        std::string text = engine::Resources::LoadText("app_store").value_or(std::string());
+        // the resource is one line; its line break is no part of the name
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        appChannel = text;
+    }
+    return appChannel;
 }
 
 std::string Util::md5(const std::string& text) {

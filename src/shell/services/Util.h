@@ -23,6 +23,11 @@ public:
     static void OpenAppDetail();
     // The MD5 of the text's bytes, as it stands, in 32 lower-case hex digits: the key of remote pictures.
     static std::string md5(const std::string& text);
+    // The distribution channel: the text resource "app_store", read again only while it reads empty.
+    static std::string AppChannel();
+
+private:
+    static inline std::string appChannel;
 };
 
 } // namespace vr

@@ -13,7 +13,7 @@ ImageLoaderManager* ImageLoaderManager::Instance() {
     return engine::SceneObject::Create("ImageLoaderManager")->AddComponent<ImageLoaderManager>();
 }
 
-void ImageLoaderManager::Load(const std::string& url, Success done) {
+void ImageLoaderManager::Load(const std::string& url, ImageLoader::Done done) {
     ImageLoader loader(m_MaxCacheFilePerFolder, m_CacheDirectoryEnum, "");
     loader.SetFileExtension(m_FileExtension);
     loader.SetCacheAsPerUrl(m_CacheAsPerUrl);

@@ -3,9 +3,11 @@
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Delegate.h"
 #include "engine/media/Texture2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
+#include "widgets/images/ImageLoader.h"
 
 #include <functional>
 #include <map>
@@ -18,7 +20,8 @@ namespace vr {
 
 class ImageLoaderManager final : public engine::Component {
 public:
-    using Success = std::function<void(const std::shared_ptr<engine::Texture2D>& texture, int index)>;
+    // An owned handler is dropped, unheard, once its owner is gone.
+    using Success = engine::Delegate<void(const std::shared_ptr<engine::Texture2D>& texture, int index)>;
 
     // The scene's manager, made on an object "ImageLoaderManager" when there is none.
     static ImageLoaderManager* Instance();
@@ -51,7 +54,7 @@ public:
 
 private:
     // One load; `done` hears of failures too (with null).
-    void Load(const std::string& url, Success done);
+    void Load(const std::string& url, ImageLoader::Done done);
     void SetImageWithTexture(engine::Image* image, const std::shared_ptr<engine::Texture2D>& texture,
                              const std::shared_ptr<engine::Texture2D>& defaultTexture);
     std::set<std::string> m_keep;

@@ -28,6 +28,8 @@ void LoadVideoCoverManager::BindPlugin() {
             return;
         if (self->LoadImageSuccess)
             self->LoadImageSuccess(path, t);
+        else
+            self->LoadImageSuccess = {}; // lets go of what a handler of a gone owner captured
         self->coverLoaded.Invoke(path, t);
         if (self)
             self->_currentRequestTask = std::max(0, self->_currentRequestTask - 1);

@@ -14,7 +14,8 @@ namespace vr {
 
 class LoadVideoCoverManager final : public engine::Component {
 public:
-    using Loaded = std::function<void(const std::string& path, const std::shared_ptr<engine::Texture2D>&)>;
+    // An owned handler is dropped, unheard, once its owner is gone.
+    using Loaded = engine::Delegate<void(const std::string& path, const std::shared_ptr<engine::Texture2D>&)>;
 
     // The scene's manager, or null; never made here.
     static LoadVideoCoverManager* Instance();

@@ -135,7 +135,7 @@ void NetTexture::Create(engine::Image* image, const std::string& url) {
     });
 }
 
-void NetTexture::GetTexture2D(const std::string& url, Success success, std::function<void()> failure) {
+void NetTexture::GetTexture2D(const std::string& url, Success success, Failure failure) {
     if (url.empty()) {
         if (failure)
             failure();
@@ -144,6 +144,7 @@ void NetTexture::GetTexture2D(const std::string& url, Success success, std::func
     if (LoadTexture2DFromCache(url, success))
         return;
     Download(url, [url, success](const std::shared_ptr<engine::Texture2D>& texture) -> CachedAsset {
+        // the picture is cached even when whoever asked is gone
         if (texture && success)
             success(url, texture);
         return {texture, nullptr};

@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Delegate.h"
 #include "engine/media/Sprite.h"
 #include "engine/media/Texture2D.h"
 #include "engine/ui/Image.h"
@@ -20,7 +21,9 @@ namespace vr {
 
 class NetTexture final : public engine::Component {
 public:
-    using Success = std::function<void(const std::string& url, const std::shared_ptr<engine::Texture2D>&)>;
+    // Owned handlers are dropped, unheard, once their owner is gone.
+    using Success = engine::Delegate<void(const std::string& url, const std::shared_ptr<engine::Texture2D>&)>;
+    using Failure = engine::Delegate<void()>;
 
     static constexpr int MAX_LOADING_COUNT = 5;
     static constexpr float MAX_CACHE_TIME = 300;
@@ -30,7 +33,7 @@ public:
 
     static void Create(engine::RawImage* image, const std::string& url);
     static void Create(engine::Image* image, const std::string& url);
-    static void GetTexture2D(const std::string& url, Success success, std::function<void()> failure = {});
+    static void GetTexture2D(const std::string& url, Success success, Failure failure = {});
     static void LoadCover(const std::string& path, engine::RawImage* image, bool isVideo);
     static std::shared_ptr<engine::Sprite>
     GetSpriteWithTexture(const std::shared_ptr<engine::Texture2D>& texture);

@@ -3,6 +3,7 @@
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
 #include "platform/Crypto.h"
 #include "widgets/images/ImageFetch.h"
 
@@ -278,14 +279,15 @@ engine::Coroutine ZAVImageManager::Poll() {
 
 void ZAVImageManager::OnLoadSuccessCallBack(const RequestObj& entry) {
     const std::string& url = entry.url;
-    if (!entry.response || !entry.response->ok()) {
-        if (entry.response)
-            LogFailure(*entry.response);
-        entry.callback(url, nullptr);
-        return;
-    }
-    entry.callback(url, entry.response->texture);
-    texture2DCaches.emplace(url, entry.response->texture);
+    bool picture = entry.response && entry.response->ok();
+    if (entry.response && !picture)
+        LogFailure(*entry.response);
+    auto texture = picture ? entry.response->texture : nullptr;
+    // a handler whose owner is gone hears nothing; the picture is kept all the same
+    if (entry.callback)
+        entry.callback(url, texture);
+    if (texture)
+        texture2DCaches.emplace(url, texture);
 }
 
 void ZAVImageManager::LoadImage(const std::string& url, Finished finish) {
@@ -306,7 +308,9 @@ engine::Coroutine FetchThen(std::string url,
     ImageFetch::Get(url, {}, [done](const platform::HttpRequestPtr&, const ImageFetchResult& result) {
         *done = std::make_shared<ImageFetchResult>(result);
     });
-    co_await engine::Until([done] { return *done != nullptr; });
+    // Kept out of the co_await expression: GCC 12 mishandles temporaries there.
+    engine::Until answered([done] { return *done != nullptr; });
+    co_await answered;
     if ((*done)->ok())
         show((*done)->texture);
     else
@@ -319,6 +323,19 @@ engine::Coroutine ZAVImageManager::LoadImageFromUrl(std::string url, engine::Ref
         if (image)
             image->texture = t;
     });
+}
+
+engine::Coroutine ZAVImageManager::LoadImageFromUrl(std::string url, engine::Ref<ZAVRawImageRadius> image) {
+    if (auto placeholder = engine::Resources::LoadSprite("default_photos"); placeholder && image)
+        image->texture = placeholder->texture;
+    if (url.empty())
+        co_await engine::NextFrame{};
+    // the rounded element stretches the whole texture over itself: what a centred sprite of all of it shows
+    auto fetch = FetchThen(std::move(url), [image](const std::shared_ptr<engine::Texture2D>& t) {
+        if (image)
+            image->texture = t;
+    });
+    co_await std::move(fetch);
 }
 
 engine::Coroutine ZAVImageManager::LoadImageFromUrl(std::string url, engine::Ref<engine::Image> image) {

@@ -4,10 +4,12 @@
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Delegate.h"
 #include "engine/media/Texture2D.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "platform/Http.h"
+#include "widgets/images/ZAVRawImageRadius.h"
 
 #include <functional>
 #include <map>
@@ -32,9 +34,10 @@ public:
     static constexpr const char* TYPE_IMAGE = "_image";
     static constexpr const char* TYPE_RAW_IMAGE = "_rawImage";
 
-    using Complete = std::function<void(const std::shared_ptr<engine::Texture2D>&)>;
-    using Loaded = std::function<void(const std::string& url, const std::shared_ptr<engine::Texture2D>&)>;
-    using Finished = std::function<void(const platform::HttpRequestPtr&, const ImageFetchResult&)>;
+    // Owned handlers are dropped, unheard, once their owner is gone.
+    using Complete = engine::Delegate<void(const std::shared_ptr<engine::Texture2D>&)>;
+    using Loaded = engine::Delegate<void(const std::string& url, const std::shared_ptr<engine::Texture2D>&)>;
+    using Finished = engine::Delegate<void(const platform::HttpRequestPtr&, const ImageFetchResult&)>;
 
     static void LoadImageToComponent(const std::string& url, engine::Image* image);
     static void LoadImageToComponent(const std::string& url, engine::RawImage* image);
@@ -46,8 +49,9 @@ public:
     void LoadImageToComponentAsync(const std::string& url, Loaded callback);
     static void LoadImage(const std::string& url, Finished finish);
     static void LoadImageByUrl(const std::string& url, Finished finish) { LoadImage(url, std::move(finish)); }
-    // Routines that wait for the picture and show it.
+    // Routines that wait for the picture and show it. The rounded form shows "default_photos" meanwhile.
     engine::Coroutine LoadImageFromUrl(std::string url, engine::Ref<engine::RawImage> image);
+    engine::Coroutine LoadImageFromUrl(std::string url, engine::Ref<ZAVRawImageRadius> image);
     engine::Coroutine LoadImageFromUrl(std::string url, engine::Ref<engine::Image> image);
 
     std::map<std::string, std::shared_ptr<engine::Texture2D>> texture2DCaches;

@@ -1,6 +1,6 @@
 #include "widgets/popups/FormsSessionUi.h"
 
-#include "engine/core/Log.h"
+#include "net/login/UMeng.h"
 #include "shell/forms/UIManager.h"
 #include "widgets/popups/ZAVCommonToastPanel.h"
 
@@ -15,7 +15,7 @@ void FormsSessionUi::ShowCommonToast(const std::string& message, bool keepBlackB
 }
 
 void FormsSessionUi::StartLogin() {
-    engine::Log::Info("[UserSession]: login asked for");
+    UMeng::Instance()->Login();
 }
 
 } // namespace vr

@@ -9,7 +9,7 @@ class FormsSessionUi final : public SessionUi {
 public:
     void CloseAndClearAllUIs() override;
     void ShowCommonToast(const std::string& message, bool keepBlackBackground) override;
-    // The login screens are not part of this build yet, so a login request is logged.
+    // The one-key login, falling back to the login form.
     void StartLogin() override;
 };
 
