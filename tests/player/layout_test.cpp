@@ -2,6 +2,7 @@
 // material the player reset, and the layout an album file keeps.
 #include "support/FeedScene.h"
 
+#include "create/ZAVAlbumLocalSave.h"
 #include "player/core/MediaLoadingController.h"
 
 #include <array>
@@ -129,10 +130,10 @@ TEST(DisplayLayouts, AnAlbumFileKeepsTheLayoutChosenForIt) {
     FeedScene s(Feed{Work("w0", 110, "http://media.test/0.mp4")});
     s.lists().currentPlayType = vr::PlayingListType::ualbum;
     s.player().SwitchVideoType(112);
-    EXPECT_EQ(s.lists().LocalAlbumList.albumItems.at("http://media.test/0.mp4"), 112);
+    EXPECT_EQ(vr::ZAVAlbumLocalSave::GetAllAlbumLocalSave()["http://media.test/0.mp4"], 112);
     s.lists().currentPlayType = vr::PlayingListType::recomend;
     s.player().SwitchVideoType(131);
-    EXPECT_EQ(s.lists().LocalAlbumList.albumItems.at("http://media.test/0.mp4"), 112)
+    EXPECT_EQ(vr::ZAVAlbumLocalSave::GetAllAlbumLocalSave()["http://media.test/0.mp4"], 112)
         << "only while the album plays";
 }
 

@@ -3,9 +3,9 @@
 #include "player/core/MediaController.h"
 #include "player/core/MediaItemListManager.h"
 #include "player/lists/MainVideoPlayListController.h"
+#include "shell/PanelName.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
-#include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
 

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/video/VideoSystem.h"
 #include "player/core/MediaController.h"
-#include "player/VESKFileUtil.h"
+#include "player/core/VESKFileUtil.h"
 #include "shell/state/VESKCommonUtil.h"
 
 #include <algorithm>
