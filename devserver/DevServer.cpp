@@ -15,6 +15,7 @@
 
 #include <sys/socket.h>
 
+#include <algorithm>
 #include <atomic>
 #include <cctype>
 #include <chrono>
@@ -23,6 +24,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <mutex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -179,6 +182,21 @@ bool SafeMediaName(const std::string& name) {
     return true;
 }
 
+// "bytes=first-last" or "bytes=first-" within a body of that size, the last byte clamped to the end;
+// none for anything else (the whole body is sent).
+std::optional<std::pair<size_t, size_t>> ByteRange(const std::string& header, size_t size) {
+    unsigned long long first = 0, last = 0;
+    char dash = 0;
+    int n = std::sscanf(header.c_str(), "bytes=%llu%c%llu", &first, &dash, &last);
+    if (n < 2 || dash != '-' || size == 0 || first >= size)
+        return std::nullopt;
+    if (n == 2 || last >= size)
+        last = size - 1;
+    if (last < first)
+        return std::nullopt;
+    return std::pair<size_t, size_t>{first, last};
+}
+
 std::string ContentType(const std::string& name) {
     auto ext = std::filesystem::path(name).extension().string();
     if (ext == ".png")
@@ -236,17 +254,49 @@ int main(int argc, char** argv) {
         std::string name = req.matches[1];
         auto data =
             SafeMediaName(name) && !opt.mediaDir.empty() ? ReadFile(opt.mediaDir / name) : std::nullopt;
-        fmt::print("GET {} -> {}\n", req.path, data ? 200 : 404);
-        std::fflush(stdout);
         if (!data) {
+            fmt::print("GET {} -> 404\n", req.path);
+            std::fflush(stdout);
             res.status = 404;
             return;
         }
+        // Ranges are answered here: the library's own answer names a last byte past the end of a file
+        // shorter than the range asked for, which a player rightly refuses.
+        auto range = ByteRange(req.get_header_value("Range"), data->size());
+        const_cast<httplib::Request&>(req).ranges.clear();
+        if (range) {
+            res.status = 206;
+            res.set_header("Content-Range",
+                           fmt::format("bytes {}-{}/{}", range->first, range->second, data->size()));
+            *data = data->substr(range->first, range->second - range->first + 1);
+        }
+        res.set_header("Accept-Ranges", "bytes");
+        fmt::print("GET {} {}-> {}\n", req.path, req.get_header_value("Range"), res.status);
+        std::fflush(stdout);
         res.set_content(*data, ContentType(name));
     });
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
-    auto answer = [&routes, &base, &refreshes, &key, &accounts](const httplib::Request& req,
+    // The feed comes in pages: each device gets the next "num" works of the demo's list, then empty pages.
+    std::mutex feedMutex;
+    std::map<std::string, size_t> feedCursors;
+    auto feedPage = [&routes, &feedMutex, &feedCursors](const httplib::Request& req) {
+        nlohmann::ordered_json answer = nlohmann::ordered_json::parse(routes.at(req.path));
+        auto& list = answer["body"]["list"];
+        size_t num = 10;
+        try {
+            num = std::clamp<size_t>(std::stoul(req.get_param_value("num")), 1, 50);
+        } catch (...) {
+        }
+        std::lock_guard lock(feedMutex);
+        size_t& cursor = feedCursors[req.get_param_value("deviceId")];
+        nlohmann::ordered_json page = nlohmann::ordered_json::array();
+        for (; cursor < list.size() && page.size() < num; ++cursor)
+            page.push_back(list[cursor]);
+        list = std::move(page);
+        return answer;
+    };
+    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts](const httplib::Request& req,
                                                                 httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
@@ -278,7 +328,7 @@ int main(int argc, char** argv) {
             res.set_content(R"({"code":"404","msg":"not in the demo data","body":{}})", "application/json");
             return;
         }
-        std::string text = it->second;
+        std::string text = req.path == "/vr/feed/work/recommend" ? feedPage(req).dump() : it->second;
         ReplaceAll(text, "{{BASE}}", base);
         res.set_content(text, "application/json");
     };

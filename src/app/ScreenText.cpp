@@ -11,6 +11,9 @@
 #include "engine/ui/TextEntry.h"
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
+#include "player/core/MediaController.h"
+#include "player/core/MediaItemListManager.h"
+#include "player/lists/MainVideoPlayListController.h"
 
 #include <fmt/format.h>
 
@@ -116,6 +119,25 @@ std::string Video(const engine::video::VideoPlayer& p) {
                        std::floor(p.position()), length, state, p.sceneObject()->Path());
 }
 
+// Which work of the feed plays and how it is laid out; nothing outside the player scene.
+std::string Feed() {
+    auto* queue = vr::MediaItemListManager::Instance();
+    auto* player = vr::MediaController::Instance();
+    if (!queue || !player || !queue->CurrentItem())
+        return {};
+    const auto& item = *queue->CurrentItem();
+    auto entry = vr::MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo();
+    std::string title = !entry                 ? std::string()
+                        : entry->feedType == 2 ? entry->liveRecommendWorkInfo.liveName
+                                               : entry->workTitle;
+    bool plane = player->GetCurrentMediaType() == vr::MediaType::PLANE;
+    return fmt::format("feed: {} of {}, {} {} {}, {} on the {}{}{}\n", queue->PlaylistIndex() + 1,
+                       queue->Items().size(), item.isLive ? "live" : "work", item.workId, Quote(title),
+                       vr::VideoTypeName(item.ItemVideoType), plane ? "flat screen" : "sphere",
+                       player->isHave3D() ? ", 3D" : "",
+                       player->IsJumpVideo() || queue->isStalled ? ", loading" : "");
+}
+
 } // namespace
 
 std::string ScreenText::Render() const {
@@ -124,6 +146,7 @@ std::string ScreenText::Render() const {
     for (auto* p : SceneObject::FindObjectsOfType<engine::video::VideoPlayer>())
         if (p->isActiveAndEnabled() && p->isOpen())
             out += Video(*p);
+    out += Feed();
     std::vector<engine::Canvas*> canvases;
     for (auto* c : SceneObject::FindObjectsOfType<engine::Canvas>())
         if (c->isActiveAndEnabled() && c->isRootCanvas() &&

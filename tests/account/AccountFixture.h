@@ -7,7 +7,7 @@
 #include "engine/core/Scene.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
-#include "player/MediaController.h"
+#include "player/core/MediaController.h"
 #include "shell/PanelName.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/forms/UIManager.h"

@@ -6,7 +6,7 @@
 #include "net/login/UMeng.h"
 #include "net/login/VESKLoginWindow.h"
 #include "net/session/UserDirectory.h"
-#include "player/ZAVMainMenuPanelController.h"
+#include "player/menus/ZAVMainMenuPanelController.h"
 #include "widgets/TextExtension.h"
 #include "widgets/input/ZAVInputField.h"
 
@@ -46,7 +46,9 @@ TEST_F(LoginFlowTest, OneKeyLoginExchangesTheCarrierTokenAndLandsOnThePlayingMai
     server.OnJson("/vr/user/login", LoginAnswer(0));
     world.log().Clear();
     ZAVUserSessionManager::ShowLoginSence();
-    ASSERT_TRUE(WaitFor([&] { return Shown(PanelName::ZAV_MAIN_MENU_PANEL); }));
+    // the main scene may show its menu before the login lands
+    ASSERT_TRUE(
+        WaitFor([&] { return ZAVUserSessionManager::IsLogin() && Shown(PanelName::ZAV_MAIN_MENU_PANEL); }));
 
     auto asked = world.plugin().CallsTo("GetLoginToken");
     ASSERT_EQ(asked.size(), 1u);

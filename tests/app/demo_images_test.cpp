@@ -103,8 +103,8 @@ TEST(DemoImages, EveryCoverAndHeadImageOfTheFeedLoadsAtItsSizes) {
                 want(vr::ZAVCommonImageUnit::GetHeadImageUrl(d[who]["headPhoto"], Size::SMALL));
             }
     }
-    ASSERT_EQ(works, 2);
-    ASSERT_EQ(heads, 3);
+    ASSERT_GT(works, 30); // every video type, more than three pages
+    ASSERT_EQ(heads, static_cast<int>(feed["body"]["list"].size())); // an author or an anchor each
     int loaded = 0;
     for (auto& [url, size] : sizes) {
         auto* slot = &size;

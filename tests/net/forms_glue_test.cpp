@@ -2,6 +2,7 @@
 #include "NetFixture.h"
 
 #include "engine/core/Scene.h"
+#include "engine/core/SceneObject.h"
 #include "net/http/QHHTTP.h"
 #include "net/http/RequestFailurePopPanel.h"
 #include "net/http/ZAVAPIFactory.h"
@@ -23,6 +24,8 @@ protected:
     FormsGlueTest() {
         engine::SceneManager::LoadScene("MobShortVideo");
         world.RunFrames(1);
+        // The feed's first request would join the calls under test; the feed is not what is tested here.
+        engine::DestroyImmediate(engine::SceneObject::Find("ZAVRecommendWorkManager"));
         NetWaitUi::Install(std::make_shared<FormsNetWaitUi>());
         SessionUi::Install(std::make_shared<FormsSessionUi>());
     }

@@ -1,16 +1,16 @@
-// The main scene's canvas with forms of every layer and show mode written as templates of the test's own.
+// The main scene's canvas and player with forms of every layer and show mode written as templates of the
+// test's own.
 #pragma once
 
 #include "engine/core/Scene.h"
 #include "engine/resources/Resources.h"
-#include "player/MediaController.h"
+#include "player/core/MediaController.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/forms/UIManager.h"
+#include "support/MainScene.h"
 #include "support/ResourceFolder.h"
 #include "support/World.h"
 
-#include <fstream>
-#include <sstream>
 #include <string>
 
 namespace formstest {
@@ -18,13 +18,11 @@ namespace formstest {
 class FormsWorld {
 public:
     FormsWorld() : res(world) {
-        std::ifstream scene(std::string(VIDRO_RESOURCES) + "/Scenes/MobShortVideo.json");
-        std::stringstream text;
-        text << scene.rdbuf();
-        res.Write("Scenes/MobShortVideo.json", text.str());
+        res.Write("Scenes/MobShortVideo.json",
+                  vr::testing::MainSceneWith({"EventSystem", "_TagCanvas", "MediaPlayer"}));
         engine::SceneManager::LoadScene("MobShortVideo");
         world.RunFrames(1);
-        player = engine::SceneObject::Create("CenterController")->AddComponent<vr::MediaController>();
+        player = vr::testing::PlayScriptedClip(world);
         auto& bus = vr::EventDispatcher::Instance();
         bus.addEventListener("DisplayUIForm", [this](const std::any&) { ++displays; });
         bus.addEventListener("HidingUIForm", [this](const std::any&) { ++hidings; });

@@ -3,9 +3,9 @@
 #include "engine/app/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/video/VideoPlayer.h"
-#include "player/MainVideoPlayListController.h"
-#include "player/MediaController.h"
-#include "player/MediaItemListManager.h"
+#include "player/lists/MainVideoPlayListController.h"
+#include "player/core/MediaController.h"
+#include "player/core/MediaItemListManager.h"
 #include "shell/analytics/EventDotManager.h"
 #include "support/World.h"
 
@@ -104,7 +104,7 @@ struct Feed : Analytics {
     Feed() {
         auto* centre = engine::SceneObject::Create("CenterController");
         player = centre->AddComponent<engine::video::VideoPlayer>();
-        centre->AddComponent<vr::MediaController>()->MediaPlayerObj = player;
+        centre->AddComponent<vr::MediaController>()->mediaPlayer = player;
         engine::SceneObject::Create("MediaItemListManager")->AddComponent<vr::MediaItemListManager>();
         player->Open(engine::video::PathKind::AbsolutePathOrUrl, "http://host/w.mp4");
         playback = world.video().last();

@@ -100,13 +100,15 @@ TEST(BaseUIForm, ShowingAFormPausesTheMainVideoUnlessItMayNotOrAResumeIsNotTheUs
                                                          [&](const std::any&) { ++plays; });
         w.Form("F/V", 0, 0, 0, c.pauseVideo, c.canPause);
         w.ui().ShowUIForms("F/V");
-        EXPECT_EQ(w.player->isPlaying(), c.playingAfter) << c.what;
+        w.world.RunFrames(1);
+        EXPECT_EQ(w.player->IsPlaying(), c.playingAfter) << c.what;
         EXPECT_EQ(w.ui().UIPanelPauseVideo, c.flagAfter) << c.what;
         EXPECT_EQ(pauses, c.pauses) << c.what;
         EXPECT_EQ(plays, c.plays) << c.what;
         EXPECT_EQ(vr::ZAVStatusManager::Instance().MediaPlayStatus, c.userStatus) << "a form is not the user";
         w.ui().CloseUIForms("F/V");
-        EXPECT_EQ(w.player->isPlaying(), c.playingAfter) << "hiding does not resume: " << c.what;
+        w.world.RunFrames(1);
+        EXPECT_EQ(w.player->IsPlaying(), c.playingAfter) << "hiding does not resume: " << c.what;
     }
 }
 

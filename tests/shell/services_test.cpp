@@ -3,7 +3,7 @@
 #include "create/CenterController.h"
 #include "engine/app/SystemInfo.h"
 #include "engine/core/SceneObject.h"
-#include "player/MainVideoPlayListController.h"
+#include "player/lists/MainVideoPlayListController.h"
 #include "shell/services/AndroidAudioManager.h"
 #include "shell/services/AndroidController.h"
 #include "shell/services/DeviceInfoController.h"

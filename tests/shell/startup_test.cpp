@@ -7,6 +7,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
+#include "engine/video/VideoSystem.h"
 #include "net/account/VESKLicenseWindow.h"
 #include "net/http/NetConfig.h"
 #include "player/core/VESKWorkReportManager.h"
@@ -330,10 +331,12 @@ TEST(StartupTest, TheSignInReminderIsAskedForOnce180SecondsAfterTheStart) {
     EXPECT_EQ(start.server.RequestsTo(kCheckIn).size(), 1u);
 }
 
-// The folder is emptied at every start, and the settings that list what it held go with the files.
+// The folder is emptied at every start (but for the files of the work cached last, here none), and the
+// list of the streams it held goes with the files.
 TEST(StartupTest, TheMediaCacheIsEmptiedWithTheListsOfWhatItHeld) {
     Start start;
     auto cache = std::filesystem::path(vr::VESKCommonUtil::CACHE_SAVE_PATH());
+    engine::video::VideoSystem::SetMediaCacheFolder(cache.string()); // as the host does
     std::filesystem::create_directories(cache / "segments");
     std::ofstream(cache / "a.mp4") << "a";
     std::ofstream(cache / "segments" / "b.part") << "b";
@@ -347,7 +350,7 @@ TEST(StartupTest, TheMediaCacheIsEmptiedWithTheListsOfWhatItHeld) {
     EXPECT_TRUE(std::filesystem::is_empty(cache));
     EXPECT_TRUE(std::filesystem::exists(cache.parent_path() / "keep.txt"));
     EXPECT_FALSE(engine::Settings::HasKey("CACHE_MEDIA_PATHS"));
-    EXPECT_FALSE(engine::Settings::HasKey("VIDEO_CACHE"));
+    EXPECT_TRUE(engine::Settings::HasKey("VIDEO_CACHE")) << "the cached-works list stays";
 }
 
 TEST(StartupTest, WithoutAGlobalWindowManagerNoWindowCanLoad) {

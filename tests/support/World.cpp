@@ -9,6 +9,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/UserActions.h"
 #include "engine/video/VideoSystem.h"
+#include "net/http/NetConfig.h"
 
 #include <gtest/gtest.h>
 
@@ -46,6 +47,10 @@ void World::Boot() {
     Application::Configure(cfg);
     Settings::Open((m_root / "config" / "settings.db").string());
     Resources::SetRoot(VIDRO_RESOURCES);
+    // No test talks to a real host: scenes that ask the server something at start (the main scene's
+    // feed) meet a closed port until a test points the app at a server of its own.
+    auto& hosts = vr::NetConfig::Current();
+    hosts.DevelopRoot = hosts.TestRootHost = hosts.ForeignRoot = hosts.ForeignRootTest = "http://127.0.0.1:1";
     InstallServices();
 }
 

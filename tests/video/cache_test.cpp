@@ -3,12 +3,12 @@
 
 #include "engine/video/VideoSystem.h"
 #include "support/FakeApiServer.h"
+#include "support/RangeReply.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
 #include <filesystem>
-#include <regex>
 
 namespace vidtest {
 namespace {
@@ -17,6 +17,7 @@ using engine::video::CacheStatus;
 using engine::video::PathKind;
 using engine::video::VideoSystem;
 using platform::testing::FakeApiServer;
+using platform::testing::RangeReply;
 
 // Serves bytes with Range support; a test bends single answers to misbehave.
 struct RangeServer {
@@ -29,22 +30,7 @@ struct RangeServer {
     explicit RangeServer(std::string bytes) : content(std::move(bytes)) {
         server.On("/clip.mp4", [this](const FakeApiServer::Request& r) {
             int index = count++;
-            FakeApiServer::Reply reply;
-            reply.contentType = "video/mp4";
-            reply.fault = FakeApiServer::Fault::Verbatim;
-            std::smatch m;
-            std::string range = r.Header("Range");
-            if (!ignoresRanges && std::regex_match(range, m, std::regex("bytes=(\\d+)-(\\d+)"))) {
-                size_t first = std::stoull(m[1]),
-                       last = std::min<size_t>(std::stoull(m[2]), content.size() - 1);
-                reply.status = 206;
-                reply.body = content.substr(first, last - first + 1);
-                reply.headers = {{"Content-Range", "bytes " + std::to_string(first) + "-" +
-                                                       std::to_string(last) + "/" +
-                                                       std::to_string(content.size())}};
-            } else {
-                reply.body = content;
-            }
+            FakeApiServer::Reply reply = RangeReply(r, content, !ignoresRanges);
             if (bend)
                 bend(index, reply);
             return reply;

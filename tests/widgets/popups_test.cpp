@@ -1,13 +1,14 @@
 #include "engine/core/Scene.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
-#include "player/MediaController.h"
+#include "player/core/MediaController.h"
 #include "shell/PanelName.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/forms/UIMaskMgr.h"
 #include "shell/localization/LauguageMgr.h"
+#include "support/MainScene.h"
 #include "support/ResourceFolder.h"
 #include "support/UiScene.h"
 #include "support/World.h"
@@ -36,7 +37,9 @@ struct MainScene {
     MainScene() {
         engine::SceneManager::LoadScene("MobShortVideo");
         world.RunFrames(1);
-        player = engine::SceneObject::Create("CenterController")->AddComponent<vr::MediaController>();
+        // The menu bar the scene opens is not under test: only the pop-ups a test opens count.
+        ui().CloseUIForms(PanelName::ZAV_MAIN_MENU_PANEL);
+        player = vr::testing::PlayScriptedClip(world);
     }
     vr::UIManager& ui() { return *vr::UIManager::GetInstance(); }
     template <typename T> T* Form(const char* path) {
@@ -55,7 +58,8 @@ TEST(ZAVToastPanel, FadesForAboutThreeSecondsAndASecondToastOnlyGetsTheRestOfTha
     vr::ZAVToastPanel::Show("first");
     auto* toast = s.Form<vr::ZAVToastPanel>(PanelName::ZAV_TOAST_PANEL);
     ASSERT_TRUE(toast);
-    EXPECT_TRUE(s.player->isPlaying()) << "a toast never touches the video";
+    s.world.RunFrames(1);
+    EXPECT_TRUE(s.player->IsPlaying()) << "a toast never touches the video";
     s.world.Advance(1.5);
     EXPECT_GT(toast->canvasGroup->alpha, 0.9f);
     vr::ZAVToastPanel::Show("second");
@@ -109,7 +113,8 @@ TEST(ZAVCommonToastView, CutsItsMessageAndClosesFromItsButton) {
     auto* view = s.Form<vr::ZAVCommonToastView>(PanelName::ZAV_COMMON_TOAST_VIEW);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->MessageText->text(), std::string(28, 'm') + "...");
-    EXPECT_FALSE(s.player->isPlaying()) << "this toast holds the video";
+    s.world.RunFrames(1);
+    EXPECT_FALSE(s.player->IsPlaying()) << "this toast holds the video";
     s.world.Advance(0.3);
     ASSERT_TRUE(s.world.Click("_TagCanvas/PopUp/ZAVCommonToastView/Background/CloseButton"));
     EXPECT_FALSE(s.Shown(PanelName::ZAV_COMMON_TOAST_VIEW));
@@ -185,7 +190,8 @@ TEST(NetWaitPanel, ShowsTheSpinnerAfterAFifthOfASecondTheNoteAfter3_2SAndHidesAt
     MainScene s;
     auto* view = vr::NetWaitPanel::ShowFor("https://api/a");
     ASSERT_TRUE(view);
-    EXPECT_TRUE(s.player->isPlaying()) << "the wait view leaves the video alone";
+    s.world.RunFrames(1);
+    EXPECT_TRUE(s.player->IsPlaying()) << "the wait view leaves the video alone";
     auto items = [&] {
         return std::pair{view->group->IsItemActive("Anim"), view->group->IsItemActive("TimeOut")};
     };
@@ -253,10 +259,11 @@ TEST(ZAVLoadingTipPop, SlidesInWithTheLocalisedLevelNameAndClosesWhenTheSwitchSu
     s.ui().ShowUIForms(PanelName::ZAV_LOADING_TIP_POP);
     auto* tip = s.Form<vr::ZAVLoadingTipPop>(PanelName::ZAV_LOADING_TIP_POP);
     ASSERT_TRUE(tip);
-    EXPECT_FALSE(s.player->isPlaying()) << "the resolution tip holds the video";
     EXPECT_EQ(s.ui().ShowCurrentUIFormsCount(), 0) << "a form of the Other layer is not counted";
     EXPECT_FLOAT_EQ(tip->TipTextContent->transform().localPosition().x, 200);
-    s.world.Advance(0.5);
+    s.world.RunFrames(1);
+    EXPECT_FALSE(s.player->IsPlaying()) << "the resolution tip holds the video";
+    s.world.Advance(0.5 - engine::testing::World::kFrame);
     float halfway = tip->TipTextContent->transform().localPosition().x;
     EXPECT_GT(halfway, 0);
     EXPECT_LT(halfway, 200);
@@ -285,7 +292,8 @@ TEST(ZAVLoadVideoErrorView, IgnoresASecondErrorWhileShownAndClosesFromItsButton)
     auto* view = s.Form<vr::ZAVLoadVideoErrorView>(PanelName::ZAV_LOAD_VIEW);
     ASSERT_TRUE(view);
     EXPECT_EQ(view->MessageText->text(), std::string(28, 'e') + "...");
-    EXPECT_FALSE(s.player->isPlaying());
+    s.world.RunFrames(1);
+    EXPECT_FALSE(s.player->IsPlaying());
     vr::ZAVLoadVideoErrorView::ShowToastViewWithText("second error");
     EXPECT_EQ(view->MessageText->text(), std::string(28, 'e') + "...") << "the first error stays";
     s.world.Advance(0.3);

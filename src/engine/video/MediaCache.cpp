@@ -12,6 +12,7 @@
 #include <condition_variable>
 #include <cstring>
 #include <fcntl.h>
+#include <fstream>
 #include <mutex>
 #include <unistd.h>
 
@@ -78,6 +79,7 @@ struct MediaCache::Entry {
     std::string url;
     std::filesystem::path partPath;
     std::filesystem::path donePath;
+    std::filesystem::path sizePath;
     int fd{-1};
     std::shared_ptr<StreamState> state{std::make_shared<StreamState>()};
     CacheStatus status{CacheStatus::Caching};
@@ -191,14 +193,57 @@ std::shared_ptr<MediaCache::Entry> MediaCache::Make(const std::string& url, bool
     std::string stem = FileStem(url);
     e->partPath = m_folder / (stem + ".part");
     e->donePath = m_folder / (stem + ".media");
-    std::filesystem::remove(e->donePath, ec);
-    e->fd = ::open(e->partPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    e->sizePath = m_folder / (stem + ".size");
     m_entries[url] = e;
+    if (Adopt(*e))
+        return e;
+    std::filesystem::remove(e->donePath, ec);
+    std::filesystem::remove(e->sizePath, ec);
+    e->fd = ::open(e->partPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
     if (e->fd < 0)
         Fail(*e, fmt::format("cannot write {}: {}", e->partPath.string(), std::strerror(errno)));
     else if (!m_fetcher)
         Fail(*e, "no HTTP client");
     return e;
+}
+
+std::vector<std::string> MediaCache::FileNamesOf(const std::string& url) {
+    std::string stem = FileStem(url);
+    return {stem + ".part", stem + ".media", stem + ".size"};
+}
+
+std::vector<std::string> MediaCache::Urls() const {
+    std::vector<std::string> urls;
+    for (const auto& [url, e] : m_entries)
+        urls.push_back(url);
+    return urls;
+}
+
+// A whole stream of an earlier run, with the length recorded when it completed. One that is shorter or
+// longer on disk was cut or touched, so it is fetched anew.
+bool MediaCache::Adopt(Entry& e) {
+    std::error_code ec;
+    if (!std::filesystem::exists(e.donePath, ec))
+        return false;
+    int64_t recorded = -1;
+    {
+        std::ifstream in(e.sizePath);
+        std::string text;
+        if (!(in >> text) || !ParseInt(text, recorded))
+            recorded = -1;
+    }
+    auto onDisk = std::filesystem::file_size(e.donePath, ec);
+    if (ec || recorded < 0 || static_cast<int64_t>(onDisk) != recorded) {
+        Log::Warning(fmt::format("{}{}: the stored stream is {} bytes, {} were recorded; fetching it again",
+                                 kTag, e.url, ec ? -1 : static_cast<int64_t>(onDisk), recorded));
+        return false;
+    }
+    e.added = true; // added by the earlier run
+    e.status = CacheStatus::Cached;
+    std::lock_guard lock(e.state->mutex);
+    e.state->available = e.state->total = recorded;
+    e.state->complete = true;
+    return true;
 }
 
 bool MediaCache::Add(const std::string& url, StreamFetcher::Headers headers, CacheOptions options) {
@@ -276,6 +321,7 @@ void MediaCache::Drop(const std::string& url) {
     std::error_code ec;
     std::filesystem::remove(e->partPath, ec);
     std::filesystem::remove(e->donePath, ec);
+    std::filesystem::remove(e->sizePath, ec);
 }
 
 void MediaCache::Release(const std::string& url, const Entry* entry) {
@@ -475,12 +521,22 @@ void MediaCache::Complete(Entry& e) {
     if (ec)
         return Fail(e, "cannot keep the stream: " + ec.message());
     e.status = CacheStatus::Cached;
+    int64_t length;
     {
         std::lock_guard lock(e.state->mutex);
         e.state->complete = true;
         e.state->total = e.state->available;
+        length = e.state->total;
     }
     e.state->arrived.notify_all();
+    // The length goes beside the stream (written whole, then renamed), so a later run can tell a cut file.
+    auto temp = e.sizePath;
+    temp += ".tmp";
+    {
+        std::ofstream out(temp, std::ios::trunc);
+        out << length << '\n';
+    }
+    std::filesystem::rename(temp, e.sizePath, ec);
 }
 
 void MediaCache::StopFetch(Entry& e) {

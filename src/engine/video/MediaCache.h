@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace engine::video {
 
@@ -51,6 +52,12 @@ public:
     // that was not added is fetched for the reader alone and dropped when the last reader goes.
     std::shared_ptr<ByteSource> OpenStream(const std::string& url, std::string* error);
 
+    // The names of the files a stream may leave in the folder, so a clean-up can spare them. A whole
+    // stream found there at the next run is taken as cached when its recorded length holds.
+    static std::vector<std::string> FileNamesOf(const std::string& url);
+    // The addresses it holds now: added, being fetched or being read.
+    std::vector<std::string> Urls() const;
+
     // Bytes per request.
     void SetChunkSize(int64_t bytes) { m_chunk = bytes > 0 ? bytes : kDefaultChunk; }
 
@@ -65,6 +72,7 @@ private:
     void Retry(const std::shared_ptr<Entry>& e, const std::string& why);
     void Fail(Entry& e, const std::string& why);
     void Complete(Entry& e);
+    bool Adopt(Entry& e);
     void StopFetch(Entry& e);
     void Drop(const std::string& url);
     void Release(const std::string& url, const Entry* entry);

@@ -19,6 +19,9 @@ public:
     // What a template sets: opened when the component starts, if a path is given.
     MediaPath media;
     bool autoStart{true};
+    // The platform decoder an Android build opens media with (1 the system player, 2 ExoPlayer); set
+    // while no media is open. Desktop decoding is the same for both.
+    int platformDecodingInterface{2};
 
     // Closes what was open (raising Closing) and opens the path; errors come as the Error event.
     void Open(const MediaPath& path, bool autoStart = true);

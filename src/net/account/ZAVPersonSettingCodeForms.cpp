@@ -6,7 +6,7 @@
 #include "net/api/QHUserAPI.h"
 #include "net/login/LoginFlow.h"
 #include "net/session/ZAVUserSessionManager.h"
-#include "player/ZAVMainMenuPanelController.h"
+#include "player/menus/ZAVMainMenuPanelController.h"
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/framework/ZentraHelper.h"

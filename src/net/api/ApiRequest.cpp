@@ -1,7 +1,7 @@
 #include "net/api/ApiRequest.h"
 
 #include "net/session/ZAVUserSessionManager.h"
-#include "player/MediaItemListManager.h"
+#include "player/core/MediaItemListManager.h"
 
 #include <algorithm>
 
@@ -13,9 +13,9 @@ std::string ApiRequest::CurrentUserId() {
 
 std::optional<std::string> ApiRequest::PlayingWorkId() {
     auto* queue = MediaItemListManager::Instance();
-    if (!queue || !queue->CurrentItem)
+    if (!queue || !queue->CurrentItem())
         return std::nullopt;
-    return queue->CurrentItem->workId;
+    return queue->CurrentItem()->workId;
 }
 
 std::string ApiRequest::WithoutPlus(std::string areaCode) {

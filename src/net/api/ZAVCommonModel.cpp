@@ -1,7 +1,7 @@
 #include "net/api/ZAVCommonModel.h"
 
 #include "net/api/ApiRequest.h"
-#include "player/MainVideoPlayListController.h"
+#include "player/lists/MainVideoPlayListController.h"
 
 namespace vr::Common {
 

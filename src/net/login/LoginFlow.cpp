@@ -2,7 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "net/api/QHUserAPI.h"
-#include "player/ZAVMainMenuPanelController.h"
+#include "player/menus/ZAVMainMenuPanelController.h"
 #include "shell/PanelName.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"

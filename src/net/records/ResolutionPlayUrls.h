@@ -26,6 +26,11 @@ struct ResolutionPlayUrls {
     std::string res4K;
     std::string res8K;
 
+    // All six levels at one address.
+    static ResolutionPlayUrls FromAddress(const std::string& address) {
+        return {address, address, address, address, address, address};
+    }
+
     // The level's address; empty for a level outside the six.
     const std::string& Address(ResolutionRatioEnum level) const;
     // The level's address, or the automatic one where the level has none.

@@ -6,7 +6,7 @@
 #include "net/records/QHHTTPResult.h"
 #include "net/records/ResolutionPlayUrls.h"
 #include "net/records/UserRecords.h"
-#include "player/MediaItem.h"
+#include "player/core/MediaItem.h"
 
 #include <cstdint>
 #include <memory>

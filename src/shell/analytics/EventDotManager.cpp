@@ -2,9 +2,9 @@
 
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
-#include "player/MainVideoPlayListController.h"
-#include "player/MediaController.h"
-#include "player/MediaItemListManager.h"
+#include "player/lists/MainVideoPlayListController.h"
+#include "player/core/MediaController.h"
+#include "player/core/MediaItemListManager.h"
 #include "shell/services/Util.h"
 
 #include <cmath>
@@ -114,7 +114,7 @@ void EventDotManager::Update() {
 
 void EventDotManager::WatchFeedPlayer() {
     auto* controller = MediaController::Instance();
-    auto* player = controller ? controller->MediaPlayerObj.get() : nullptr;
+    auto* player = controller ? controller->mediaPlayer.get() : nullptr;
     if (!player || !player->hasMedia())
         return;
     auto* queue = MediaItemListManager::Instance();

@@ -1,7 +1,7 @@
 #include "shell/forms/BaseUIForm.h"
 
 #include "engine/core/Log.h"
-#include "player/MediaController.h"
+#include "player/core/MediaController.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/forms/UIManager.h"
 #include "shell/forms/UIMaskMgr.h"

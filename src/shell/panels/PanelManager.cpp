@@ -4,7 +4,7 @@
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
-#include "player/MediaController.h"
+#include "player/core/MediaController.h"
 #include "shell/state/StateManager.h"
 
 namespace vr {
@@ -90,7 +90,7 @@ void PanelManager::SetMediaPlayerPlayState(bool play) {
     if (StateManager::GetInstance()->GetCurrentState() == States::Liveing)
         return;
     auto* controller = MediaController::Instance();
-    if (auto* player = controller ? controller->MediaPlayerObj.get() : nullptr)
+    if (auto* player = controller ? controller->mediaPlayer.get() : nullptr)
         player->SetMuted(!play);
 }
 

@@ -3,8 +3,8 @@
 #include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "engine/video/VideoSystem.h"
-#include "player/MediaController.h"
-#include "player/VESKFileUtil.h"
+#include "player/core/MediaController.h"
+#include "player/core/VESKFileUtil.h"
 #include "shell/state/VESKCommonUtil.h"
 
 #include <algorithm>

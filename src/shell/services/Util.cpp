@@ -9,7 +9,7 @@
 #include "engine/ui/RectTransform.h"
 #include "platform/Crypto.h"
 #include "platform/Services.h"
-#include "player/MainVideoPlayListController.h"
+#include "player/lists/MainVideoPlayListController.h"
 
 #include <algorithm>
 #include <array>

@@ -3,7 +3,7 @@
 
 #include "engine/core/Delegate.h"
 #include "engine/core/Math.h"
-#include "player/VidroVideoItemInfo.h"
+#include "player/lists/VidroVideoItemInfo.h"
 
 #include <memory>
 #include <optional>

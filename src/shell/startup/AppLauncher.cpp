@@ -7,8 +7,9 @@
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
 #include "net/api/ZAVCommonAPI.h"
-#include "player/VESKFileUtil.h"
+#include "player/core/VESKFileUtil.h"
 #include "player/core/VESKWorkReportManager.h"
+#include "player/core/VideoCacheManager.h"
 #include "shell/settings/PrefstoreManager.h"
 #include "shell/settings/SettingKeys.h"
 #include "shell/startup/VESKMessageReceiver.h"
@@ -71,10 +72,8 @@ void AppLauncher::ConfigSignInTimer() {
 }
 
 void AppLauncher::CleanMediaCache() {
-    VESKFileUtil::CleanCache(VESKCommonUtil::CACHE_SAVE_PATH());
-    // What the folder held goes with it: lists of its files would point at nothing.
-    engine::Settings::DeleteKey(std::string(SettingKeys::CACHE_MEDIA_PATHS));
-    PrefstoreManager::Instance().ClearWithType(PrefstoreType::VIDEO_CACHE);
+    // The work cached last survives with its files, so the next start can play it from disk.
+    VideoCacheManager::CleanMediaCacheAtStart();
 }
 
 } // namespace vr

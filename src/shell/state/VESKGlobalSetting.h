@@ -4,7 +4,7 @@
 namespace vr {
 
 struct VESKGlobalSetting final {
-    enum class FeedListType { Common = 0, Album = 1 };
+    enum class FeedListType { Common = 0, Album = 1, Editor = 2 };
 
     // The server's update flag: 1 current version, 3 update without a close button, others update offered.
     static inline int isReleaseNewVersion{1};

@@ -1,6 +1,6 @@
 #include "widgets/popups/ZAVLoadVideoErrorView.h"
 
-#include "player/MediaController.h"
+#include "player/core/MediaController.h"
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 

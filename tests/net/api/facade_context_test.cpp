@@ -4,8 +4,8 @@
 #include "net/api/QHUserAPI.h"
 #include "net/api/WorkAPI.h"
 #include "net/api/ZAVCommonModel.h"
-#include "player/MainVideoPlayListController.h"
-#include "player/MediaItemListManager.h"
+#include "player/core/MediaItemListManager.h"
+#include "player/lists/MainVideoPlayListController.h"
 
 #include "engine/core/SceneObject.h"
 
@@ -55,8 +55,10 @@ TEST_F(FacadeContextTest, UnregisterUserNamesTheAccountOfTheSessionsKindAndShows
 
 TEST_F(FacadeContextTest, FollowTellsWhichPlayingWorkLedToIt) {
     auto* queue = engine::SceneObject::Create("Player")->AddComponent<MediaItemListManager>();
-    queue->CurrentItem = std::make_shared<MediaItem>();
-    queue->CurrentItem->workId = "w9";
+    auto playing = std::make_shared<MediaItem>();
+    playing->workId = "w9";
+    queue->AddMediaItems({playing});
+    queue->JumpItem(0);
     Answer("/vr/user/follow", {{"fanNum", 3}});
     Answer("/vr/user/unfollow", {{"fanNum", 2}});
 
@@ -65,7 +67,7 @@ TEST_F(FacadeContextTest, FollowTellsWhichPlayingWorkLedToIt) {
     RunUntilSettled(followed);
     EXPECT_EQ(SentBody(), (Json{{"userId", "77"}, {"workId", "w9"}}));
 
-    queue->CurrentItem->workId = "w10";
+    playing->workId = "w10";
     Outcome unfollowed;
     QHUserAPI::UnFollowUser("77", Keep<SimpleUserInfo>(unfollowed), KeepFailure(unfollowed));
     RunUntilSettled(unfollowed);
@@ -98,7 +100,7 @@ TEST_F(FacadeContextTest, UploadImageSendsThePictureUnderItsFieldName) {
         SCOPED_TRACE(name);
         Outcome o;
         QHUserAPI::UploadImage(filed, std::string("\x89PNG\r\n\x1a\n\0data", 13), Keep<QHEmptyBody>(o),
-                                   KeepFailure(o));
+                               KeepFailure(o));
         RunUntilSettled(o);
         EXPECT_EQ(o.successes, 1) << o.failure;
         auto request = LastRequest();

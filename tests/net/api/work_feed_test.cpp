@@ -1,7 +1,7 @@
 // The recommended feed: what a page hands on, what it sends, and how its failures reach the caller.
 #include "net/api/ApiFixture.h"
 #include "net/api/WorkAPI.h"
-#include "player/MediaItemListManager.h"
+#include "player/core/MediaItemListManager.h"
 
 #include "engine/core/SceneObject.h"
 
@@ -172,8 +172,10 @@ TEST_F(WorkFeedTest, SendsTheDeepLinkAndThePlayingWork) {
         if (c.queue) {
             auto* queue = AddPlayQueue();
             if (c.playing) {
-                queue->CurrentItem = std::make_shared<MediaItem>();
-                queue->CurrentItem->workId = *c.playing;
+                auto playing = std::make_shared<MediaItem>();
+                playing->workId = *c.playing;
+                queue->AddMediaItems({playing});
+                queue->JumpItem(0);
             }
         }
         Answer(kFeed, {{"list", {{{"feedType", 1}, {"feedDetail", {{"workId", "w1"}}}}}}});

@@ -1,0 +1,83 @@
+#include "player/lists/VidroVideoItemInfo.h"
+
+#include "engine/core/Log.h"
+#include "player/core/VideoType.h"
+
+namespace vr {
+
+VidroVideoItemInfo::VidroVideoItemInfo(const UAlbumInfo& album) {
+    playUrl = "file://" + album.path;
+    mediaItem->mediaPath = {engine::video::PathKind::AbsolutePathOrUrl, playUrl};
+    workMediaItem = mediaItem;
+    duration = album.duration;
+    poster = album.url;
+    quality = kAlbumVideoType;
+    width = album.width;
+    height = album.height;
+    workTitle = album.name;
+}
+
+VidroVideoItemInfo::VidroVideoItemInfo(const UserWork& source, engine::video::PathKind kind) {
+    UserWork w = source;
+    const LiveRecommendWorkInfo& live = w.liveRecommendWorkInfo;
+    bool isLive = w.feedType == 2;
+    if (isLive) {
+        w.playUrl = live.playUrl;
+        if (live.playUrls) {
+            w.playUrls.resHD = live.playUrls->resHD;
+            w.playUrls.resFHD = live.playUrls->resFHD;
+            w.playUrls.res2K = live.playUrls->res2K;
+            w.playUrls.res4K = live.playUrls->res4K;
+            w.playUrls.res8K = live.playUrls->res8K;
+        }
+        w.quality = live.quality;
+    }
+    w.playUrls.auto_ = w.playUrl;
+    workMediaItem = CreatMediaItem(w.playUrl, kind, w.quality);
+    // The queue holds the entry's item: without an address too, so that it still names its work.
+    mediaItem = workMediaItem;
+    duration = w.duration;
+    poster = w.poster;
+    quality = w.quality;
+    workTitle = w.workTitle;
+    vType = w.vType;
+    topics = w.topics;
+    isLike = w.isLike;
+    isCollect = w.isCollect;
+    adInfo = w.adInfo;
+    viewNum = w.viewNum;
+    likeNum = w.likeNum;
+    state = w.state;
+    feedType = w.feedType;
+    if (!isLive) {
+        workId = w.workId;
+        author = w.author;
+    } else {
+        workId = live.liveId;
+        if (live.anchor)
+            author = *live.anchor;
+    }
+    playUrl = w.playUrl;
+    workMediaItem->cover = w.poster;
+    workMediaItem->workId = workId;
+    workMediaItem->PlayUrls = w.playUrls;
+    workMediaItem->isLive = isLive;
+    liveRecommendWorkInfo = isLive ? live : w.author.live;
+}
+
+std::shared_ptr<MediaItem> VidroVideoItemInfo::CreatMediaItem(const std::string& address,
+                                                              engine::video::PathKind kind,
+                                                              std::int32_t code) {
+    if (address.empty()) {
+        engine::Log::Error("VidroVideoItemInfo: a work without a play address");
+        return std::make_shared<MediaItem>();
+    }
+    auto item = std::make_shared<MediaItem>();
+    item->mediaPath = {kind, address};
+    if (IsKnownVideoType(code))
+        item->ItemVideoType = code;
+    mediaItem = item;
+    return item;
+}
+
+} // namespace vr
