@@ -297,7 +297,7 @@ int main(int argc, char** argv) {
         return answer;
     };
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts](const httplib::Request& req,
-                                                                httplib::Response& res) {
+                                                                           httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);

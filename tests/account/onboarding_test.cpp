@@ -37,8 +37,8 @@ protected:
         ZAVUserSessionManager::ShowLoginSence();
         world.RunFrames(2);
         auto vm = Form<VESKLoginPanel>(PanelName::VESK_LOGIN_PANEL)
-                       ->GetComponent<VESKLoginWindow>()
-                       ->loginViewModel;
+                      ->GetComponent<VESKLoginWindow>()
+                      ->loginViewModel;
         vm->IsSelectPrivacy = true;
         vm->SetAccountNum("13800000000");
         vm->SetVerifiyCode("123456");

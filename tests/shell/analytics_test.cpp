@@ -3,9 +3,9 @@
 #include "engine/app/Application.h"
 #include "engine/core/SceneObject.h"
 #include "engine/video/VideoPlayer.h"
-#include "player/lists/MainVideoPlayListController.h"
 #include "player/core/MediaController.h"
 #include "player/core/MediaItemListManager.h"
+#include "player/lists/MainVideoPlayListController.h"
 #include "shell/analytics/EventDotManager.h"
 #include "support/World.h"
 

@@ -2,9 +2,9 @@
 
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
-#include "player/lists/MainVideoPlayListController.h"
 #include "player/core/MediaController.h"
 #include "player/core/MediaItemListManager.h"
+#include "player/lists/MainVideoPlayListController.h"
 #include "shell/services/Util.h"
 
 #include <cmath>
