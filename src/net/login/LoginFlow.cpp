@@ -4,10 +4,12 @@
 #include "net/api/QHUserAPI.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "shell/PanelName.h"
+#include "shell/analytics/EventDotManager.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
+#include "shell/services/Util.h"
 #include "widgets/TextExtension.h"
 #include "widgets/VESKTextExtension.h"
 #include "widgets/input/ImeManager.h"
@@ -127,7 +129,7 @@ void LoginFlow::ShowToastMessage(const std::string& message) {
 void LoginFlow::Land(const LoginResult& result) {
     UIManager* ui = UIManager::GetInstance();
     if (result.isRegister == 1) {
-        // registered_users is never sent: the analytics queue drops it
+        EventDotManager::main().Dot(EventDot::registered_users, {Util::AppChannel()});
         ui->ShowUIForms(PanelName::ZAV_LOGIN_GENDER_PANEL);
         return;
     }

@@ -8,6 +8,7 @@
 #include "net/session/ZAVUserSessionManager.h"
 #include "platform/Services.h"
 #include "shell/PanelName.h"
+#include "shell/analytics/EventDotManager.h"
 #include "shell/forms/UIManager.h"
 #include "shell/services/Util.h"
 
@@ -71,8 +72,7 @@ bool UMeng::IsLandscapeModel() {
 }
 
 void UMeng::Login() {
-    // register_click: queued by the analytics events of the start-up work once they are in
-    platform::Services::analytics().Track("register_click_vesk", nlohmann::ordered_json::object());
+    EventDotManager::main().Dot(EventDot::register_click);
     if (unSupportedOneKeyLogin) {
         OpenOtherLoginView();
         return;
