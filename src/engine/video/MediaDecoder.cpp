@@ -54,6 +54,10 @@ struct MediaDecoder::Impl {
     int audioIndex{-1};
     SwsContext* sws{nullptr};
     SwrContext* swr{nullptr};
+    // What the resampler reads: a stream's frames may differ from what its header said.
+    AVChannelLayout swrLayout{};
+    int swrFormat{-1};
+    int swrRate{0};
     AVPacket* packet{av_packet_alloc()};
     AVFrame* frame{av_frame_alloc()};
     double startTime{0};
@@ -77,8 +81,47 @@ struct MediaDecoder::Impl {
         }
         sws_freeContext(sws);
         swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
         av_packet_free(&packet);
         av_frame_free(&frame);
+    }
+
+    bool SetUpResampler(const AVChannelLayout& layout, int format, int rate) {
+        swr_free(&swr);
+        av_channel_layout_uninit(&swrLayout);
+        swrFormat = -1;
+        if (rate <= 0 || layout.nb_channels <= 0 || format < 0)
+            return false;
+        AVChannelLayout out{};
+        av_channel_layout_default(&out, audioChannels);
+        int r = swr_alloc_set_opts2(&swr, &out, AV_SAMPLE_FMT_S16, audioRate,
+                                    const_cast<AVChannelLayout*>(&layout),
+                                    static_cast<AVSampleFormat>(format), rate, 0, nullptr);
+        av_channel_layout_uninit(&out);
+        if (r < 0 || swr_init(swr) < 0 || av_channel_layout_copy(&swrLayout, &layout) < 0) {
+            swr_free(&swr);
+            return false;
+        }
+        swrFormat = format;
+        swrRate = rate;
+        return true;
+    }
+
+    // Whether the frame can be resampled, setting the resampler up again when the frame's layout,
+    // format or rate changed.
+    bool ResamplerTakes(const AVFrame& f) {
+        if (f.nb_samples <= 0 || !f.extended_data || f.ch_layout.nb_channels <= 0)
+            return false;
+        AVChannelLayout layout{};
+        if (f.ch_layout.order == AV_CHANNEL_ORDER_UNSPEC)
+            av_channel_layout_default(&layout, f.ch_layout.nb_channels);
+        else if (av_channel_layout_copy(&layout, &f.ch_layout) < 0)
+            return false;
+        bool same = swr && f.format == swrFormat && f.sample_rate == swrRate &&
+                    av_channel_layout_compare(&layout, &swrLayout) == 0;
+        bool ok = same || SetUpResampler(layout, f.format, f.sample_rate);
+        av_channel_layout_uninit(&layout);
+        return ok;
     }
 
     static int ReadPacket(void* opaque, uint8_t* buf, int size) {
@@ -213,12 +256,7 @@ bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& optio
             av_channel_layout_uninit(&d.audio->ch_layout);
             av_channel_layout_default(&d.audio->ch_layout, n);
         }
-        AVChannelLayout out{};
-        av_channel_layout_default(&out, d.audioChannels);
-        int r = swr_alloc_set_opts2(&d.swr, &out, AV_SAMPLE_FMT_S16, d.audioRate, &d.audio->ch_layout,
-                                    d.audio->sample_fmt, d.audio->sample_rate, 0, nullptr);
-        av_channel_layout_uninit(&out);
-        if (r < 0 || d.audio->sample_rate <= 0 || swr_init(d.swr) < 0)
+        if (!d.SetUpResampler(d.audio->ch_layout, d.audio->sample_fmt, d.audio->sample_rate))
             return Fail(PlayerError::DecodeFailed, "cannot resample the audio of " + m_info.audioCodec);
         m_info.hasAudio = true;
     }
@@ -302,7 +340,7 @@ bool MediaDecoder::ReceiveAudio() {
         chunk.time = f->best_effort_timestamp == AV_NOPTS_VALUE
                          ? d.nextAudioTime
                          : Seconds(f->best_effort_timestamp, st->time_base) - d.startTime;
-        int cap = swr_get_out_samples(d.swr, f->nb_samples);
+        int cap = d.ResamplerTakes(*f) ? swr_get_out_samples(d.swr, f->nb_samples) : 0;
         if (cap > 0) {
             chunk.samples.resize(static_cast<size_t>(cap) * d.audioChannels);
             auto* out = reinterpret_cast<uint8_t*>(chunk.samples.data());
@@ -412,7 +450,8 @@ bool MediaDecoder::Seek(double seconds) {
         avcodec_flush_buffers(d.video);
     if (d.audio) {
         avcodec_flush_buffers(d.audio);
-        swr_convert(d.swr, nullptr, 0, nullptr, 0);
+        if (d.swr)
+            swr_convert(d.swr, nullptr, 0, nullptr, 0);
     }
     m_videoOut.clear();
     m_audioOut.clear();
