@@ -3,6 +3,7 @@
 // own and writes its file to the same folder; the file is removed after every transfer. Figure: throughput of
 // the resumable download at least 0.9x the curl tool's (median of alternating rounds); the media cache's
 // throughput on the same file is shown beside it.
+#include "ChildProcess.h"
 #include "Harness.h"
 #include "ServerProcess.h"
 
@@ -12,8 +13,6 @@
 #include "engine/core/Time.h"
 #include "engine/video/VideoSystem.h"
 #include "player/core/FileControllerManager.h"
-
-#include <sys/wait.h>
 
 #include <algorithm>
 #include <cstdlib>
@@ -114,32 +113,8 @@ int RunOurs(const std::string& mode, const std::string& url, const std::string& 
 }
 
 std::string Exec(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        std::perror(argv[0]);
-        _exit(127);
-    }
-    close(out[1]);
-    std::string output;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? output : std::string();
+    bench::Child c = bench::RunChild(args);
+    return c.ok ? c.output : std::string();
 }
 
 } // namespace

@@ -3,14 +3,12 @@
 // file read from disk. Each transfer runs in a process of its own, so that its peak memory is its own.
 // Figures: throughput of the file download and of the upload at least 0.9x the curl tool's (medians of
 // alternating rounds), peak memory of every transfer under 64 MB.
+#include "ChildProcess.h"
 #include "Harness.h"
 #include "ServerProcess.h"
 
 #include "engine/core/MainThread.h"
 #include "platform/http/CurlHttpClient.h"
-
-#include <sys/resource.h>
-#include <sys/wait.h>
 
 #include <atomic>
 #include <cstring>
@@ -158,46 +156,10 @@ int RunOurs(const std::string& mode, const std::string& url, const std::string& 
 
 // ---- the parent ----
 
-struct Child {
-    std::string output;
-    double peakMb{0};
-    bool ok{false};
-};
-
-Child Exec(const std::vector<std::string>& args) {
-    int out[2];
-    if (pipe(out) != 0)
-        return {};
-    pid_t pid = fork();
-    if (pid == 0) {
-        dup2(out[1], STDOUT_FILENO);
-        close(out[0]);
-        close(out[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
-        execvp(argv[0], argv.data());
-        std::perror(argv[0]);
-        _exit(127);
-    }
-    close(out[1]);
-    Child c;
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
-        c.output.append(buffer, static_cast<size_t>(n));
-    close(out[0]);
-    int status = 0;
-    rusage usage{};
-    wait4(pid, &status, 0, &usage);
-    c.peakMb = double(usage.ru_maxrss) / 1024.0;
-    c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
-    return c;
-}
+using bench::Child;
 
 std::string Get(const std::string& url) {
-    Child c = Exec({"curl", "-q", "-s", "--noproxy", "*", url});
+    Child c = bench::RunChild({"curl", "-q", "-s", "--noproxy", "*", url});
     return c.output;
 }
 
@@ -264,7 +226,7 @@ int main(int argc, char** argv) {
         for (int k = 0; k < kKinds; ++k) {
             // The order alternates, so no side always runs first.
             const Kind& kind = kinds[round % 2 ? kKinds - 1 - k : k];
-            Child c = Exec(kind.args);
+            Child c = bench::RunChild(kind.args);
             std::istringstream lines(c.output);
             std::string line;
             double fastest = 0;
@@ -290,12 +252,12 @@ int main(int argc, char** argv) {
         }
     }
     // A body kept in memory has no budget; it should be held once, not twice.
-    Child memory = Exec({self, "--ours", "memory", blob, "-"});
+    Child memory = bench::RunChild({self, "--ours", "memory", blob, "-"});
     if (!memory.ok)
         report.Failed("download kept in memory: " + memory.output);
     server.Stop();
 
-    Child idle = Exec({self, "--ours", "idle", "-", "-"});
+    Child idle = bench::RunChild({self, "--ours", "idle", "-", "-"});
 
     char line[240];
     for (const auto& k : kinds) {

@@ -1,0 +1,53 @@
+// A tool run to its end in a process of its own (the baselines: curl, or this program in another role),
+// with what it printed and the peak memory of that process alone.
+#pragma once
+
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+namespace bench {
+
+struct Child {
+    std::string output;
+    double peakMb{0};
+    bool ok{false}; // exited with 0
+};
+
+inline Child RunChild(const std::vector<std::string>& args) {
+    int out[2];
+    if (pipe(out) != 0)
+        return {};
+    pid_t pid = fork();
+    if (pid == 0) {
+        dup2(out[1], STDOUT_FILENO);
+        close(out[0]);
+        close(out[1]);
+        std::vector<char*> argv;
+        for (const auto& a : args)
+            argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        execvp(argv[0], argv.data());
+        std::perror(argv[0]);
+        _exit(127);
+    }
+    close(out[1]);
+    Child c;
+    char buffer[512];
+    ssize_t n;
+    while ((n = read(out[0], buffer, sizeof buffer)) > 0)
+        c.output.append(buffer, static_cast<size_t>(n));
+    close(out[0]);
+    int status = 0;
+    rusage usage{};
+    wait4(pid, &status, 0, &usage);
+    c.peakMb = double(usage.ru_maxrss) / 1024.0;
+    c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
+    return c;
+}
+
+} // namespace bench
