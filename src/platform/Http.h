@@ -57,7 +57,8 @@ enum class HttpError {
     Tls,
     Transport, // the connection broke, e.g. the server closed it mid-body
     Aborted,
-    File, // a file of the request (an upload part, the download file) could not be read or written
+    File,     // a file of the request (an upload part, the download file) could not be read or written
+    TooLarge, // the body held in memory grew past the request's maxBodyBytes
 };
 
 std::string_view HttpErrorName(HttpError error);
@@ -123,6 +124,10 @@ public:
     // thread; past it the transfer pauses until they have been handed over, so a slow frame never piles up
     // the body in memory.
     size_t streamBacklogLimit{4 << 20};
+    // The most body bytes held in memory (an answer neither streamed nor written to a file); a longer
+    // answer, announced or received, ends with HttpError::TooLarge, so no server can fill the memory.
+    static constexpr size_t kDefaultMaxBodyBytes = size_t{16} << 20;
+    size_t maxBodyBytes{kDefaultMaxBodyBytes};
     // When set, the body of a 2xx answer is written to this file on the client's thread, neither kept in
     // memory nor passed to onStreamingData (other answers keep their body in the result). The file is
     // created or truncated when the answer starts; with downloadAppend the body is added to its end (to
@@ -135,6 +140,8 @@ public:
     std::function<void(int64_t downloaded, int64_t total)> onDownloadProgress;
     // The body as it arrives, in order, in pieces of any size; the bytes are only valid during the call.
     std::function<void(const uint8_t* bytes, size_t length)> onStreamingData;
+    // Streamed answers: the status and headers, once per answer, before its first body bytes.
+    std::function<void(int status, const HttpHeaders& headers)> onAnswerHead;
 
     // Kept by the request's owner across re-sends; the client never changes it.
     int32_t resendCount() const { return m_resendCount; }

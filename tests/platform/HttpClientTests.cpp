@@ -16,6 +16,7 @@
 #include <atomic>
 #include <chrono>
 #include <fstream>
+#include <optional>
 #include <sstream>
 #include <thread>
 
@@ -415,6 +416,73 @@ TEST_F(HttpClientTest, BrokenTransfersEndWithTheirErrorThroughTheCompletion) {
         EXPECT_EQ(seen->result.error, c.expected) << seen->result.errorText;
         EXPECT_FALSE(seen->result.errorText.empty());
     }
+}
+
+// A body held in memory has a cap: an endless or over-announced answer fails its request with a clear error
+// instead of growing until the process dies; the same answers streamed stay within the stream's backlog.
+TEST_F(HttpClientTest, AnswersPastTheMemoryCapFailTheirRequest) {
+    struct Case {
+        const char* name;
+        FakeApiServer::Fault fault;
+        std::optional<size_t> claimed;
+        size_t bodySize;
+        HttpError expected;
+    };
+    const Case cases[] = {
+        {"endless without a length", FakeApiServer::Fault::Endless, std::nullopt, 0, HttpError::TooLarge},
+        {"claims two gigabytes", FakeApiServer::Fault::Endless, size_t{2} << 30, 0, HttpError::TooLarge},
+        {"just under the cap", FakeApiServer::Fault::Verbatim, std::nullopt, 256 * 1024, HttpError::None},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::string path = std::string("/big/") + std::to_string(&c - cases);
+        server.On(path, [c](const FakeApiServer::Request&) {
+            FakeApiServer::Reply reply;
+            reply.body = std::string(c.bodySize, 'y');
+            reply.fault = c.fault;
+            reply.claimedLength = c.claimed;
+            return reply;
+        });
+        auto r = HttpRequest::Create(server.Url(path));
+        r->maxBodyBytes = 256 * 1024;
+        auto seen = Run(r);
+        EXPECT_EQ(seen->result.error, c.expected) << seen->result.errorText;
+        if (c.expected == HttpError::TooLarge)
+            EXPECT_THAT(seen->result.errorText, ::testing::HasSubstr("larger than 262144 bytes"));
+        else
+            EXPECT_EQ(seen->result.body.size(), c.bodySize);
+    }
+    EXPECT_EQ(HttpRequest::Create("http://x")->maxBodyBytes, HttpRequest::kDefaultMaxBodyBytes);
+}
+
+// A streamed answer hands its status and headers over before its first bytes.
+TEST_F(HttpClientTest, AStreamedAnswerAnnouncesItsHeadBeforeItsBytes) {
+    server.On("/head", [](const FakeApiServer::Request&) {
+        FakeApiServer::Reply reply;
+        reply.status = 206;
+        reply.body = std::string(300000, 'z');
+        reply.headers = {{"Content-Range", "bytes 0-299999/*"}};
+        reply.fault = FakeApiServer::Fault::Verbatim;
+        return reply;
+    });
+    auto r = HttpRequest::Create(server.Url("/head"));
+    r->maxBodyBytes = 1000; // streamed bodies are not held, so the cap does not apply
+    std::vector<std::string> order;
+    r->onAnswerHead = [&](int status, const platform::HttpHeaders& headers) {
+        order.push_back(std::to_string(status) + " " + headers.Get("Content-Range").value_or(""));
+    };
+    auto seen = Watch(r, false, true);
+    auto stream = r->onStreamingData;
+    r->onStreamingData = [&, stream](const uint8_t* bytes, size_t n) {
+        if (order.size() == 1)
+            order.push_back("bytes");
+        stream(bytes, n);
+    };
+    ASSERT_TRUE(platform::Services::http().Send(r));
+    ASSERT_TRUE(world.RunUntil([&] { return seen->finished > 0; }));
+    EXPECT_EQ(seen->result.error, HttpError::None);
+    EXPECT_EQ(seen->fragments.size(), 300000u);
+    EXPECT_THAT(order, ::testing::ElementsAre("206 bytes 0-299999/*", "bytes"));
 }
 
 TEST_F(HttpClientTest, AddressesThatCannotWorkEndWithAClearError) {

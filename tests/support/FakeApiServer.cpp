@@ -15,6 +15,8 @@
 #include <cctype>
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <optional>
 #include <thread>
 
 namespace platform::testing {
@@ -46,13 +48,25 @@ std::string Decode(std::string_view s) {
     return out;
 }
 
-void WriteAll(int fd, std::string_view bytes) {
+bool WriteAll(int fd, std::string_view bytes) {
     while (!bytes.empty()) {
         ssize_t n = ::send(fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
         if (n <= 0)
-            return;
+            return false;
         bytes.remove_prefix(static_cast<size_t>(n));
     }
+    return true;
+}
+
+std::string Head(const FakeApiServer::Reply& reply, std::optional<size_t> length) {
+    std::string head =
+        "HTTP/1.1 " + std::to_string(reply.status) + " Answer\r\nContent-Type: " + reply.contentType + "\r\n";
+    if (length)
+        head += "Content-Length: " + std::to_string(*length) + "\r\n";
+    head += "Connection: close\r\n";
+    for (const auto& [n, v] : reply.headers)
+        head += n + ": " + v + "\r\n";
+    return head + "\r\n";
 }
 
 int ListenLoopback(int& port) {
@@ -310,13 +324,22 @@ FakeApiServer::FakeApiServer() : m_relay(std::make_unique<Relay>()) {
                 WriteAll(tap->client, "\x16\x03garbage\xff\xfe that is not HTTP\r\n\r\n");
             if (reply.fault == Fault::CutBody || reply.fault == Fault::Verbatim) {
                 size_t promised = reply.body.size() + (reply.fault == Fault::CutBody ? 100 : 0);
-                std::string head = "HTTP/1.1 " + std::to_string(reply.status) +
-                                   " Answer\r\nContent-Type: " + reply.contentType +
-                                   "\r\nContent-Length: " + std::to_string(promised) +
-                                   "\r\nConnection: close\r\n";
-                for (const auto& [n, v] : reply.headers)
-                    head += n + ": " + v + "\r\n";
-                WriteAll(tap->client, head + "\r\n" + reply.body);
+                WriteAll(tap->client, Head(reply, promised) + reply.body);
+            }
+            if (reply.fault == Fault::CutAt)
+                WriteAll(tap->client, Head(reply, reply.body.size()) +
+                                          reply.body.substr(0, std::min(reply.cutAt, reply.body.size())));
+            if (reply.fault == Fault::Endless) {
+                std::string block;
+                while (block.size() < 65536)
+                    block += reply.body.empty() ? std::string(65536, '\0') : reply.body;
+                size_t left = reply.claimedLength.value_or(SIZE_MAX);
+                bool open = WriteAll(tap->client, Head(reply, reply.claimedLength));
+                while (open && left > 0 && !m_relay->stopping) {
+                    size_t n = std::min(left, block.size());
+                    open = WriteAll(tap->client, std::string_view(block).substr(0, n));
+                    left -= n;
+                }
             }
             ::shutdown(tap->client, SHUT_RDWR);
         }

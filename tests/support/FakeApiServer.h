@@ -46,6 +46,10 @@ public:
         Garbage,  // bytes that are no HTTP at all
         CutBody,  // the header (status and headers as given) promises more body than comes before the close
         Verbatim, // the answer exactly as given, past the HTTP library's own handling (of ranges, say)
+        // The head as given, then the body over and over (zeros when empty) until the client goes away, the
+        // server stops, or claimedLength bytes are out (announced as Content-Length when set).
+        Endless,
+        CutAt, // like Verbatim, with the body's whole length announced, but the connection closes after cutAt
     };
 
     struct Reply {
@@ -55,6 +59,8 @@ public:
         Pairs headers;
         double delaySeconds{0};
         Fault fault{Fault::None};
+        std::optional<size_t> claimedLength; // Endless
+        size_t cutAt{0};                     // CutAt
 
         static Reply Json(const nlohmann::json& value, int status = 200);
     };

@@ -49,6 +49,8 @@ void QHHTTPRequest::Build(const std::string& uri, platform::HttpMethod method, O
     originRequest->timeout = config.timeoutSeconds;
     originRequest->connectTimeout = config.connectTimeoutSeconds;
     originRequest->proxy.clear();
+    // API answers are a few pages of JSON at most; a larger one is a broken or hostile server.
+    originRequest->maxBodyBytes = size_t{4} << 20;
     originRequest->onFinished = std::move(finished);
     for (auto& [name, value] : QHHTTPHelper::sharedHelper().GetDefaultRequestHeaderParams())
         originRequest->headers().Add(name, value);

@@ -17,6 +17,7 @@
 #include <filesystem>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unordered_map>
 #include <utility>
@@ -26,7 +27,6 @@ namespace platform {
 namespace {
 
 constexpr long kBulkBuffer = 100 * 1024;
-constexpr curl_off_t kMaxReserve = curl_off_t{1} << 30;
 
 long ToMs(double seconds) {
     return seconds > 0 ? static_cast<long>(std::llround(seconds * 1000.0)) : 0;
@@ -108,6 +108,10 @@ struct StreamChannel {
     std::string spare;
     bool drainPosted{false};
     bool paused{false};
+    // The answer's status and headers, handed over before the bytes that follow them.
+    bool headWaiting{false};
+    int headStatus{0};
+    HttpHeaders head;
 };
 
 // A snapshot of one send: nothing in it belongs to the caller. The request, its callbacks and its upload
@@ -129,6 +133,7 @@ struct Job {
     std::shared_ptr<StreamChannel> channel;
     std::string downloadPath;
     bool downloadAppend{false};
+    size_t maxBodyBytes{HttpRequest::kDefaultMaxBodyBytes};
 };
 
 // Where the bytes of one multipart part come from while curl sends it.
@@ -191,6 +196,10 @@ struct Transfer {
     std::FILE* file{nullptr};
     // Set when an upload part or the download file failed; the completion then reports HttpError::File.
     std::string fileProblem;
+    // Set when the body had to be refused (too large, or no memory left for it); the completion reports it.
+    HttpError bodyError{HttpError::None};
+    std::string bodyProblem;
+    bool headQueued{false};
     char errorBuffer[CURL_ERROR_SIZE]{};
 
     ~Transfer() {
@@ -206,11 +215,25 @@ struct Transfer {
 
     // A body kept in memory is made room for once, as announced, rather than copied as it grows; pages of
     // a room larger than what arrives are never touched, so they cost nothing.
-    void ReserveBody() {
+    // False (the body refused) when the announced length is past the cap already.
+    bool ReserveBody() {
         curl_off_t length = -1;
         curl_easy_getinfo(easy, CURLINFO_CONTENT_LENGTH_DOWNLOAD_T, &length);
+        if (length > 0 && static_cast<uint64_t>(length) > job.maxBodyBytes)
+            return Refuse(HttpError::TooLarge, TooLargeText());
         if (length > 0)
-            body.reserve(static_cast<size_t>(std::min<curl_off_t>(length, kMaxReserve)));
+            body.reserve(static_cast<size_t>(length));
+        return true;
+    }
+
+    std::string TooLargeText() const {
+        return "the answer is larger than " + std::to_string(job.maxBodyBytes) + " bytes";
+    }
+
+    bool Refuse(HttpError error, std::string text) {
+        bodyError = error;
+        bodyProblem = std::move(text);
+        return false;
     }
 
     long Status() const {
@@ -330,12 +353,20 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
     void HandOver(uint64_t id, StreamChannel& channel) {
         std::string bytes;
         bool resume = false;
+        std::optional<std::pair<int, HttpHeaders>> head;
         {
             std::lock_guard lock(channel.mutex);
+            if (std::exchange(channel.headWaiting, false))
+                head.emplace(channel.headStatus, std::move(channel.head));
             bytes.swap(channel.waiting);
             channel.drainPosted = false;
             resume = std::exchange(channel.paused, false);
         }
+        if (head)
+            if (auto request = Find(id))
+                if (auto announce = request->onAnswerHead)
+                    announce(head->first, head->second);
+        // Found again: the head's callback may have aborted the request.
         if (auto request = Find(id))
             if (auto deliver = request->onStreamingData; deliver && !bytes.empty())
                 deliver(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
@@ -406,6 +437,10 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
     }
 
     static HttpResult Outcome(Transfer& t, CURLcode code) {
+        if (t.bodyError != HttpError::None) {
+            t.CloseFile(false);
+            return ErrorResult(t.bodyError, t.bodyProblem);
+        }
         if (!t.CloseFile(code == CURLE_OK))
             return ErrorResult(HttpError::File, t.fileProblem);
         if (code != CURLE_OK) {
@@ -478,6 +513,12 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
                 channel.paused = true;
                 return CURL_WRITEFUNC_PAUSE;
             }
+            if (!t.headQueued) {
+                t.headQueued = true;
+                channel.headWaiting = true;
+                channel.headStatus = static_cast<int>(t.Status());
+                channel.head = t.answerHeaders;
+            }
             if (channel.waiting.capacity() == 0)
                 channel.waiting.swap(channel.spare);
             channel.waiting.append(data, n);
@@ -491,17 +532,27 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         return n;
     }
 
+    // curl's C frames lie between here and the worker: nothing may be thrown through them, so a failure
+    // is a count other than the bytes given, which ends the transfer.
     static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
-        size_t n = size * count;
+        try {
+            return Write(t, data, size * count);
+        } catch (const std::exception& e) {
+            t.Refuse(HttpError::Transport, std::string("the answer could not be taken: ") + e.what());
+            return 0;
+        }
+    }
+
+    static size_t Write(Transfer& t, char* data, size_t n) {
         if (t.sink == Sink::Undecided) {
             long status = t.Status();
             if (!t.job.downloadPath.empty() && status >= 200 && status <= 299)
                 t.sink = t.OpenFile() ? Sink::File : Sink::Undecided;
             else
                 t.sink = t.job.channel ? Sink::Stream : Sink::Memory;
-            if (t.sink == Sink::Memory)
-                t.ReserveBody();
+            if (t.sink == Sink::Memory && !t.ReserveBody())
+                return 0;
             if (t.sink == Sink::Undecided)
                 return 0; // the file could not be opened: curl ends the transfer
         }
@@ -515,6 +566,10 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         case Sink::Stream:
             return t.owner->Queue(t, data, n);
         default:
+            if (t.body.size() + n > t.job.maxBodyBytes) {
+                t.Refuse(HttpError::TooLarge, t.TooLargeText());
+                return 0;
+            }
             t.body.append(data, n);
             return n;
         }
@@ -522,7 +577,15 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
 
     static size_t OnHeader(char* data, size_t size, size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
-        size_t n = size * count;
+        try {
+            return Header(t, data, size * count);
+        } catch (const std::exception& e) {
+            t.Refuse(HttpError::Transport, std::string("the answer could not be taken: ") + e.what());
+            return 0;
+        }
+    }
+
+    static size_t Header(Transfer& t, char* data, size_t n) {
         std::string_view line(data, n);
         while (!line.empty() && (line.back() == '\r' || line.back() == '\n'))
             line.remove_suffix(1);
@@ -750,6 +813,7 @@ bool CurlHttpClient::Send(const HttpRequestPtr& request) {
     job.wantsDownload = static_cast<bool>(request->onDownloadProgress);
     job.downloadPath = request->downloadPath;
     job.downloadAppend = request->downloadAppend;
+    job.maxBodyBytes = request->maxBodyBytes;
     if (request->onStreamingData && request->downloadPath.empty())
         job.channel = std::make_shared<StreamChannel>(request->streamBacklogLimit);
     m_worker->Hand(m_worker->incoming, std::move(job));

@@ -53,6 +53,8 @@ std::string_view HttpErrorName(HttpError error) {
         return "aborted";
     case HttpError::File:
         return "file not readable or writable";
+    case HttpError::TooLarge:
+        return "answer too large";
     }
     return "unknown";
 }
