@@ -9,6 +9,7 @@
 
 #include <atomic>
 #include <filesystem>
+#include <fstream>
 
 namespace vidtest {
 namespace {
@@ -91,7 +92,7 @@ TEST(MediaCache, ResumesADroppedFetchAndPlaysTheStoredStream) {
     auto ranges = f.web.Ranges();
     ASSERT_GE(ranges.size(), 4u);
     EXPECT_EQ(ranges[0], "bytes=0-4095");
-    EXPECT_EQ(ranges[2], ranges[3]); // the broken chunk is asked for again
+    EXPECT_EQ(ranges[3], "bytes=10240-14335"); // the broken chunk goes on from the bytes that came
     size_t sent = ranges.size();
 
     f.player->SetPlaybackRate(4);
@@ -128,8 +129,42 @@ TEST(MediaCache, MisbehavingServersNeverLeaveACorruptStreamCounted) {
         std::function<void(int, FakeApiServer::Reply&)> bend;
         CacheStatus expect;
     };
+    using Fault = FakeApiServer::Fault;
     Case cases[] = {
         {"ignores ranges", nullptr, CacheStatus::Cached},
+        // A 200 to a range request, endless: read through into the folder until its cap stops it.
+        {"endless answer",
+         [](int, FakeApiServer::Reply& r) { r.status = 200, r.headers.clear(), r.fault = Fault::Endless; },
+         CacheStatus::Failed},
+        {"claims two gigabytes",
+         [](int, FakeApiServer::Reply& r) {
+             r.status = 200, r.headers.clear(), r.fault = Fault::Endless, r.claimedLength = size_t{2} << 30;
+         },
+         CacheStatus::Failed},
+        {"more than the range named",
+         [](int i, FakeApiServer::Reply& r) {
+             if (i == 1)
+                 r.body += std::string(100000, 'x');
+         },
+         CacheStatus::Failed},
+        // Every answer breaks part way: what came is kept and the next request starts where it ended.
+        {"every answer breaks",
+         [](int, FakeApiServer::Reply& r) {
+             r.fault = Fault::CutAt;
+             r.cutAt = 2500; // of the 4096 asked
+         },
+         CacheStatus::Cached},
+        // No total named, and a 416 past the end: the stream is whole.
+        {"no total and a 416 at the end",
+         [](int, FakeApiServer::Reply& r) {
+             if (r.status == 206) {
+                 auto& range = r.headers[0].second;
+                 range = range.substr(0, range.find('/')) + "/*";
+             } else {
+                 r.status = 416, r.body.clear(), r.headers = {{"Content-Range", "bytes */*"}};
+             }
+         },
+         CacheStatus::Cached},
         {"length changes",
          [](int i, FakeApiServer::Reply& r) {
              if (i == 1)
@@ -157,6 +192,7 @@ TEST(MediaCache, MisbehavingServersNeverLeaveACorruptStreamCounted) {
     };
     for (auto& c : cases) {
         CacheFixture f;
+        f.cache.SetCapacity(int64_t{2} << 20);
         f.web.bend = c.bend;
         f.web.ignoresRanges = !c.bend;
         ASSERT_TRUE(f.cache.Add(f.web.Url()));
@@ -168,6 +204,109 @@ TEST(MediaCache, MisbehavingServersNeverLeaveACorruptStreamCounted) {
             EXPECT_TRUE(f.world.log().Contains("[Video Cache]: " + f.web.Url())) << c.name;
             EXPECT_FALSE(f.cache.Add(f.web.Url())) << "a failed address is not fetched again: " << c.name;
         }
+    }
+}
+
+// A full disk or a folder that takes no files: the player's stream plays from memory, uncached, with
+// one log line; nothing is left in the folder and nothing counts as cached.
+TEST(MediaCache, WhereTheDiskTakesNothingAPlayerStreamsFromMemory) {
+    for (bool readOnly : {false, true}) {
+        SCOPED_TRACE(readOnly ? "the folder cannot be made" : "the disk is full");
+        CacheFixture f;
+        std::filesystem::path blocker = f.cache.folder().parent_path() / "blocker";
+        if (readOnly) {
+            // A file where the folder should be: no stream file can be made under it (root ignores modes).
+            std::filesystem::create_directories(blocker.parent_path());
+            std::ofstream(blocker) << "x";
+            VideoSystem::SetMediaCacheFolder(blocker / "media");
+        }
+        auto& cache = VideoSystem::mediaCache();
+        cache.SetChunkSize(kChunk);
+        if (!readOnly)
+            cache.SetFreeSpaceProbe([] { return engine::video::MediaCache::kFreeSpaceMargin - 1; });
+        f.player->SetPlaybackRate(4);
+        f.player->Open(PathKind::AbsolutePathOrUrl, f.web.Url(), true);
+        ASSERT_TRUE(f.WaitFor(PlayerEvent::FinishedPlaying, 30));
+        EXPECT_EQ(f.player->stats().decoded, kFrames);
+        EXPECT_EQ(f.world.log().Matching("play from memory without caching").size(), 1u);
+        EXPECT_EQ(cache.Status(f.web.Url()), CacheStatus::Failed) << "it cannot be cached this run";
+        EXPECT_FALSE(cache.Add(f.web.Url()));
+        f.player->Close();
+        f.world.RunFrames(2);
+        if (!readOnly) {
+            bool stored = false;
+            for (auto& e : std::filesystem::directory_iterator(cache.folder()))
+                stored |= e.path().extension() == ".media";
+            EXPECT_FALSE(stored);
+        }
+    }
+}
+
+// The folder's cap holds as bytes arrive: whole streams no player reads make room, least recent first.
+TEST(MediaCache, TheCapEvictsWholeStreamsAsBytesArrive) {
+    CacheFixture f;
+    auto size = static_cast<int64_t>(f.web.content.size());
+    f.cache.SetCapacity(size * 2 + size / 2);
+    std::string urls[] = {f.web.Url() + "?1", f.web.Url() + "?2", f.web.Url() + "?3"};
+    for (auto& url : urls) {
+        ASSERT_TRUE(f.cache.Add(url));
+        ASSERT_EQ(f.Settle(url), CacheStatus::Cached);
+    }
+    EXPECT_EQ(f.cache.Status(urls[0]), CacheStatus::NotCached) << "the oldest made room";
+    EXPECT_EQ(f.cache.Status(urls[1]), CacheStatus::Cached);
+    int64_t used = 0;
+    for (auto& e : std::filesystem::directory_iterator(f.cache.folder()))
+        used += static_cast<int64_t>(e.file_size());
+    EXPECT_LE(used, size * 2 + size / 2);
+    EXPECT_TRUE(f.world.log().Contains("evicted to make room"));
+}
+
+// A stored stream of the right length whose bytes do not decode is dropped and fetched again, once.
+TEST(MediaCache, AStoredStreamThatDoesNotDecodeIsFetchedAgainOnce) {
+    CacheFixture f;
+    std::string url = f.web.Url();
+    ASSERT_TRUE(f.cache.Add(url));
+    ASSERT_EQ(f.Settle(url), CacheStatus::Cached);
+    // A later start: a new cache over the same folder, whose stream has the right length and bad bytes.
+    VideoSystem::SetMediaCacheFolder(f.cache.folder());
+    for (auto& e : std::filesystem::directory_iterator(VideoSystem::mediaCacheFolder()))
+        if (e.path().extension() == ".media")
+            std::ofstream(e.path(), std::ios::binary | std::ios::trunc)
+                << std::string(f.web.content.size(), '\x5a');
+    size_t sent = f.web.Ranges().size();
+    auto& cache = VideoSystem::mediaCache();
+    cache.SetChunkSize(kChunk);
+    ASSERT_EQ(cache.Status(url), CacheStatus::NotCached) << "not adopted before it is opened";
+    f.player->SetPlaybackRate(4);
+    f.player->Open(PathKind::AbsolutePathOrUrl, url, true);
+    ASSERT_TRUE(f.WaitFor(PlayerEvent::FinishedPlaying, 30));
+    EXPECT_FALSE(f.Saw(PlayerEvent::Error));
+    EXPECT_GT(f.web.Ranges().size(), sent);
+    EXPECT_TRUE(f.world.log().Contains("does not decode"));
+}
+
+// Bytes that are a manifest (DASH, HLS) name addresses of their own: the demuxer takes no such format and
+// opens nothing itself, so the address it names never sees a request.
+TEST(MediaCache, AManifestInPlaceOfAClipFetchesNothingItNames) {
+    FakeApiServer canary;
+    canary.On("/canary.mp4", [](const FakeApiServer::Request&) { return FakeApiServer::Reply{}; });
+    std::string target = canary.Url("/canary.mp4");
+    std::string manifests[] = {
+        "<?xml version=\"1.0\"?><MPD xmlns=\"urn:mpeg:dash:schema:mpd:2011\" type=\"static\" "
+        "mediaPresentationDuration=\"PT2S\" profiles=\"urn:mpeg:dash:profile:isoff-on-demand:2011\"><Period>"
+        "<AdaptationSet mimeType=\"video/mp4\"><Representation id=\"1\" bandwidth=\"1000\" codecs=\"avc1\">"
+        "<BaseURL>" +
+            target + "</BaseURL></Representation></AdaptationSet></Period></MPD>",
+        "#EXTM3U\n#EXT-X-TARGETDURATION:2\n#EXTINF:2.0,\n" + target + "\n#EXT-X-ENDLIST\n",
+    };
+    for (auto& manifest : manifests) {
+        SCOPED_TRACE(manifest.substr(0, 20));
+        CacheFixture f;
+        f.web.content = manifest;
+        f.player->Open(PathKind::AbsolutePathOrUrl, f.web.Url(), true);
+        ASSERT_TRUE(f.WaitFor(PlayerEvent::Error, 15));
+        f.world.RunUntil([] { return false; }, 0.3);
+        EXPECT_TRUE(canary.requests().empty()) << canary.requests()[0].Header("User-Agent");
     }
 }
 

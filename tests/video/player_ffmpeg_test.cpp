@@ -8,6 +8,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
+#include <filesystem>
 
 namespace vidtest {
 namespace {
@@ -205,6 +207,55 @@ TEST(Probe, NeverFailsOnBytesThatAreNoMedia) {
     auto whole = engine::video::ProbeMedia(reinterpret_cast<const uint8_t*>(good.data()), good.size(), 8);
     EXPECT_TRUE(whole.opened);
     EXPECT_EQ(whole.frames, 8);
+}
+
+// What a header claims is checked before any decoder opens: a picture past 8K by 4K and absurd audio
+// are refused with a clear error (a 16384x8192 clip once took gigabytes).
+TEST(Probe, RefusesPicturesPastEightKByFourKAndAbsurdAudio) {
+    std::string dir = std::filesystem::path(ClipPath(Clip::H264)).parent_path().string();
+    auto made = [&](const std::string& name, const std::string& args) {
+        std::string path = dir + "/" + name;
+        if (!std::filesystem::exists(path)) {
+            EXPECT_EQ(std::system(("ffmpeg -y -loglevel error " + args + " \"" + path + "\"").c_str()), 0)
+                << args;
+        }
+        return ReadFile(path);
+    };
+    std::string wide = made("wide.mp4", "-f lavfi -i color=s=8208x16:d=0.04 -c:v libx264 -preset ultrafast");
+    std::string tall = made("tall.mp4", "-f lavfi -i color=s=16x4112:d=0.04 -c:v libx264 -preset ultrafast");
+    std::string largest =
+        made("largest.mp4", "-f lavfi -i color=s=8192x16:d=0.04 -c:v libx264 -preset ultrafast");
+    std::string fast = made("tone.wav", "-f lavfi -i sine=d=0.1:sample_rate=8000");
+    // The rate in the header of the saved slow input: 839,548,944 Hz.
+    uint32_t rate = 839548944;
+    std::memcpy(fast.data() + 24, &rate, 4);
+    std::string many = made("tone2.wav", "-f lavfi -i sine=d=0.1:sample_rate=8000");
+    uint16_t channels = 200;
+    std::memcpy(many.data() + 22, &channels, 2);
+    struct Case {
+        const char* name;
+        const std::string& bytes;
+        bool opens;
+    };
+    const Case cases[] = {{"8208 wide", wide, false},
+                          {"4112 high", tall, false},
+                          {"8192 wide", largest, true},
+                          {"839 MHz audio", fast, false},
+                          {"200 channels", many, false}};
+    for (const auto& c : cases) {
+        engine::video::MediaDecoder decoder;
+        bool opened = decoder.Open(
+            engine::video::MemorySource(std::vector<uint8_t>(c.bytes.begin(), c.bytes.end())), {});
+        EXPECT_EQ(opened, c.opens) << c.name << ": " << decoder.error();
+        if (!c.opens) {
+            EXPECT_NE(decoder.errorCode(), engine::video::PlayerError::None) << c.name;
+        }
+    }
+    for (const std::string* picture : {&wide, &tall}) {
+        engine::video::MediaDecoder decoder;
+        decoder.Open(engine::video::MemorySource(std::vector<uint8_t>(picture->begin(), picture->end())), {});
+        EXPECT_NE(decoder.error().find("larger than 8192x4096"), std::string::npos) << decoder.error();
+    }
 }
 
 } // namespace

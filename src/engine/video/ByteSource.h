@@ -25,6 +25,9 @@ public:
     // Ends every wait, now and later.
     virtual void Cancel() {}
     virtual std::string error() { return {}; }
+    // Main thread: the stream failed to decode. A source that came whole from a store drops it there so
+    // that a new open fetches it afresh, and says so; others do nothing.
+    virtual bool DropIfBroken() { return false; }
 };
 
 // Opens a local file; null with the reason in *error when it cannot be read.

@@ -211,6 +211,9 @@ FfmpegPlayback::~FfmpegPlayback() {
 
 void FfmpegPlayback::Open(const std::string& location, bool autoStart) {
     Close();
+    if (location != m_location)
+        m_refetched = false;
+    m_location = location;
     m_shared = std::make_shared<Shared>();
     m_wantPlay = autoStart;
     m_last = std::chrono::steady_clock::now();
@@ -349,6 +352,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
     auto& s = *m_shared;
     bool openAudio = false;
     bool restart = false;
+    bool refetch = false;
     bool sourceWaiting = s.source && s.source->Waiting();
     if (s.source)
         m_sourceAvailable = s.source->Available();
@@ -362,6 +366,11 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             } else if (e.event == PlayerEvent::ReadyToPlay) {
                 m_ready = true;
             } else if (e.event == PlayerEvent::Error) {
+                if (!m_refetched && !m_firstFrameSent && e.error != PlayerError::None && s.source &&
+                    s.source->DropIfBroken()) {
+                    refetch = true;
+                    break;
+                }
                 m_failed = true;
             }
             events.push_back(std::move(e));
@@ -437,6 +446,12 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         }
     }
     s.wake.notify_all();
+    if (refetch) {
+        Log::Info("[Video]: " + m_location + " was stored broken; fetching it again");
+        m_refetched = true;
+        Open(m_location, m_wantPlay);
+        return;
+    }
     if (restart)
         StartSeek(0);
     if (m_hasMedia && m_pendingSeek >= 0)

@@ -77,6 +77,9 @@ private:
     std::chrono::steady_clock::time_point m_last;
     int64_t m_sourceSize{-1};
     int64_t m_sourceAvailable{0};
+    // A stored stream that did not decode is fetched again once per location.
+    std::string m_location;
+    bool m_refetched{false};
 };
 
 } // namespace engine::video

@@ -14,6 +14,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <sys/statvfs.h>
 #include <unistd.h>
 
 namespace engine::video {
@@ -29,6 +30,12 @@ std::string FileStem(const std::string& url) {
         h *= 1099511628211ull;
     }
     return fmt::format("{:016x}", h);
+}
+
+// Server texts in log lines are cut: a hostile header must not flood the log.
+std::string Clip(std::string_view text) {
+    constexpr size_t kMax = 200;
+    return text.size() <= kMax ? std::string(text) : std::string(text.substr(0, kMax)) + "…";
 }
 
 bool ParseInt(std::string_view s, int64_t& out) {
@@ -71,6 +78,10 @@ struct StreamState {
     bool failed{false};
     std::string error;
     std::atomic<int> waiting{0};
+    // Bytes from memoryFrom on are in memory rather than in the file (the disk took no more).
+    bool inMemory{false};
+    int64_t memoryFrom{0};
+    std::vector<uint8_t> memory;
 };
 
 struct MediaCache::Life {};
@@ -84,12 +95,27 @@ struct MediaCache::Entry {
     std::shared_ptr<StreamState> state{std::make_shared<StreamState>()};
     CacheStatus status{CacheStatus::Caching};
     bool added{false};
+    bool memory{false}; // played from memory, never counted as cached
     int readers{0};
     uint64_t request{0};
+    uint64_t touched{0};
     int failures{0};
     std::string etag;
     StreamFetcher::Headers headers;
     CacheOptions options;
+    // The end of a stream whose server names no length, when a range came back shorter than asked.
+    int64_t endHint{-1};
+
+    // The answer under way.
+    struct Answer {
+        int64_t first{0};
+        int64_t last{0};
+        int status{0};
+        bool headSeen{false};
+        int64_t writeAt{0};
+        int64_t end{-1};    // where its body must end (exclusive), -1 when it says nothing
+        bool beyond{false}; // it names bytes past those asked: they are not taken
+    } answer;
 
     ~Entry() {
         if (fd >= 0)
@@ -101,10 +127,13 @@ namespace {
 
 class CacheReader final : public ByteSource {
 public:
-    CacheReader(int fd, std::shared_ptr<StreamState> state, std::function<void()> release)
-        : m_fd(fd), m_state(std::move(state)), m_release(std::move(release)) {}
+    CacheReader(int fd, std::shared_ptr<StreamState> state, std::function<void()> release,
+                std::function<bool()> dropBroken)
+        : m_fd(fd), m_state(std::move(state)), m_release(std::move(release)),
+          m_dropBroken(std::move(dropBroken)) {}
     ~CacheReader() override {
-        ::close(m_fd);
+        if (m_fd >= 0)
+            ::close(m_fd);
         if (m_release)
             MainThread::IsMainThread() ? m_release() : MainThread::Post(std::move(m_release));
     }
@@ -128,10 +157,16 @@ public:
             if (offset >= s.available)
                 return 0;
             n = std::min(n, s.available - offset);
+            if (s.inMemory && offset >= s.memoryFrom) {
+                std::memcpy(out, s.memory.data() + (offset - s.memoryFrom), static_cast<size_t>(n));
+                return n;
+            }
+            if (s.inMemory)
+                n = std::min(n, s.memoryFrom - offset);
         }
-        ssize_t got = ::pread(m_fd, out, static_cast<size_t>(n), offset);
+        ssize_t got = m_fd < 0 ? -1 : ::pread(m_fd, out, static_cast<size_t>(n), offset);
         if (got < 0) {
-            m_error = std::strerror(errno);
+            m_error = m_fd < 0 ? "no stored bytes" : std::strerror(errno);
             return -1;
         }
         return got;
@@ -156,14 +191,23 @@ public:
         std::lock_guard lock(m_state->mutex);
         return m_error.empty() ? m_state->error : m_error;
     }
+    bool DropIfBroken() override { return m_dropBroken && std::exchange(m_dropBroken, nullptr)(); }
 
 private:
     int m_fd;
     std::shared_ptr<StreamState> m_state;
     std::function<void()> m_release;
+    std::function<bool()> m_dropBroken;
     bool m_cancelled{false};
     std::string m_error;
 };
+
+int64_t FreeSpace(const std::filesystem::path& folder) {
+    struct statvfs st {};
+    if (::statvfs(folder.c_str(), &st) != 0)
+        return -1;
+    return static_cast<int64_t>(st.f_bavail) * static_cast<int64_t>(st.f_frsize);
+}
 
 } // namespace
 
@@ -190,6 +234,7 @@ std::shared_ptr<MediaCache::Entry> MediaCache::Make(const std::string& url, bool
     auto e = std::make_shared<Entry>();
     e->url = url;
     e->added = added;
+    e->touched = ++m_clock;
     std::string stem = FileStem(url);
     e->partPath = m_folder / (stem + ".part");
     e->donePath = m_folder / (stem + ".media");
@@ -197,13 +242,20 @@ std::shared_ptr<MediaCache::Entry> MediaCache::Make(const std::string& url, bool
     m_entries[url] = e;
     if (Adopt(*e))
         return e;
-    std::filesystem::remove(e->donePath, ec);
-    std::filesystem::remove(e->sizePath, ec);
+    RemoveFile(e->donePath);
+    RemoveFile(e->sizePath);
+    RemoveFile(e->partPath);
     e->fd = ::open(e->partPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (e->fd < 0)
-        Fail(*e, fmt::format("cannot write {}: {}", e->partPath.string(), std::strerror(errno)));
-    else if (!m_fetcher)
+    if (!m_fetcher) {
         Fail(*e, "no HTTP client");
+    } else if (e->fd < 0) {
+        std::string why = fmt::format("cannot write {}: {}", e->partPath.string(), std::strerror(errno));
+        // A player's own stream plays from memory; one only to be cached cannot be.
+        if (added)
+            Fail(*e, why, m_diskWarned);
+        else
+            ToMemory(*e, why);
+    }
     return e;
 }
 
@@ -251,7 +303,8 @@ bool MediaCache::Add(const std::string& url, StreamFetcher::Headers headers, Cac
         return false;
     if (auto it = m_entries.find(url); it != m_entries.end()) {
         auto& e = *it->second;
-        if (e.added || e.status == CacheStatus::Failed)
+        e.touched = ++m_clock;
+        if (e.added || e.status == CacheStatus::Failed || e.memory)
             return false;
         e.added = true; // a stream a player fetches already becomes a cached one
         return true;
@@ -267,9 +320,14 @@ CacheStatus MediaCache::Status(const std::string& url, float* progress) const {
     if (progress)
         *progress = 0;
     auto it = m_entries.find(url);
-    if (it == m_entries.end() || !it->second->added)
+    if (it == m_entries.end())
         return CacheStatus::NotCached;
     auto& e = *it->second;
+    // A stream played from memory cannot be cached this run.
+    if (e.memory)
+        return CacheStatus::Failed;
+    if (!e.added)
+        return CacheStatus::NotCached;
     if (progress) {
         std::lock_guard lock(e.state->mutex);
         *progress = e.state->complete ? 1.f
@@ -282,7 +340,7 @@ CacheStatus MediaCache::Status(const std::string& url, float* progress) const {
 
 void MediaCache::Pause(const std::string& url) {
     auto it = m_entries.find(url);
-    if (it == m_entries.end() || it->second->status != CacheStatus::Caching)
+    if (it == m_entries.end() || it->second->status != CacheStatus::Caching || it->second->memory)
         return;
     StopFetch(*it->second);
     it->second->status = CacheStatus::Paused;
@@ -318,18 +376,31 @@ void MediaCache::Drop(const std::string& url) {
     }
     StopFetch(*e);
     m_entries.erase(url);
-    std::error_code ec;
-    std::filesystem::remove(e->partPath, ec);
-    std::filesystem::remove(e->donePath, ec);
-    std::filesystem::remove(e->sizePath, ec);
+    RemoveFile(e->partPath);
+    RemoveFile(e->donePath);
+    RemoveFile(e->sizePath);
 }
 
 void MediaCache::Release(const std::string& url, const Entry* entry) {
     auto it = m_entries.find(url);
     if (it == m_entries.end() || it->second.get() != entry)
         return;
-    if (--it->second->readers == 0 && !it->second->added)
+    if (--it->second->readers == 0 && (!it->second->added || it->second->memory))
         Drop(url);
+}
+
+// A whole stored stream that does not decode is dropped, readers or not (they keep their own handle),
+// so the next open fetches it afresh.
+bool MediaCache::DropBroken(const std::string& url, const Entry* entry) {
+    auto it = m_entries.find(url);
+    if (it == m_entries.end() || it->second.get() != entry || it->second->status != CacheStatus::Cached)
+        return false;
+    Log::Warning(kTag + url + ": the stored stream does not decode; dropped, to be fetched again");
+    auto e = it->second;
+    m_entries.erase(it);
+    RemoveFile(e->donePath);
+    RemoveFile(e->sizePath);
+    return true;
 }
 
 std::shared_ptr<ByteSource> MediaCache::OpenStream(const std::string& url, std::string* error) {
@@ -337,9 +408,9 @@ std::shared_ptr<ByteSource> MediaCache::OpenStream(const std::string& url, std::
     if (it != m_entries.end()) {
         auto& e = *it->second;
         std::error_code ec;
-        bool gone = e.status == CacheStatus::Cached ? !std::filesystem::exists(e.donePath, ec)
-                                                    : !std::filesystem::exists(e.partPath, ec);
-        if (gone || (e.status == CacheStatus::Failed && !e.added)) {
+        bool gone = !e.memory && (e.status == CacheStatus::Cached ? !std::filesystem::exists(e.donePath, ec)
+                                                                  : !std::filesystem::exists(e.partPath, ec));
+        if (gone || (e.status == CacheStatus::Failed && !e.added) || (e.memory && e.readers == 0)) {
             // Its file was deleted under it (the folder was emptied): fetch it anew.
             bool added = e.added;
             StopFetch(e);
@@ -357,24 +428,39 @@ std::shared_ptr<ByteSource> MediaCache::OpenStream(const std::string& url, std::
     } else {
         e = it->second;
     }
+    e->touched = ++m_clock;
     if (e->status == CacheStatus::Failed) {
         if (error)
             *error = e->state->error;
         return nullptr;
     }
-    auto path = e->status == CacheStatus::Cached ? e->donePath : e->partPath;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) {
-        if (error)
-            *error = std::strerror(errno);
-        return nullptr;
+    int fd = -1;
+    bool fromFile = true;
+    {
+        std::lock_guard lock(e->state->mutex);
+        fromFile = !e->state->inMemory || e->state->memoryFrom > 0;
+    }
+    if (fromFile) {
+        auto path = e->status == CacheStatus::Cached ? e->donePath : e->partPath;
+        fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0) {
+            if (error)
+                *error = std::strerror(errno);
+            return nullptr;
+        }
     }
     ++e->readers;
     std::weak_ptr<Life> life = m_life;
-    return std::make_shared<CacheReader>(fd, e->state, [this, life, url, entry = e.get()] {
-        if (!life.expired())
-            Release(url, entry);
-    });
+    bool whole = e->status == CacheStatus::Cached;
+    return std::make_shared<CacheReader>(
+        fd, e->state,
+        [this, life, url, entry = e.get()] {
+            if (!life.expired())
+                Release(url, entry);
+        },
+        [this, life, url, entry = e.get(), whole] {
+            return whole && !life.expired() && DropBroken(url, entry);
+        });
 }
 
 void MediaCache::FetchNext(const std::shared_ptr<Entry>& e) {
@@ -393,102 +479,279 @@ void MediaCache::FetchNext(const std::shared_ptr<Entry>& e) {
     int64_t last = first + m_chunk - 1;
     if (total >= 0)
         last = std::min(last, total - 1);
+    e->answer = {};
+    e->answer.first = first;
+    e->answer.last = last;
     std::weak_ptr<Entry> weak = e;
     std::weak_ptr<Life> life = m_life;
-    e->request = m_fetcher->Get(e->url, first, last, e->headers, [this, weak, life, first](FetchAnswer a) {
-        auto entry = weak.lock();
-        if (life.expired() || !entry)
-            return;
-        entry->request = 0;
-        OnAnswer(entry, first, std::move(a));
-    });
+    auto alive = [weak, life]() -> std::shared_ptr<Entry> { return life.expired() ? nullptr : weak.lock(); };
+    StreamFetcher::Handlers handlers;
+    handlers.head = [this, alive](const FetchAnswer& a) {
+        if (auto entry = alive())
+            OnHead(entry, a);
+    };
+    handlers.data = [this, alive](const uint8_t* bytes, size_t n) {
+        if (auto entry = alive())
+            OnData(entry, bytes, n);
+    };
+    handlers.done = [this, alive](FetchAnswer a) {
+        if (auto entry = alive()) {
+            entry->request = 0;
+            OnDone(entry, a);
+        }
+    };
+    e->request = m_fetcher->Get(e->url, first, last, e->headers, std::move(handlers));
     if (e->request == 0)
         Retry(e, "the request could not be sent");
 }
 
-void MediaCache::OnAnswer(const std::shared_ptr<Entry>& e, int64_t first, FetchAnswer a) {
-    if (e->status != CacheStatus::Caching)
+// Decides from the status and headers where the body goes and where it must end.
+void MediaCache::OnHead(const std::shared_ptr<Entry>& e, const FetchAnswer& a) {
+    auto& ans = e->answer;
+    if (e->status != CacheStatus::Caching || ans.headSeen)
         return;
-    if (a.transportError)
-        return Retry(e, "the connection failed: " + a.errorText);
+    ans.headSeen = true;
+    ans.status = a.status;
+    if (a.status != 200 && a.status != 206)
+        return; // settled when the answer ends
+    if (!e->etag.empty() && !a.etag.empty() && a.etag != e->etag)
+        return Fail(*e, "the stream changed on the server");
+    if (e->etag.empty())
+        e->etag = a.etag;
     int64_t total;
     {
         std::lock_guard lock(e->state->mutex);
         total = e->state->total;
     }
-    if (!e->etag.empty() && !a.etag.empty() && a.etag != e->etag)
-        return Fail(*e, "the stream changed on the server");
-    if (e->etag.empty())
-        e->etag = a.etag;
-    auto size = static_cast<int64_t>(a.body.size());
     if (a.status == 206) {
         int64_t from = 0, to = 0, length = -1;
         if (!ParseContentRange(a.contentRange, from, to, length))
-            return Fail(*e, "unreadable Content-Range \"" + a.contentRange + "\"");
-        if (from != first)
-            return Fail(*e, fmt::format("asked for bytes from {}, got them from {}", first, from));
+            return Fail(*e, "unreadable Content-Range \"" + Clip(a.contentRange) + "\"");
+        if (from != ans.first)
+            return Fail(*e, fmt::format("asked for bytes from {}, got them from {}", ans.first, from));
         if (total >= 0 && length >= 0 && length != total)
             return Fail(*e, fmt::format("the stream's length changed from {} to {}", total, length));
-        if (size != to - from + 1) {
-            if (size > to - from + 1)
-                return Fail(*e, "the server sent more than the range it named");
-            if (!Store(*e, first, a.body))
-                return;
-            return Retry(e, fmt::format("short body: {} of {} bytes", size, to - from + 1));
-        }
-        {
-            std::lock_guard lock(e->state->mutex);
-            if (length >= 0)
-                e->state->total = length;
-        }
-        if (!Store(*e, first, a.body))
-            return;
-    } else if (a.status == 200) {
-        // The server ignores ranges: the body is the whole stream, from its first byte.
-        int64_t declared = -1;
-        if (!a.contentLength.empty() && !ParseInt(a.contentLength, declared))
-            declared = -1;
-        if (declared >= 0 && size != declared)
-            return Retry(e, fmt::format("short body: {} of {} bytes", size, declared));
-        if (total >= 0 && size != total)
-            return Fail(*e, fmt::format("the stream's length changed from {} to {}", total, size));
-        if (first > 0)
-            Log::Info(kTag + e->url + " ignores ranges; took the whole stream again");
-        {
-            std::lock_guard lock(e->state->mutex);
-            e->state->total = size;
-            // What readers already have is the same bytes (the length held), so they keep it.
-            e->state->available = std::min(e->state->available, size);
-        }
-        if (!Store(*e, 0, a.body))
-            return;
-    } else if (a.status >= 500 || a.status == 408 || a.status == 429) {
-        return Retry(e, fmt::format("HTTP status {}", a.status));
-    } else {
-        return Fail(*e, fmt::format("HTTP status {}", a.status));
+        ans.writeAt = from;
+        // Bytes past those asked are not taken: the answer is cut at the asked end.
+        ans.beyond = to > ans.last;
+        ans.end = std::min(to, ans.last) + 1;
+        if (length < 0 && to < ans.last)
+            e->endHint = to + 1;
+        std::lock_guard lock(e->state->mutex);
+        if (length >= 0)
+            e->state->total = length;
+        return;
     }
-    FetchNext(e);
+    // A 200: the server ignores ranges and sends the whole stream from its first byte. It is read
+    // through, the bytes already stored skipped, and bounded by its announced length.
+    int64_t declared = -1;
+    if (!a.contentLength.empty() && !ParseInt(a.contentLength, declared))
+        declared = -1;
+    if (total >= 0 && declared >= 0 && declared != total)
+        return Fail(*e, fmt::format("the stream's length changed from {} to {}", total, declared));
+    if (ans.first > 0)
+        Log::Info(kTag + e->url + " ignores ranges; reading the whole stream again");
+    ans.writeAt = 0;
+    ans.end = declared;
+    if (declared >= 0) {
+        std::lock_guard lock(e->state->mutex);
+        e->state->total = declared;
+    }
 }
 
-bool MediaCache::Store(Entry& e, int64_t offset, const std::string& bytes) {
-    size_t done = 0;
-    while (done < bytes.size()) {
-        ssize_t n =
-            ::pwrite(e.fd, bytes.data() + done, bytes.size() - done, offset + static_cast<int64_t>(done));
-        if (n < 0) {
-            if (errno == EINTR)
-                continue;
-            Fail(e, fmt::format("cannot write {}: {}", e.partPath.string(), std::strerror(errno)));
+void MediaCache::OnData(const std::shared_ptr<Entry>& e, const uint8_t* bytes, size_t size) {
+    auto& ans = e->answer;
+    if (e->status != CacheStatus::Caching || !ans.headSeen || (ans.status != 200 && ans.status != 206))
+        return;
+    auto n = static_cast<int64_t>(size);
+    bool full = false;
+    if (ans.end >= 0 && ans.writeAt + n > ans.end) {
+        if (!ans.beyond)
+            return Fail(*e, ans.status == 206 ? "the server sent more than the range it named"
+                                              : "the server sent more than the length it announced");
+        n = ans.end - ans.writeAt;
+        full = true;
+    }
+    if (!Store(*e, ans.writeAt, bytes, n))
+        return;
+    ans.writeAt += n;
+    if (full) {
+        StopFetch(*e);
+        FetchNext(e);
+    }
+}
+
+void MediaCache::OnDone(const std::shared_ptr<Entry>& e, const FetchAnswer& a) {
+    if (e->status != CacheStatus::Caching)
+        return;
+    if (a.transportError)
+        return Retry(e, "the connection failed: " + Clip(a.errorText));
+    OnHead(e, a); // an answer without a body had no head of its own
+    if (e->status != CacheStatus::Caching)
+        return;
+    auto& ans = e->answer;
+    int64_t total;
+    {
+        std::lock_guard lock(e->state->mutex);
+        total = e->state->total;
+    }
+    if (a.status == 206 || a.status == 200) {
+        if (ans.end >= 0 && ans.writeAt < ans.end)
+            return Retry(e, fmt::format("short body: {} of {} bytes",
+                                        ans.writeAt - (a.status == 206 ? ans.first : 0),
+                                        ans.end - (a.status == 206 ? ans.first : 0)));
+        if (a.status == 200 && ans.end < 0) {
+            // No length announced: the closed connection ended the stream.
+            std::lock_guard lock(e->state->mutex);
+            e->state->total = std::max(e->state->available, ans.writeAt);
+        }
+        return FetchNext(e);
+    }
+    if (a.status == 416) {
+        // Nothing at or past the asked start: the end of a stream whose server named no length.
+        int64_t named = -1;
+        std::string_view cr = a.contentRange;
+        if (cr.starts_with("bytes */") && !ParseInt(cr.substr(8), named))
+            named = -1;
+        int64_t end = total >= 0 ? total : named >= 0 ? named : e->endHint >= 0 ? e->endHint : ans.first;
+        if (ans.first > 0 && ans.first == end) {
+            {
+                std::lock_guard lock(e->state->mutex);
+                e->state->total = end;
+            }
+            return Complete(*e);
+        }
+    }
+    if (a.status >= 500 || a.status == 408 || a.status == 429)
+        return Retry(e, fmt::format("HTTP status {}", a.status));
+    Fail(*e, fmt::format("HTTP status {}", a.status));
+}
+
+int64_t MediaCache::Used() {
+    if (m_used < 0) {
+        m_used = 0;
+        std::error_code ec;
+        for (auto it = std::filesystem::directory_iterator(m_folder, ec);
+             !ec && it != std::filesystem::directory_iterator(); it.increment(ec)) {
+            std::error_code sizeError;
+            auto size = it->is_regular_file(sizeError) ? it->file_size(sizeError) : 0;
+            if (!sizeError)
+                m_used += static_cast<int64_t>(size);
+        }
+    }
+    return m_used;
+}
+
+void MediaCache::RemoveFile(const std::filesystem::path& path) {
+    std::error_code ec;
+    auto size = std::filesystem::file_size(path, ec);
+    if (std::filesystem::remove(path, ec) && m_used >= 0)
+        m_used = std::max<int64_t>(0, m_used - static_cast<int64_t>(size));
+}
+
+// Room for n more bytes in the folder and on its disk, evicting whole streams no player reads when the
+// cap or the disk's margin would be passed.
+bool MediaCache::RoomFor(Entry& e, int64_t n, std::string& why) {
+    auto fits = [&] {
+        if (m_capacity > 0 && Used() + n > m_capacity) {
+            why = fmt::format("the cache holds {} of its {} bytes", Used(), m_capacity);
             return false;
         }
-        done += static_cast<size_t>(n);
+        int64_t free = m_freeSpace ? m_freeSpace() : FreeSpace(m_folder);
+        if (free >= 0 && free - n < kFreeSpaceMargin) {
+            why = fmt::format("the disk has {} bytes free", free);
+            return false;
+        }
+        return true;
+    };
+    while (!fits()) {
+        std::shared_ptr<Entry> oldest;
+        for (auto& [url, other] : m_entries)
+            if (other.get() != &e && other->status == CacheStatus::Cached && other->readers == 0 &&
+                (!oldest || other->touched < oldest->touched))
+                oldest = other;
+        if (!oldest)
+            return false;
+        Log::Info(kTag + oldest->url + ": evicted to make room");
+        Drop(oldest->url);
+    }
+    return true;
+}
+
+// The disk takes no more of this stream: a player's goes on in memory, uncached; any other fails.
+void MediaCache::ToMemory(Entry& e, const std::string& why) {
+    if (e.readers == 0 && e.added) {
+        Fail(e, why + "; not cached", m_diskWarned);
+        return;
+    }
+    if (!m_diskWarned)
+        Log::Warning(kTag + why + "; streams play from memory without caching");
+    m_diskWarned = true;
+    e.memory = true;
+    e.added = false;
+    std::lock_guard lock(e.state->mutex);
+    e.state->inMemory = true;
+    e.state->memoryFrom = e.state->available;
+}
+
+bool MediaCache::Store(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n) {
+    int64_t have;
+    {
+        std::lock_guard lock(e.state->mutex);
+        have = e.state->available;
+    }
+    // Bytes below what is stored are the same ones again (a server that ignores ranges).
+    if (offset < have) {
+        int64_t skip = std::min(n, have - offset);
+        bytes += skip;
+        n -= skip;
+        offset += skip;
+    }
+    if (n <= 0)
+        return true;
+    std::string why;
+    if (!e.memory && !RoomFor(e, n, why))
+        ToMemory(e, "cannot cache " + e.url + ": " + why);
+    if (e.status != CacheStatus::Caching)
+        return false;
+    if (!e.memory) {
+        int64_t done = 0;
+        while (done < n) {
+            ssize_t w = ::pwrite(e.fd, bytes + done, static_cast<size_t>(n - done), offset + done);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                // The piece goes to memory whole; what of it reached the file is left unread there.
+                ToMemory(e, fmt::format("cannot write {}: {}", e.partPath.string(),
+                                        std::strerror(w < 0 ? errno : ENOSPC)));
+                if (e.status != CacheStatus::Caching)
+                    return false;
+                break;
+            }
+            done += w;
+        }
+        if (m_used >= 0)
+            m_used += done;
+    }
+    if (e.memory) {
+        bool fits;
+        {
+            std::lock_guard lock(e.state->mutex);
+            fits = static_cast<int64_t>(e.state->memory.size()) + n <= kMemoryLimit;
+            if (fits)
+                e.state->memory.insert(e.state->memory.end(), bytes, bytes + n);
+        }
+        if (!fits) {
+            Fail(e,
+                 fmt::format("the stream is larger than the {} bytes it may take in memory", kMemoryLimit));
+            return false;
+        }
     }
     {
         std::lock_guard lock(e.state->mutex);
-        e.state->available = std::max(e.state->available, offset + static_cast<int64_t>(bytes.size()));
+        e.state->available = offset + n;
     }
-    if (!bytes.empty())
-        e.failures = 0;
+    e.failures = 0;
     e.state->arrived.notify_all();
     return true;
 }
@@ -500,8 +763,9 @@ void MediaCache::Retry(const std::shared_ptr<Entry>& e, const std::string& why) 
     FetchNext(e);
 }
 
-void MediaCache::Fail(Entry& e, const std::string& why) {
-    Log::Warning(kTag + e.url + ": " + why);
+void MediaCache::Fail(Entry& e, const std::string& why, bool quiet) {
+    if (!quiet)
+        Log::Warning(kTag + e.url + ": " + why);
     StopFetch(e);
     e.status = CacheStatus::Failed;
     {
@@ -511,11 +775,17 @@ void MediaCache::Fail(Entry& e, const std::string& why) {
     }
     e.state->arrived.notify_all();
     // Readers keep their own handle; nothing half-fetched stays to be taken for a whole stream.
-    std::error_code ec;
-    std::filesystem::remove(e.partPath, ec);
+    RemoveFile(e.partPath);
 }
 
 void MediaCache::Complete(Entry& e) {
+    if (e.memory) {
+        std::lock_guard lock(e.state->mutex);
+        e.state->complete = true;
+        e.state->total = e.state->available;
+        e.state->arrived.notify_all();
+        return;
+    }
     std::error_code ec;
     std::filesystem::rename(e.partPath, e.donePath, ec);
     if (ec)

@@ -1,13 +1,17 @@
 // Keeps HTTP streams in a folder on disk: each is fetched in ranged requests of a bounded size, so a
 // fetch that breaks, is paused or stops resumes from the bytes already stored. A stream counts as
 // cached only when every byte arrived and the server's length held. Players read streams through it
-// while they arrive. Main thread only (readers wait on their own threads).
+// while they arrive. Answers are written as they arrive, never held whole; the folder's cap and the
+// disk's free space are checked at every write. Where the disk takes no more, a stream a player reads
+// goes on in memory without being cached. Main thread only (readers wait on their own threads).
 #pragma once
 
 #include "engine/video/ByteSource.h"
 #include "engine/video/StreamFetcher.h"
 
+#include <algorithm>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -28,6 +32,10 @@ public:
     static constexpr int64_t kDefaultChunk = 512 * 1024;
     // Failed requests in a row (with no byte gained) before a stream counts as failed.
     static constexpr int kMaxRetries = 3;
+    // What the disk keeps free whatever the cap.
+    static constexpr int64_t kFreeSpaceMargin = int64_t{200} << 20;
+    // The most of one stream held in memory when the disk takes no more of it.
+    static constexpr int64_t kMemoryLimit = int64_t{512} << 20;
 
     MediaCache(std::filesystem::path folder, std::unique_ptr<StreamFetcher> fetcher);
     ~MediaCache();
@@ -60,6 +68,11 @@ public:
 
     // Bytes per request.
     void SetChunkSize(int64_t bytes) { m_chunk = bytes > 0 ? bytes : kDefaultChunk; }
+    // The most the folder may hold (0: no cap but the disk's). Whole streams no player reads are
+    // evicted, least recently used first, to make room; past that a stream is not cached.
+    void SetCapacity(int64_t bytes) { m_capacity = std::max<int64_t>(0, bytes); }
+    // Free bytes on the folder's disk; tests stand in for a full disk with it.
+    void SetFreeSpaceProbe(std::function<int64_t()> probe) { m_freeSpace = std::move(probe); }
 
     struct Entry;
     struct Life;
@@ -67,10 +80,17 @@ public:
 private:
     std::shared_ptr<Entry> Make(const std::string& url, bool added);
     void FetchNext(const std::shared_ptr<Entry>& e);
-    void OnAnswer(const std::shared_ptr<Entry>& e, int64_t first, FetchAnswer answer);
-    bool Store(Entry& e, int64_t offset, const std::string& bytes);
+    void OnHead(const std::shared_ptr<Entry>& e, const FetchAnswer& answer);
+    void OnData(const std::shared_ptr<Entry>& e, const uint8_t* bytes, size_t n);
+    void OnDone(const std::shared_ptr<Entry>& e, const FetchAnswer& answer);
+    bool Store(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n);
+    bool RoomFor(Entry& e, int64_t n, std::string& why);
+    int64_t Used();
+    void RemoveFile(const std::filesystem::path& path);
+    void ToMemory(Entry& e, const std::string& why);
     void Retry(const std::shared_ptr<Entry>& e, const std::string& why);
-    void Fail(Entry& e, const std::string& why);
+    void Fail(Entry& e, const std::string& why, bool quiet = false);
+    bool DropBroken(const std::string& url, const Entry* entry);
     void Complete(Entry& e);
     bool Adopt(Entry& e);
     void StopFetch(Entry& e);
@@ -81,6 +101,11 @@ private:
     std::unique_ptr<StreamFetcher> m_fetcher;
     std::map<std::string, std::shared_ptr<Entry>> m_entries;
     int64_t m_chunk{kDefaultChunk};
+    int64_t m_capacity{0};
+    std::function<int64_t()> m_freeSpace;
+    int64_t m_used{-1}; // bytes in the folder, counted once and kept up to date after
+    uint64_t m_clock{0};
+    bool m_diskWarned{false};
     std::shared_ptr<Life> m_life;
 };
 

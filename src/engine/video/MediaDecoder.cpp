@@ -19,6 +19,10 @@ namespace engine::video {
 namespace {
 
 constexpr int kIoBufferSize = 64 * 1024;
+// The containers a clip may come in. Playlists and manifests (HLS, DASH, concat, ...) are not among
+// them: they name further addresses, which the demuxer would fetch past the app's HTTP client.
+constexpr const char* kContainers =
+    "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,flv,mpegts,wav,mp3,aac,ogg,h264,hevc";
 // A stream whose packets keep failing is broken, not merely damaged in a spot.
 constexpr int kMaxConsecutiveDecodeErrors = 32;
 
@@ -37,6 +41,21 @@ void CopyPlane(std::vector<uint8_t>& dst, const uint8_t* src, int srcStride, int
     for (int y = 0; y < height; ++y)
         std::memcpy(dst.data() + static_cast<size_t>(y) * width, src + static_cast<ptrdiff_t>(y) * srcStride,
                     width);
+}
+
+// Why a stream's header is refused: a picture larger than the player takes, or absurd audio.
+std::string Unusable(const AVCodecParameters& par) {
+    if (par.codec_type == AVMEDIA_TYPE_VIDEO &&
+        (par.width > MediaDecoder::kMaxVideoWidth || par.height > MediaDecoder::kMaxVideoHeight))
+        return "the picture of " + std::to_string(par.width) + "x" + std::to_string(par.height) +
+               " is larger than " + std::to_string(MediaDecoder::kMaxVideoWidth) + "x" +
+               std::to_string(MediaDecoder::kMaxVideoHeight);
+    if (par.codec_type == AVMEDIA_TYPE_AUDIO &&
+        (par.sample_rate < 0 || par.sample_rate > MediaDecoder::kMaxSampleRate ||
+         par.ch_layout.nb_channels > MediaDecoder::kMaxChannels))
+        return "unusable audio: " + std::to_string(par.sample_rate) + " Hz, " +
+               std::to_string(par.ch_layout.nb_channels) + " channels";
+    return {};
 }
 
 } // namespace
@@ -90,7 +109,8 @@ struct MediaDecoder::Impl {
         swr_free(&swr);
         av_channel_layout_uninit(&swrLayout);
         swrFormat = -1;
-        if (rate <= 0 || layout.nb_channels <= 0 || format < 0)
+        if (rate <= 0 || rate > MediaDecoder::kMaxSampleRate || layout.nb_channels <= 0 ||
+            layout.nb_channels > MediaDecoder::kMaxChannels || format < 0)
             return false;
         AVChannelLayout out{};
         av_channel_layout_default(&out, audioChannels);
@@ -158,6 +178,11 @@ struct MediaDecoder::Impl {
         return target;
     }
 
+    // The demuxer opens nothing of its own: every byte comes through the custom reader.
+    static int RefuseOpen(AVFormatContext*, AVIOContext**, const char*, int, AVDictionary**) {
+        return AVERROR(EPERM);
+    }
+
     static int Interrupted(void* opaque) {
         auto& self = *static_cast<Impl*>(opaque);
         return self.interrupt && self.interrupt->load() ? 1 : 0;
@@ -194,12 +219,19 @@ bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& optio
     d.fmt->pb = d.avio;
     d.fmt->flags |= AVFMT_FLAG_CUSTOM_IO;
     d.fmt->interrupt_callback = {&Impl::Interrupted, &d};
+    d.fmt->format_whitelist = av_strdup(kContainers);
+    d.fmt->protocol_whitelist = av_strdup("none");
+    d.fmt->io_open = &Impl::RefuseOpen;
     if (int r = avformat_open_input(&d.fmt, nullptr, nullptr, nullptr); r < 0) {
         d.fmt = nullptr; // freed by the failed open
         if (d.sourceFailed)
             return Fail(PlayerError::LoadFailed, "cannot read the stream: " + d.source->error());
         return Fail(PlayerError::LoadFailed, "not a media file (" + AvError(r) + ")");
     }
+    // Looking for stream information already runs decoders: what the headers claim is checked first.
+    for (unsigned i = 0; i < d.fmt->nb_streams; ++i)
+        if (auto problem = Unusable(*d.fmt->streams[i]->codecpar); !problem.empty())
+            return Fail(PlayerError::DecodeFailed, problem);
     if (int r = avformat_find_stream_info(d.fmt, nullptr); r < 0)
         return Fail(PlayerError::LoadFailed, "no stream information (" + AvError(r) + ")");
 
@@ -209,6 +241,8 @@ bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& optio
             return true;
         AVStream* st = d.fmt->streams[index];
         name = avcodec_get_name(st->codecpar->codec_id);
+        if (auto problem = Unusable(*st->codecpar); !problem.empty())
+            return Fail(PlayerError::DecodeFailed, problem);
         const AVCodec* codec = avcodec_find_decoder(st->codecpar->codec_id);
         if (!codec)
             return Fail(PlayerError::DecodeFailed, "no decoder for the codec " + name);
@@ -247,7 +281,8 @@ bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& optio
         m_info.frameRate = fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 0;
         d.videoDuration =
             st->duration != AV_NOPTS_VALUE ? Seconds(st->duration, st->time_base) : m_info.duration;
-        if (m_info.width <= 0 || m_info.height <= 0 || m_info.width > 16384 || m_info.height > 16384)
+        if (m_info.width <= 0 || m_info.height <= 0 || m_info.width > kMaxVideoWidth ||
+            m_info.height > kMaxVideoHeight)
             return Fail(PlayerError::DecodeFailed, "unusable picture size");
     }
     if (d.audio) {
@@ -278,7 +313,7 @@ bool MediaDecoder::ReceiveVideo() {
         AVFrame* f = d.frame;
         if (f->width != m_info.width || f->height != m_info.height || f->width <= 0 || f->height <= 0) {
             // A size change mid-stream: displays take the new size with the next frame.
-            if (f->width <= 0 || f->height <= 0 || f->width > 16384 || f->height > 16384) {
+            if (f->width <= 0 || f->height <= 0 || f->width > kMaxVideoWidth || f->height > kMaxVideoHeight) {
                 av_frame_unref(f);
                 continue;
             }

@@ -34,7 +34,13 @@ struct AudioChunk {
 };
 
 class MediaDecoder final {
-public:
+public: // The largest picture a VR camera makes (8K by 4K); anything larger is refused before decoding, as
+    // are absurd audio rates and channel counts.
+    static constexpr int kMaxVideoWidth = 8192;
+    static constexpr int kMaxVideoHeight = 4096;
+    static constexpr int kMaxSampleRate = 384000;
+    static constexpr int kMaxChannels = 16;
+
     struct Options {
         int threads{0}; // 0: as many as the decoder likes
         int audioRate{48000};

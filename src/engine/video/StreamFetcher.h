@@ -1,5 +1,6 @@
 // Ranged GETs for the media cache. The platform's HTTP client serves them in the app and in tests
-// (against the fake server); answers arrive on the main thread.
+// (against the fake server); everything arrives on the main thread, the body as a stream, so no answer
+// is ever held whole in memory.
 #pragma once
 
 #include <cstdint>
@@ -17,19 +18,26 @@ struct FetchAnswer {
     std::string contentRange;
     std::string contentLength;
     std::string etag;
-    std::string body;
 };
 
 class StreamFetcher {
 public:
     using Headers = std::vector<std::pair<std::string, std::string>>;
-    using Done = std::function<void(FetchAnswer)>;
+
+    struct Handlers {
+        // The status and headers, before the first body bytes (an answer without a body has no call).
+        std::function<void(const FetchAnswer&)> head;
+        // The body of a 2xx answer in order, in pieces of any size, valid during the call only.
+        std::function<void(const uint8_t* bytes, size_t length)> data;
+        // Once at the end: the answer again, or the transport error after whatever bytes came.
+        std::function<void(FetchAnswer)> done;
+    };
 
     virtual ~StreamFetcher() = default;
-    // Bytes first..last of the address (both included). `done` runs once on the main thread, unless
-    // Cancel comes first. Returns an id for Cancel.
+    // Bytes first..last of the address (both included). The handlers run on the main thread until `done`
+    // or until Cancel, which may come from inside them. Returns an id for Cancel, 0 when nothing was sent.
     virtual uint64_t Get(const std::string& url, int64_t first, int64_t last, const Headers& headers,
-                         Done done) = 0;
+                         Handlers handlers) = 0;
     virtual void Cancel(uint64_t id) = 0;
 };
 
