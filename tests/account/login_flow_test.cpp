@@ -109,6 +109,28 @@ TEST_F(LoginFlowTest, AFailedTokenExchangeShowsTheServersMessageAsPlainText) {
     EXPECT_FALSE(ZAVUserSessionManager::IsLogin());
 }
 
+// An answer that says "0" but carries no token or no user id is no login: nothing opens, nothing is saved.
+TEST_F(LoginFlowTest, ALoginAnswerWithoutTokenOrUserIdFails) {
+    auto withoutToken = LoginAnswer(0);
+    withoutToken["body"].erase("accessToken");
+    auto withoutUser = LoginAnswer(0);
+    withoutUser["body"]["user"].erase("userId");
+    const nlohmann::json answers[] = {
+        {{"code", "0"}, {"body", nlohmann::json::object()}}, withoutToken, withoutUser};
+    for (const auto& answer : answers) {
+        SCOPED_TRACE(answer.dump());
+        server.OnJson("/vr/user/login", answer);
+        world.log().Clear();
+        ZAVUserSessionManager::ShowLoginSence();
+        ASSERT_TRUE(
+            WaitFor([&] { return world.log().Contains("without a token or a user id") && !Tip().empty(); }));
+        EXPECT_EQ(Tip(), "NetWork Error");
+        EXPECT_FALSE(ZAVUserSessionManager::IsLogin());
+        EXPECT_FALSE(UserDirectory::Read("data.json").has_value());
+        EXPECT_EQ(recovered, 0);
+    }
+}
+
 TEST_F(LoginFlowTest, TheFormStartsOnThePhoneTabUntickedAndEmptyWithTheLanguagesAreaCode) {
     OpenForm();
     EXPECT_EQ(TextOf(kForm, "areaCode"), "+86");

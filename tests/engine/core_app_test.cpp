@@ -140,6 +140,30 @@ TEST(LogTest, SwitchCaptureAndRedaction) {
     EXPECT_EQ(line, "url: https://h/vr/x?accessToken=***&b=1 body {\"accessToken\":\"***\"} and ***");
 }
 
+// A huge value (a server's answer) is cut in the log, after its secrets are masked, at a character.
+TEST(LogTest, LongLinesAreCutAfterRedaction) {
+    World world;
+    engine::Log::AddRedactedKey("accessToken");
+    std::string huge = "{\"accessToken\":\"" + std::string(20000, 'k') + "\"} " + std::string(5 << 20, 'x');
+    // Multi-byte characters across where the masked line is cut (its masked start is 22 bytes long).
+    size_t base = huge.find('x') + 16384 - 22 - 500;
+    for (int i = 0; i < 1000; ++i)
+        huge.insert(base + static_cast<size_t>(i) * 3, "\xe4\xb8\xad");
+    engine::Log::Info(huge);
+    auto line = world.log().Matching("accessToken").at(0);
+    EXPECT_LT(line.size(), 17000u);
+    EXPECT_TRUE(line.starts_with("{\"accessToken\":\"***\"}"));
+    EXPECT_EQ(line.find("kkk"), std::string::npos);
+    EXPECT_TRUE(line.ends_with("bytes)"));
+    // The cut falls between characters: the kept text ends in a whole one, before the marker.
+    auto marker = line.rfind("… (");
+    ASSERT_NE(marker, std::string::npos);
+    EXPECT_NE(static_cast<unsigned char>(line[marker - 1]) & 0xC0, 0xC0);
+    if (static_cast<unsigned char>(line[marker - 1]) >= 0x80) {
+        EXPECT_EQ(static_cast<unsigned char>(line[marker - 3]) & 0xF0, 0xE0);
+    }
+}
+
 TEST(ApplicationTest, OpensOnlyWebLinksAndAppliesOrientationAtTheEndOfTheFrame) {
     World world;
     EXPECT_TRUE(engine::Application::OpenURL("https://example.org/a"));

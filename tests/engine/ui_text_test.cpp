@@ -111,5 +111,25 @@ TEST(UiText, LinkUnderAPointOfTheLabel) {
     EXPECT_EQ(label->LinkAtScreenPoint({right - W("o"), second}), "@7");
 }
 
+// A text longer than any screen shows (a 5 MB work title from a server) is cut before layout, at a
+// character, and marked.
+TEST(UiText, AHugeTextIsCutBeforeLayout) {
+    World world;
+    auto* object = SceneObject::Create("Title");
+    auto* text = object->AddComponent<Text>();
+    std::string title;
+    while (title.size() < (size_t{5} << 20))
+        title += "作品a";
+    text->SetText(title);
+    EXPECT_LE(text->text().size(), Text::kMaxBytes + 3);
+    EXPECT_TRUE(text->text().ends_with("…"));
+    std::string kept = text->text().substr(0, text->text().size() - 3);
+    EXPECT_EQ(title.compare(0, kept.size(), kept), 0);
+    size_t at = kept.size() % 7; // "作品a" is 3 + 3 + 1 bytes: a cut between characters leaves 0, 3 or 6
+    EXPECT_TRUE(at == 0 || at == 3 || at == 6) << at;
+    text->SetText("short");
+    EXPECT_EQ(text->text(), "short");
+}
+
 } // namespace
 } // namespace engine::testing

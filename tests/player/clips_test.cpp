@@ -95,10 +95,11 @@ TEST(FeedClips, ASlowServerMidwayStallsThePlaybackAndShowsTheIndicator) {
 }
 
 TEST(FeedClips, AStreamThatBreaksOffIsReportedOnceAndTheQueueStays) {
-    // From the middle of the clip on every answer ends early: the first frames play, the rest never comes.
+    // From the middle of the clip on every answer breaks before its first byte: the first frames play, the
+    // rest never comes. (An answer that brings some bytes is progress: the next one goes on from them.)
     ClipFeed f({{"mono180", 110}, {"tb180", 112}}, [](size_t first, FakeApiServer::Reply& reply) {
         if (first >= 32 * 1024) {
-            reply.body.resize(reply.body.size() / 2);
+            reply.body.clear();
             reply.fault = FakeApiServer::Fault::CutBody;
         }
     });

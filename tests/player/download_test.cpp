@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <set>
 #include <sstream>
 
 namespace {
@@ -50,14 +51,16 @@ struct FileServer {
                 FakeApiServer::Reply head;
                 head.contentType = "video/mp4";
                 head.body = content;
-                head.headers = {{"ETag", etag}};
+                if (!etag.empty())
+                    head.headers = {{"ETag", etag}};
                 return head;
             }
             ranges.push_back(r.Header("Range"));
             std::string ifRange = r.Header("If-Range");
             bool fresh = ifRange.empty() || ifRange == etag;
             auto reply = platform::testing::RangeReply(r, content, honoursRanges && fresh);
-            reply.headers.push_back({"ETag", etag});
+            if (!etag.empty())
+                reply.headers.push_back({"ETag", etag});
             if (cutNext > 0) {
                 --cutNext;
                 reply.fault = FakeApiServer::Fault::CutBody;
@@ -103,19 +106,26 @@ public:
     vr::FileControllerManager* manager{nullptr};
 };
 
-TEST(ResumableDownload, FileNamesFromAddressesAreSafe) {
-    struct Case {
-        const char* url;
-        const char* name;
-    };
-    for (const Case& c : {Case{"http://a.test/b/c.mp4", "http:a.testbc.mp4"},
-                          Case{"http://h/../../etc/passwd", "http:h__etcpasswd"}, Case{"..", "_"},
-                          Case{"/", "download"}, Case{"a\\..\\b", "a_b"}}) {
-        std::string name = vr::FileControllerManager::UrlToFileName(c.url);
-        EXPECT_EQ(name, c.name) << c.url;
-        EXPECT_EQ(name.find('/'), std::string::npos);
-        EXPECT_EQ(name.find(".."), std::string::npos);
+// Names come from a hash of the whole address: addresses that differ only in where their slashes are
+// get files of their own, and no address names a path.
+TEST(ResumableDownload, FileNamesFromAddressesAreSafeAndDistinct) {
+    const char* urls[] = {"http://a.test/v/ab.mp4",
+                          "http://a.test/v/a/b.mp4",
+                          "http://h/../../etc/passwd",
+                          "..",
+                          "/",
+                          "a\\..\\b",
+                          "http://a.test/v/ab.mp4?x=/../y"};
+    std::set<std::string> names;
+    for (const char* url : urls) {
+        std::string name = vr::FileControllerManager::UrlToFileName(url);
+        EXPECT_EQ(name.find('/'), std::string::npos) << url;
+        EXPECT_EQ(name.find(".."), std::string::npos) << url;
+        EXPECT_EQ(name, vr::FileControllerManager::UrlToFileName(url));
+        names.insert(name);
     }
+    EXPECT_EQ(names.size(), std::size(urls));
+    EXPECT_TRUE(vr::FileControllerManager::UrlToFileName("http://a.test/v/ab.mp4").ends_with(".mp4"));
 }
 
 TEST(ResumableDownload, ADroppedConnectionFailsOnceAndTheNextStartResumesFromTheFileEnd) {
@@ -162,6 +172,25 @@ TEST(ResumableDownload, AServerThatIgnoresRangesOrChangesTheFileNeverLeavesAMixe
         EXPECT_EQ(ReadAll(d.Target(d.files.Url())), d.files.content);
         EXPECT_TRUE(d.world.log().Contains("starting over"));
     }
+}
+
+// A server that names no ETag or Last-Modified gives nothing to tell an old half from a changed file: the
+// next start fetches the file from its first byte.
+TEST(ResumableDownload, WithoutAValidatorTheNextStartBeginsAgain) {
+    Download d;
+    d.files.etag.clear();
+    d.files.cutNext = 1;
+    EXPECT_EQ(d.Run(d.files.Url()).failed, 1);
+    {
+        std::lock_guard lock(d.files.mutex);
+        d.files.content = Content(300000, 'q');
+    }
+    Outcomes o = d.Run(d.files.Url());
+    EXPECT_EQ(o.done, 1) << o.why;
+    EXPECT_TRUE(ReadAll(d.Target(d.files.Url())) == d.files.content);
+    ASSERT_EQ(d.files.ranges.size(), 2u);
+    EXPECT_TRUE(d.files.ranges[1].starts_with("bytes=0-")) << d.files.ranges[1];
+    EXPECT_TRUE(d.world.log().Contains("names no validator"));
 }
 
 TEST(ResumableDownload, ThePlayerLoadingHoldsTheDownloadAndDoneLoadingResumesIt) {

@@ -6,6 +6,7 @@
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
 #include "net/NetFixture.h"
+#include "player/lists/VidroVideoItemInfo.h"
 #include "player/lists/ZAVRecommendWorkManager.h"
 #include "shell/state/VESKGlobalSetting.h"
 
@@ -258,6 +259,40 @@ TEST(PlayListAlbumTypes, EachChoiceIsSavedAtOnce) {
     lists.AddLocalAlbum("file:///c.mp4", 112);
     EXPECT_EQ(vr::ZAVAlbumLocalSave::GetAllAlbumLocalSave(),
               (std::map<std::string, std::int32_t>{{"file:///c.mp4", 112}}));
+}
+
+// A server's play address is opened only when it is http(s) or names a file in the app's own folders;
+// a path of the working folder or of the device elsewhere gives an item with no address.
+TEST(PlayAddresses, OnlyHttpAndTheAppsOwnFoldersAreOpened) {
+    engine::testing::World world;
+    std::string data = engine::Application::persistentDataPath();
+    struct Case {
+        std::string address;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://h.test/a.mp4", true},
+        {"https://h.test/a.mp4", true},
+        {data + "/works/a.mp4", true},
+        {"file://" + data + "/works/a.mp4", true},
+        {"a.mp4", false},
+        {"../../etc/passwd", false},
+        {"/etc/passwd", false},
+        {"file:///etc/passwd", false},
+        {data + "/../../../etc/passwd", false},
+        {"ftp://h.test/a.mp4", false},
+    };
+    for (const auto& c : cases) {
+        vr::UserWork work;
+        work.workId = "w1";
+        work.playUrl = c.address;
+        vr::VidroVideoItemInfo entry(work, engine::video::PathKind::AbsolutePathOrUrl);
+        EXPECT_EQ(entry.workMediaItem->mediaPath.path.empty(), !c.opened) << c.address;
+    }
+    vr::UserWork bundled;
+    bundled.playUrl = "../../../etc/passwd";
+    vr::VidroVideoItemInfo escaped(bundled, engine::video::PathKind::RelativeToStreamingAssets);
+    EXPECT_TRUE(escaped.workMediaItem->mediaPath.path.empty());
 }
 
 } // namespace

@@ -93,6 +93,17 @@ std::string Log::Redact(std::string_view text) {
 
 void Log::Write(LogLevel level, std::string_view text) {
     LogLine line{level, Redact(text)};
+    // A long value (a server's answer, say) is cut: the log stays readable and small. Cut after the
+    // redaction, so that no secret is split past its mask.
+    constexpr size_t kMaxLine = 16 * 1024;
+    if (line.text.size() > kMaxLine) {
+        size_t cut = kMaxLine;
+        while (cut > 0 && (static_cast<unsigned char>(line.text[cut]) & 0xC0) == 0x80)
+            --cut;
+        size_t whole = line.text.size();
+        line.text.resize(cut);
+        line.text += "… (" + std::to_string(whole) + " bytes)";
+    }
     std::vector<LogState::Entry> sinks;
     bool enabled;
     {

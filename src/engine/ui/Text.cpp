@@ -22,6 +22,14 @@ void Text::Describe(TypeBuilder<Text>& b) {
 }
 
 void Text::SetText(std::string text) {
+    // No screen shows more than this: a longer text (a server's, say) is cut before it costs a layout.
+    if (text.size() > kMaxBytes) {
+        size_t cut = kMaxBytes;
+        while (cut > 0 && (static_cast<unsigned char>(text[cut]) & 0xC0) == 0x80)
+            --cut; // not inside a UTF-8 sequence
+        text.resize(cut);
+        text += "…";
+    }
     if (text == m_text)
         return;
     m_text = std::move(text);

@@ -19,6 +19,9 @@ class Text final : public Graphic, public LayoutSource {
 public:
     Text() { color = Color::Black(); }
 
+    // The most bytes a text holds; SetText cuts a longer one (at a character) and marks the cut with "…".
+    static constexpr size_t kMaxBytes = 32 * 1024;
+
     const std::string& text() const { return m_text; }
     void SetText(std::string text);
     std::string font;

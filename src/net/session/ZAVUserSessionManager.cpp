@@ -142,7 +142,13 @@ void ZAVUserSessionManager::SaveUserInFile(const LoginResult& result) {
 }
 
 void ZAVUserSessionManager::AdoptLogin(const LoginResult& answer, bool announce,
-                                       const OnRequestSuccessDelegate<LoginResult>& success) {
+                                       const OnRequestSuccessDelegate<LoginResult>& success,
+                                       const OnRequestFailDelegate& failure) {
+    if (answer.accessToken.empty() || answer.user.userId.empty()) {
+        engine::Log::Warning("[UserSession]: a login answer without a token or a user id; not logged in");
+        Deliver(failure, std::string(QHHTTPTexts::NetWorkError));
+        return;
+    }
     UpdateUserSession(answer, true);
     SaveUserInFile(answer);
     if (announce && answer.isRegister != 1)
@@ -166,7 +172,7 @@ void ZAVUserSessionManager::LoginForSms(const std::string& phone, const std::str
                                         int type) {
     QHUserAPI::LoginForSmsCode(
         phone, code, areaCode, invitationCode, type,
-        [phone, areaCode, success](const LoginResult& answer) {
+        [phone, areaCode, success, failure](const LoginResult& answer) {
             LoginResult adopted = answer;
             if (adopted.user.bindPhone.empty()) {
                 std::string area = areaCode;
@@ -174,7 +180,7 @@ void ZAVUserSessionManager::LoginForSms(const std::string& phone, const std::str
                     area.erase(0, 1);
                 adopted.user.bindPhone = "+" + area + " " + phone;
             }
-            AdoptLogin(adopted, true, success);
+            AdoptLogin(adopted, true, success, SessionFailure(failure));
         },
         SessionFailure(failure));
 }
@@ -183,7 +189,10 @@ void ZAVUserSessionManager::LoginForOneKey(const std::string& token,
                                            OnRequestSuccessDelegate<LoginResult> success,
                                            OnRequestFailDelegate failure) {
     QHUserAPI::LoginForOneKey(
-        token, [success](const LoginResult& answer) { AdoptLogin(answer, true, success); },
+        token,
+        [success, failure](const LoginResult& answer) {
+            AdoptLogin(answer, true, success, SessionFailure(failure));
+        },
         SessionFailure(failure));
 }
 
@@ -191,7 +200,10 @@ void ZAVUserSessionManager::LoginForSmsPwd(const std::string& phone, const std::
                                            OnRequestSuccessDelegate<LoginResult> success,
                                            OnRequestFailDelegate failure) {
     QHUserAPI::LoginForSmsPwd(
-        phone, password, [success](const LoginResult& answer) { AdoptLogin(answer, false, success); },
+        phone, password,
+        [success, failure](const LoginResult& answer) {
+            AdoptLogin(answer, false, success, SessionFailure(failure));
+        },
         SessionFailure(failure));
 }
 
@@ -199,7 +211,10 @@ void ZAVUserSessionManager::LoginForThird(const std::string& openid, const std::
                                           OnRequestSuccessDelegate<LoginResult> success,
                                           OnRequestFailDelegate failure) {
     QHUserAPI::LoginForOther(
-        openid, token, [success](const LoginResult& answer) { AdoptLogin(answer, false, success); },
+        openid, token,
+        [success, failure](const LoginResult& answer) {
+            AdoptLogin(answer, false, success, SessionFailure(failure));
+        },
         SessionFailure(failure));
 }
 

@@ -133,8 +133,10 @@ private:
         std::vector<RefreshWaiter> waiters;
     };
 
+    // An answer without a token or a user id is no login: it fails and nothing is held or stored.
     static void AdoptLogin(const LoginResult& answer, bool announce,
-                           const OnRequestSuccessDelegate<LoginResult>& success);
+                           const OnRequestSuccessDelegate<LoginResult>& success,
+                           const OnRequestFailDelegate& failure);
     static void EndRefresh(std::uint64_t login, bool refreshed, const std::string& message);
     static void StoreUser(const User& user);
     static void RequestRemoteData(const std::optional<std::string>& version,

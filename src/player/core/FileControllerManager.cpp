@@ -3,12 +3,15 @@
 #include "engine/app/Application.h"
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
+#include "platform/Crypto.h"
 #include "platform/Http.h"
 #include "platform/Services.h"
 #include "player/core/MediaController.h"
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <cctype>
 #include <charconv>
 #include <filesystem>
 #include <fstream>
@@ -109,15 +112,25 @@ void FileControllerManager::OnDestroy() {
     m_current.reset();
 }
 
+// A hash of the whole address, so no two addresses share a file and no address names a path; the
+// extension of its last segment stays when it is a plain one.
 std::string FileControllerManager::UrlToFileName(const std::string& url) {
+    std::string digest = platform::crypto::Sha256(url);
     std::string name;
-    for (char c : url)
-        if (c != '/' && c != '\\' && c != '\0')
-            name += c;
-    for (size_t pos; (pos = name.find("..")) != std::string::npos;)
-        name.replace(pos, 2, "_");
-    if (name.empty() || name == ".")
-        name = "download";
+    for (size_t i = 0; i < 16; ++i)
+        name += fmt::format("{:02x}", static_cast<unsigned char>(digest[i]));
+    std::string_view path = url;
+    path = path.substr(0, path.find_first_of("?#"));
+    path = path.substr(path.find_last_of('/') == std::string_view::npos ? 0 : path.find_last_of('/') + 1);
+    auto dot = path.rfind('.');
+    if (dot != std::string_view::npos && dot > 0) {
+        std::string_view ext = path.substr(dot + 1);
+        bool plain = !ext.empty() && ext.size() <= 5 && std::all_of(ext.begin(), ext.end(), [](char c) {
+            return std::isalnum(static_cast<unsigned char>(c));
+        });
+        if (plain)
+            name += "." + std::string(ext);
+    }
     return name;
 }
 
@@ -213,8 +226,11 @@ void FileControllerManager::Head(const std::shared_ptr<Download>& d) {
         d->total = total;
         std::string validator = r.headers.Get("ETag").value_or(r.headers.Get("Last-Modified").value_or(""));
         auto validatorFile = ValidatorPath(d->target);
-        if (FileLength(d->target) > 0 && ReadText(validatorFile) != validator) {
-            engine::Log::Info("FileControllerManager: the file changed on the server; starting over");
+        // Without a validator nothing tells an old half from the file as it is now: start over.
+        if (FileLength(d->target) > 0 && (validator.empty() || ReadText(validatorFile) != validator)) {
+            engine::Log::Info(validator.empty()
+                                  ? "FileControllerManager: the server names no validator; starting over"
+                                  : "FileControllerManager: the file changed on the server; starting over");
             Truncate(d->target, 0);
         }
         d->validator = validator;

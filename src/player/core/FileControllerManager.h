@@ -25,7 +25,7 @@ public:
     // Downloads the address into the download folder, from the end of the file there.
     void StartDownLoadFile(const std::string& url);
     void StartDownLoadFile(const std::string& url, Done done, Failed failed);
-    // The address as a plain file name: separators taken out, no "..", never empty.
+    // The address as a plain file name: a hash of the whole address (and its plain extension).
     static std::string UrlToFileName(const std::string& url);
     bool CheckLocalStoreFileIsExist(const std::string& url) const;
     // Names of the downloaded files that hold the text.

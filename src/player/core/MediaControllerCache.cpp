@@ -65,6 +65,8 @@ void MediaController::StartStreamCache() {
 
 void MediaController::InitCache(std::int64_t capacity) {
     _capacity = capacity;
+    // The media cache holds the cap as it writes, so no stream fills the folder past it between walks.
+    Cache().SetCapacity(capacity);
     _order.clear();
     _cache.clear();
     if (!_mediaCacheTimer) {

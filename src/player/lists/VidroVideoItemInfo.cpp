@@ -1,9 +1,43 @@
 #include "player/lists/VidroVideoItemInfo.h"
 
+#include "engine/app/Application.h"
 #include "engine/core/Log.h"
 #include "player/core/VideoType.h"
 
+#include <filesystem>
+
 namespace vr {
+
+namespace {
+
+bool Inside(const std::filesystem::path& path, const std::string& folder) {
+    if (folder.empty())
+        return false;
+    auto root = std::filesystem::path(folder).lexically_normal();
+    auto rel = path.lexically_relative(root);
+    return !rel.empty() && *rel.begin() != ".." && rel.is_relative();
+}
+
+// A server's play address is opened only when it is http(s) or inside the app's own folders: never a
+// path of the working folder or elsewhere on the device.
+bool IsOpenable(const std::string& address, engine::video::PathKind kind) {
+    namespace fs = std::filesystem;
+    if (kind == engine::video::PathKind::RelativeToStreamingAssets)
+        return Inside((fs::path(engine::Application::streamingAssetsPath()) / address).lexically_normal(),
+                      engine::Application::streamingAssetsPath());
+    if (engine::video::IsHttpUrl(address))
+        return true;
+    std::string local = address.starts_with("file://") ? address.substr(7) : address;
+    fs::path path(local);
+    if (!path.is_absolute())
+        return false;
+    path = path.lexically_normal();
+    return Inside(path, engine::Application::persistentDataParentPath()) ||
+           Inside(path, engine::Application::persistentDataPath()) ||
+           Inside(path, engine::Application::streamingAssetsPath());
+}
+
+} // namespace
 
 VidroVideoItemInfo::VidroVideoItemInfo(const UAlbumInfo& album) {
     playUrl = "file://" + album.path;
@@ -70,6 +104,12 @@ std::shared_ptr<MediaItem> VidroVideoItemInfo::CreatMediaItem(const std::string&
                                                               std::int32_t code) {
     if (address.empty()) {
         engine::Log::Error("VidroVideoItemInfo: a work without a play address");
+        return std::make_shared<MediaItem>();
+    }
+    if (!IsOpenable(address, kind)) {
+        engine::Log::Error(
+            "VidroVideoItemInfo: a play address that is neither http(s) nor in the app's folders: " +
+            address.substr(0, 200));
         return std::make_shared<MediaItem>();
     }
     auto item = std::make_shared<MediaItem>();
