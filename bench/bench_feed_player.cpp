@@ -39,9 +39,10 @@ std::string MakeClip() {
     auto path = std::filesystem::temp_directory_path() / "vidro-bench-720p60-12s.mp4";
     if (!std::filesystem::exists(path)) {
         std::string tmp = path.string() + ".tmp.mp4";
-        std::string cmd = "ffmpeg -y -loglevel error -f lavfi -i testsrc2=s=1280x720:r=60:d=12 -c:v libx264 "
-                          "-preset veryfast -crf 23 -g 60 -pix_fmt yuv420p -movflags +faststart \"" +
-                          tmp + "\"";
+        std::string cmd =
+            "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=1280x720:r=60:d=12 -c:v libx264 "
+            "-preset veryfast -crf 23 -g 60 -pix_fmt yuv420p -movflags +faststart \"" +
+            tmp + "\"";
         if (std::system(cmd.c_str()) != 0)
             return {};
         std::filesystem::rename(tmp, path);
@@ -57,7 +58,8 @@ std::string ReadFile(const std::string& path) {
 }
 
 double ToolFirstFrame(const std::string& url) {
-    std::string cmd = "ffmpeg -loglevel error -i \"" + url + "\" -frames:v 1 -f null - >/dev/null 2>&1";
+    std::string cmd =
+        "ffmpeg -nostdin -loglevel error -i \"" + url + "\" -frames:v 1 -f null - >/dev/null 2>&1";
     double t0 = bench::Now();
     if (std::system(cmd.c_str()) != 0)
         return -1;

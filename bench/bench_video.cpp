@@ -27,10 +27,11 @@ std::string MakeClip() {
     auto path = std::filesystem::temp_directory_path() / "vidro-bench-720p-10s.mp4";
     if (!std::filesystem::exists(path)) {
         std::string tmp = path.string() + ".tmp.mp4";
-        std::string cmd = "ffmpeg -y -loglevel error -f lavfi -i testsrc2=s=1280x720:r=30:d=10 -f lavfi -i "
-                          "sine=frequency=440:sample_rate=48000:duration=10 -c:v libx264 -preset veryfast "
-                          "-crf 23 -pix_fmt yuv420p -c:a aac -shortest \"" +
-                          tmp + "\"";
+        std::string cmd =
+            "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=1280x720:r=30:d=10 -f lavfi -i "
+            "sine=frequency=440:sample_rate=48000:duration=10 -c:v libx264 -preset veryfast "
+            "-crf 23 -pix_fmt yuv420p -c:a aac -shortest \"" +
+            tmp + "\"";
         if (std::system(cmd.c_str()) != 0)
             return {};
         std::filesystem::rename(tmp, path);
@@ -39,8 +40,8 @@ std::string MakeClip() {
 }
 
 double ToolSeconds(const std::string& clip) {
-    std::string cmd = "ffmpeg -loglevel error -threads " + std::to_string(kThreads) + " -i \"" + clip +
-                      "\" -f null - >/dev/null 2>&1";
+    std::string cmd = "ffmpeg -nostdin -loglevel error -threads " + std::to_string(kThreads) + " -i \"" +
+                      clip + "\" -f null - >/dev/null 2>&1";
     auto t0 = Clock::now();
     if (std::system(cmd.c_str()) != 0)
         return -1;

@@ -20,9 +20,9 @@ clip() {
   tmp=$(mktemp "$out/.logo.XXXXXX.mp4")
   local video="gradients=s=640x360:r=25:d=3:c0=0x101428:c1=0x1E3A8A:speed=0.02${text},fade=t=in:st=0:d=0.5,fade=t=out:st=2.5:d=0.5,format=yuv420p"
   local audio="sine=frequency=523:duration=3,volume=0.15,afade=t=in:st=0:d=0.4,afade=t=out:st=2.2:d=0.8"
-  if ! "$ffmpeg" -loglevel error -y -f lavfi -i "$video" -f lavfi -i "$audio" -c:v libx264 -pix_fmt yuv420p \
+  if ! "$ffmpeg" -nostdin -loglevel error -y -f lavfi -i "$video" -f lavfi -i "$audio" -c:v libx264 -pix_fmt yuv420p \
       -c:a aac -shortest -movflags +faststart "$tmp" 2>/dev/null; then
-    "$ffmpeg" -loglevel error -y -f lavfi -i "$video" -f lavfi -i "$audio" -c:v mpeg4 -q:v 4 -c:a aac \
+    "$ffmpeg" -nostdin -loglevel error -y -f lavfi -i "$video" -f lavfi -i "$audio" -c:v mpeg4 -q:v 4 -c:a aac \
       -shortest "$tmp"
   fi
   chmod 644 "$tmp"

@@ -241,8 +241,8 @@ TEST_F(ScenePixels, AVideoFramesColourBarsShowOnAFlatDisplay) {
     Bars bars{160, 120, {}, {}};
     std::string dir = world.root().string();
     std::string src = "-f lavfi -i smptebars=size=160x120 -frames:v 1 -f rawvideo";
-    ASSERT_TRUE(Shell("ffmpeg -y " + src + " -pix_fmt yuv420p " + dir + "/bars.yuv"));
-    ASSERT_TRUE(Shell("ffmpeg -y " + src + " -pix_fmt rgb24 " + dir + "/bars.rgb"));
+    ASSERT_TRUE(Shell("ffmpeg -nostdin -y " + src + " -pix_fmt yuv420p " + dir + "/bars.yuv"));
+    ASSERT_TRUE(Shell("ffmpeg -nostdin -y " + src + " -pix_fmt rgb24 " + dir + "/bars.rgb"));
     bars.yuv = ReadAll(dir + "/bars.yuv");
     bars.rgb = ReadAll(dir + "/bars.rgb");
     ASSERT_EQ(bars.yuv.size(), 160u * 120 * 3 / 2);

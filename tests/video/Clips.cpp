@@ -100,7 +100,7 @@ std::string ClipPath(Clip clip) {
     case Clip::UnknownCodec: {
         // The stream's four-character code, in the header, changed to one no decoder knows.
         std::string path = dir + "/unknown_codec.avi";
-        std::string avi = ReadFile(made(dir + "/h264.avi", "ffmpeg -y -loglevel error -i \"" +
+        std::string avi = ReadFile(made(dir + "/h264.avi", "ffmpeg -nostdin -y -loglevel error -i \"" +
                                                                ClipPath(Clip::H264) + "\" -c:v copy"));
         for (size_t at = avi.find("avc1"); at != std::string::npos && at < 4096; at = avi.find("avc1", at))
             avi.replace(at, 4, "ZZZZ");
@@ -109,7 +109,7 @@ std::string ClipPath(Clip clip) {
     }
     default: {
         Spec s = SpecOf(clip);
-        return made(dir + "/" + s.name, "ffmpeg -y -loglevel error " + s.args);
+        return made(dir + "/" + s.name, "ffmpeg -nostdin -y -loglevel error " + s.args);
     }
     }
 }

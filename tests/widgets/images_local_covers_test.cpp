@@ -43,7 +43,7 @@ struct LocalCovers : ::testing::Test {
     std::string Video(const std::string& name, double seconds, int w = 64, int h = 48) {
         auto path = gallery / name;
         std::string cmd = fmt::format(
-            "ffmpeg -loglevel error -y -f lavfi -i color=c=red:s={}x{}:r=10:d={} -vf "
+            "ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:s={}x{}:r=10:d={} -vf "
             "\"drawbox=x=0:y=0:w=iw:h=ih:color=blue:t=fill:enable='gte(t,1.5)'\" -c:v mpeg4 -q:v 2 {}",
             w, h, seconds, path.string());
         EXPECT_EQ(std::system(cmd.c_str()), 0);
