@@ -249,7 +249,8 @@ int RunHost(int argc, char** argv) {
     std::ifstream scriptFile;
     InputReader reader;
     bool readsInput = false;
-    // Only a user at the keyboard ends waits by ending the input; a script's end comes at once.
+    // Only a user at a terminal ends waits by ending the input; a script's end, piped or read from a
+    // file, comes at once and its waits still run.
     bool userTypes = false;
     if (!opt.script.empty()) {
         std::error_code ec;
@@ -269,10 +270,12 @@ int RunHost(int argc, char** argv) {
     } else if (opt.interactive || !opt.seconds) {
         reader.Start(&std::cin);
         readsInput = true;
-        userTypes = opt.interactive || ::isatty(STDIN_FILENO);
+        userTypes = ::isatty(STDIN_FILENO);
     }
 
     HostCommands commands;
+    // Typed or piped lines: the screen is printed when more than a video's position changed.
+    commands.printTimeChanges = !opt.script.empty() || !readsInput;
     commands.print = [](const std::string& text) {
         std::fwrite(text.data(), 1, text.size(), stdout);
         std::fflush(stdout);

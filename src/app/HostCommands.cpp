@@ -29,22 +29,43 @@ std::pair<std::string, std::string> Split(const std::string& s) {
 }
 } // namespace
 
+std::string HostCommands::Spell(const std::string& text) {
+    std::string out;
+    for (auto c : text) {
+        auto b = static_cast<unsigned char>(c);
+        if (b < 0x20 || b == 0x7F)
+            out += fmt::format("\\x{:02x}", b);
+        else
+            out += c;
+    }
+    return out;
+}
+
 std::string HostCommands::Echo(const std::string& line) {
     size_t cut = std::min(line.size(), kEchoLimit);
     // never in the middle of a UTF-8 sequence
     while (cut < line.size() && cut > 0 && (static_cast<unsigned char>(line[cut]) & 0xC0) == 0x80)
         --cut;
-    std::string out;
-    for (size_t i = 0; i < cut; ++i) {
-        auto c = static_cast<unsigned char>(line[i]);
-        if (c < 0x20 || c == 0x7F)
-            out += fmt::format("\\x{:02x}", c);
-        else
-            out += static_cast<char>(c);
-    }
+    std::string out = Spell(line.substr(0, cut));
     if (cut < line.size())
         out += fmt::format("... ({} bytes in all)", line.size());
     return out;
+}
+
+std::string HostCommands::EchoError(const std::string& error, const std::string& path) {
+    // 'no object "A/B/C"': A/B is there, C is the first name of the path that is not
+    const std::string missing = "no object \"";
+    size_t at = error.rfind(missing);
+    size_t given = error.find(path);
+    if (path.size() <= kEchoLimit || at == std::string::npos || given == std::string::npos || given >= at ||
+        error.back() != '"')
+        return Spell(error);
+    std::string walked = error.substr(at + missing.size(), error.size() - at - missing.size() - 1);
+    size_t slash = walked.rfind('/');
+    size_t name = slash == std::string::npos ? 0 : slash + 1;
+    return Spell(error.substr(0, given)) + Echo(path) +
+           Spell(error.substr(given + path.size(), at + missing.size() - given - path.size())) +
+           Spell(walked.substr(0, name)) + Echo(walked.substr(name)) + "\"";
 }
 
 void HostCommands::Say(const std::string& text) const {
@@ -53,7 +74,7 @@ void HostCommands::Say(const std::string& text) const {
 }
 
 void HostCommands::PrintIfChanged() {
-    if (auto s = m_screen.TakeIfChanged())
+    if (auto s = m_screen.TakeIfChanged(printTimeChanges))
         Say(*s);
 }
 
@@ -92,7 +113,7 @@ void HostCommands::Run(const std::string& raw, double now) {
     if (verb == "quit") {
         m_quit = true;
     } else if (verb == "screen") {
-        Say(m_screen.Take());
+        Say(m_screen.Take(printTimeChanges));
     } else if (verb == "wait") {
         char* end = nullptr;
         double s = std::strtod(rest.c_str(), &end);
@@ -102,11 +123,11 @@ void HostCommands::Run(const std::string& raw, double now) {
             m_resumeAt = now + s;
     } else if (verb == "click") {
         if (auto err = engine::UserActions::Click(rest); !err.empty())
-            Say("! " + Echo(err) + "\n");
+            Say("! " + EchoError(err, rest) + "\n");
     } else if (verb == "type") {
         auto [path, text] = Split(rest);
         if (auto err = engine::UserActions::Type(path, text); !err.empty())
-            Say("! " + Echo(err) + "\n");
+            Say("! " + EchoError(err, path) + "\n");
     } else if (verb == "shot") {
         std::string err = rest.empty() ? "shot takes a file name"
                           : onShot     ? onShot(rest)

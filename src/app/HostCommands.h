@@ -16,6 +16,10 @@ public:
     // Input lines are echoed in messages at most this long (bytes, before escaping).
     static constexpr size_t kEchoLimit = 160;
 
+    // Whether a change of running times alone (a playing video's position) prints the screen again: a
+    // script's output keeps them; a user at the prompt gets the screen when something else changed.
+    bool printTimeChanges{true};
+
     // Feeds a key to the input layer; false when the name is unknown. Unset: keys are refused.
     std::function<bool(const std::string& name)> onKey;
     // Writes the picture drawn last to a PNG file; an empty answer, or why it could not.
@@ -40,6 +44,11 @@ public:
 
     // The line as a message may show it: control bytes spelled out, cut to kEchoLimit.
     static std::string Echo(const std::string& line);
+    // Control bytes spelled out, nothing cut.
+    static std::string Spell(const std::string& text);
+    // A click's or a typing's error: the objects' paths it names stay whole (the one in the way, the one
+    // clicked); only a long path the user gave that names no object is cut.
+    static std::string EchoError(const std::string& error, const std::string& path);
 
 private:
     void Run(const std::string& line, double now);

@@ -106,7 +106,7 @@ void Items(const SceneObject& o, const std::string& indent, std::string& out) {
 }
 
 // Whole seconds, so a playing video changes the screen once a second rather than every frame.
-std::string Video(const engine::video::VideoPlayer& p) {
+std::string Video(const engine::video::VideoPlayer& p, bool times) {
     std::string state = p.lastError() != engine::video::PlayerError::None ? "error"
                         : p.isStalled()                                   ? "stalled"
                         : p.isPlaying()                                   ? "playing"
@@ -115,8 +115,9 @@ std::string Video(const engine::video::VideoPlayer& p) {
                                                                           : "loading";
     double d = p.duration();
     std::string length = std::isfinite(d) ? fmt::format("{:.0f}", std::floor(d)) : "live";
-    return fmt::format("video {} {:.0f} / {} s {} [{}]\n", engine::video::ResolveMediaPath(p.mediaPath()),
-                       std::floor(p.position()), length, state, p.sceneObject()->Path());
+    std::string at = times ? fmt::format("{:.0f} / ", std::floor(p.position())) : std::string();
+    return fmt::format("video {} {}{} s {} [{}]\n", engine::video::ResolveMediaPath(p.mediaPath()), at,
+                       length, state, p.sceneObject()->Path());
 }
 
 // Which work of the feed plays and how it is laid out; nothing outside the player scene.
@@ -140,12 +141,12 @@ std::string Feed() {
 
 } // namespace
 
-std::string ScreenText::Render() const {
+std::string ScreenText::Render(bool times) const {
     auto& engine = engine::Engine::Current();
     std::string out = fmt::format("scene: {}\n", engine.activeScene().name());
     for (auto* p : SceneObject::FindObjectsOfType<engine::video::VideoPlayer>())
         if (p->isActiveAndEnabled() && p->isOpen())
-            out += Video(*p);
+            out += Video(*p, times);
     out += Feed();
     std::vector<engine::Canvas*> canvases;
     for (auto* c : SceneObject::FindObjectsOfType<engine::Canvas>())
@@ -172,19 +173,21 @@ std::string ScreenText::Render() const {
     return out;
 }
 
-std::string ScreenText::Take() {
+std::string ScreenText::Take(bool times) {
     m_any = true;
-    m_last = Render();
-    return m_last;
+    std::string now = Render();
+    m_last = times ? now : Render(false);
+    return now;
 }
 
-std::optional<std::string> ScreenText::TakeIfChanged() {
-    std::string now = Render();
+std::optional<std::string> ScreenText::TakeIfChanged(bool times) {
+    std::string now = Render(times);
     if (m_any && now == m_last)
         return std::nullopt;
     m_any = true;
     m_last = now;
-    return now;
+    // shown whole, with the times as they are now
+    return times ? now : Render();
 }
 
 } // namespace vr::app

@@ -10,13 +10,16 @@ namespace vr::app {
 
 class ScreenText final {
 public:
-    std::string Render() const;
-    // The screen when it differs from what this call returned last time.
-    std::optional<std::string> TakeIfChanged();
+    // With times false, running times (a video's position) are left out.
+    std::string Render(bool times = true) const;
+    // The screen when it differs from what this call returned last time; with times false a change of
+    // running times alone does not count.
+    std::optional<std::string> TakeIfChanged(bool times = true);
     // The screen now, remembered as the last one taken.
-    std::string Take();
+    std::string Take(bool times = true);
 
 private:
+    // The last screen taken, as it is compared (without running times when they do not count).
     std::string m_last;
     bool m_any{false};
 };

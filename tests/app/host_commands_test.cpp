@@ -1,4 +1,7 @@
 #include "app/HostCommands.h"
+#include "engine/core/SceneObject.h"
+#include "engine/ui/Button.h"
+#include "support/UiScene.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
@@ -90,6 +93,39 @@ TEST(HostCommands, EchoesSpellControlBytesOutAndAreCutToAReadableLength) {
     EXPECT_LT(h.printed.size(), 1000u);
     EXPECT_NE(h.printed.find(std::string(HostCommands::kEchoLimit - 1, 'k') + "... ("), std::string::npos)
         << "a cut never splits a character";
+}
+
+// What stands in the way of a click is named by its whole path, however deep; a long path the user gave
+// that names nothing is the user's own text and is cut.
+TEST(HostCommands, AnObjectsPathIsNeverCutALongPathThatNamesNothingIs) {
+    Host h(false);
+    engine::testing::MakeEventSystem();
+    engine::SceneObject* button = engine::testing::MakeCanvas("Canvas", 0);
+    engine::SceneObject* cover = engine::testing::MakeCanvas("Popups", 10);
+    for (char c : {'a', 'b', 'c'}) {
+        button = engine::testing::MakeImage(std::string(60, c), button, {0, 0, 1920, 1080});
+        cover = engine::testing::MakeImage(std::string(60, char(c + 'x' - 'a')), cover, {0, 0, 1920, 1080});
+    }
+    button->AddComponent<engine::Button>();
+    ASSERT_GT(button->Path().size(), HostCommands::kEchoLimit);
+    ASSERT_GT(cover->Path().size(), HostCommands::kEchoLimit);
+    h.world.RunFrames(1);
+    h.commands.Add("click " + button->Path());
+    h.commands.Add("click Canvas/" + std::string(300, 'n') + "/x");
+    h.commands.Add("type Canvas/" + std::string(5 << 20, 'm') + " hello");
+    h.Pump();
+    EXPECT_NE(
+        h.printed.find("! cannot click \"" + button->Path() + "\": blocked by \"" + cover->Path() + "\"\n"),
+        std::string::npos)
+        << h.printed;
+    EXPECT_NE(h.printed.find("! cannot click \"Canvas/" + std::string(HostCommands::kEchoLimit - 7, 'n') +
+                             "... (309 bytes in all)\": no object \"Canvas/" +
+                             std::string(HostCommands::kEchoLimit, 'n') + "... (300 bytes in all)\"\n"),
+              std::string::npos)
+        << h.printed;
+    EXPECT_NE(h.printed.find("! cannot type into \"Canvas/mmm"), std::string::npos) << h.printed;
+    EXPECT_NE(h.printed.find("(5242887 bytes in all)"), std::string::npos);
+    EXPECT_LT(h.printed.size(), 2000u) << "a path of megabytes is never printed whole";
 }
 
 } // namespace

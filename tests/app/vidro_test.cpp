@@ -7,20 +7,35 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <regex>
 #include <string>
 #include <vector>
 
 namespace {
 
-// A running vidro with its input and output on pipes.
+// A running vidro with its output on a pipe and its input on a pipe or on a terminal (a pseudo-terminal
+// this side holds), as a user typing gives it.
 class Vidro final {
 public:
-    explicit Vidro(std::vector<std::string> args) {
+    enum class Input { Pipe, Terminal };
+    explicit Vidro(std::vector<std::string> args, Input input = Input::Pipe) {
         int in[2], out[2];
-        EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        if (input == Input::Terminal) {
+            in[1] = ::posix_openpt(O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_GE(in[1], 0);
+            EXPECT_EQ(::grantpt(in[1]), 0);
+            EXPECT_EQ(::unlockpt(in[1]), 0);
+            in[0] = ::open(::ptsname(in[1]), O_RDWR | O_NOCTTY | O_CLOEXEC);
+            EXPECT_GE(in[0], 0);
+        } else {
+            EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
+        }
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
         m_pid = ::fork();
         if (m_pid == 0) {
@@ -126,13 +141,61 @@ TEST(Vidro, AScriptSeesTheSceneFromItsFirstLine) {
     EXPECT_NE(vidro.output.find("scene: VESKAppStartScene\n"), std::string::npos) << vidro.output;
 }
 
-TEST(Vidro, EndingTheInputEndsALongWait) {
+// A user at a terminal who ends the input (Ctrl-D) is not held by a long wait; lines piped in are a
+// script, and the end of the pipe cuts none of its waits.
+TEST(Vidro, EndingTheInputAtATerminalEndsALongWaitPipedWaitsRunInFull) {
+    {
+        Home home;
+        Vidro vidro({"--home", home.dir, "-i"}, Vidro::Input::Terminal);
+        vidro.Type("wait 600\nscreen\n");
+        ASSERT_TRUE(vidro.ReadUntil("scene: VESKAppStartScene"));
+        vidro.Type("\x04");
+        EXPECT_EQ(vidro.Finish(), 0);
+    }
     Home home;
+    auto start = std::chrono::steady_clock::now();
     Vidro vidro({"--home", home.dir, "-i"});
-    vidro.Type("wait 600\nscreen\n");
-    ASSERT_TRUE(vidro.ReadUntil("scene: VESKAppStartScene"));
+    vidro.Type("wait 1.5\nscreen\n");
     vidro.CloseInput();
     EXPECT_EQ(vidro.Finish(), 0);
+    EXPECT_GE(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.5);
+    EXPECT_NE(vidro.output.find("scene: VESKAppStartScene"), std::string::npos) << vidro.output;
+}
+
+// The screens a run printed, each with a video's position left out.
+std::vector<std::string> ScreensWithoutPositions(const std::string& output) {
+    static const std::regex position(R"((\nvideo \S+) \d+ / )");
+    std::vector<std::string> screens;
+    for (size_t at = output.find("scene: "); at != std::string::npos;) {
+        size_t next = output.find("\nscene: ", at);
+        std::string screen = output.substr(at, next == std::string::npos ? next : next + 1 - at);
+        screens.push_back(std::regex_replace("\n" + screen, position, "$1 "));
+        at = next == std::string::npos ? next : next + 1;
+    }
+    return screens;
+}
+
+// While the logo clip plays, a script's output shows the screen each second as its position moves on;
+// typed or piped lines get it only when something else changed, so a half-typed line stays in view.
+TEST(Vidro, TypedLinesGetTheScreenWhenMoreThanAVideosPositionChanged) {
+    const std::string lines = "wait 0.5\nclick WindowCanvas/VESKLicense/SureBtn\nwait 3\nquit\n";
+    Home scripted;
+    Vidro script({"--home", scripted.dir, "--script", scripted.Script(lines)});
+    EXPECT_EQ(script.Finish(), 0);
+    ASSERT_NE(script.output.find("Logo.mp4 1 / 3 s playing"), std::string::npos) << script.output;
+    auto shown = ScreensWithoutPositions(script.output);
+    EXPECT_NE(std::adjacent_find(shown.begin(), shown.end()), shown.end())
+        << "a script sees the position move on: " << script.output;
+
+    Home typed;
+    Vidro vidro({"--home", typed.dir, "-i"});
+    vidro.Type(lines);
+    vidro.CloseInput();
+    EXPECT_EQ(vidro.Finish(), 0);
+    ASSERT_NE(vidro.output.find("Logo.mp4"), std::string::npos) << vidro.output;
+    shown = ScreensWithoutPositions(vidro.output);
+    EXPECT_EQ(std::adjacent_find(shown.begin(), shown.end()), shown.end())
+        << "no screen printed again for its position alone: " << vidro.output;
 }
 
 TEST(Vidro, AStopSignalEndsTheRunCleanly) {
