@@ -277,7 +277,8 @@ int main(int argc, char** argv) {
     });
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
-    // The feed comes in pages: each device gets the next "num" works of the demo's list, then empty pages.
+    // The feed comes in pages: each device gets the next "num" works of the demo's list, going round it
+    // from the start when it reaches its end, so the feed never runs out however often the app starts.
     std::mutex feedMutex;
     std::map<std::string, size_t> feedCursors;
     auto feedPage = [&routes, &feedMutex, &feedCursors](const httplib::Request& req) {
@@ -291,8 +292,8 @@ int main(int argc, char** argv) {
         std::lock_guard lock(feedMutex);
         size_t& cursor = feedCursors[req.get_param_value("deviceId")];
         nlohmann::ordered_json page = nlohmann::ordered_json::array();
-        for (; cursor < list.size() && page.size() < num; ++cursor)
-            page.push_back(list[cursor]);
+        for (; !list.empty() && page.size() < std::min(num, list.size()); cursor = (cursor + 1) % list.size())
+            page.push_back(list[cursor % list.size()]);
         list = std::move(page);
         return answer;
     };

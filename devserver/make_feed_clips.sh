@@ -2,13 +2,20 @@
 # Makes the feed's clips with the ffmpeg tool into a folder, one per video type: 180 and 360 spheres and
 # flat screens, each mono, left-right and top-bottom, and the live room's. Every eye's picture carries its
 # frame number and a mark of the eye ("L", "R"; "M" for a mono picture) on a colour of its own (left red,
-# right blue, mono green), so a look at a frame, or a test reading one, tells the eyes apart.
-# Usage: make_feed_clips.sh DIR [SECONDS [FPS]]; clips that exist already are kept.
+# right blue, mono green), so a look at a frame, or a test reading one, tells the eyes apart. Each clip
+# sounds a tone of its own pitch (the PITCH column below), so what is heard names the clip that plays.
+# Usage: make_feed_clips.sh DIR [SECONDS [FPS]]; clips that exist already are kept (those of an older
+# make, without sound, are made again).
 set -euo pipefail
 dir=$1
 seconds=${2:-4}
 fps=${3:-25}
 mkdir -p "$dir"
+stamp="$dir/.feed-clips-with-sound"
+if [ ! -f "$stamp" ]; then
+  rm -f "$dir"/{mono,lr,tb}{180,360}.mp4 "$dir"/flat{2d,lr,tb}.mp4 "$dir/live.mp4"
+  touch "$stamp"
+fi
 font=/usr/share/fonts/truetype/wqy/wqy-microhei.ttc
 [ -f "$font" ] || font=$(fc-match -f '%{file}' sans 2>/dev/null || true)
 
@@ -17,7 +24,7 @@ eye() { # width height colour mark
   echo "color=c=$3:s=$1x$2:r=$fps:d=$seconds,drawgrid=w=$(($1 / 8)):h=$(($2 / 4)):t=2:c=white@0.35,drawtext=fontfile=$font:text='$4 %{frame_num}':fontsize=$(($2 / 5)):fontcolor=white:x=(w-text_w)/2:y=(h-text_h)/2"
 }
 
-# name width height packing(none|lr|tb); width and height are one eye's
+# name width height packing(none|lr|tb) pitch(Hz); width and height are one eye's
 clip() {
   local out="$dir/$1.mp4" w=$2 h=$3 graph
   [ -f "$out" ] && return 0
@@ -31,18 +38,20 @@ clip() {
   esac
   # made beside and renamed, so that a reader at the same time never meets half a clip
   local tmp="$out.$$.tmp.mp4"
-  ffmpeg -loglevel error -y -filter_complex "$graph" -c:v libx264 -preset ultrafast -g "$fps" \
-    -pix_fmt yuv420p -movflags +faststart "$tmp"
+  graph+="[v];sine=frequency=$5:sample_rate=48000:duration=$seconds,volume=0.2[a]"
+  ffmpeg -nostdin -loglevel error -y -filter_complex "$graph" -map "[v]" -map "[a]" -c:v libx264 \
+    -preset ultrafast -g "$fps" -pix_fmt yuv420p -c:a aac -b:a 64k -movflags +faststart "$tmp"
   mv "$tmp" "$out"
 }
 
-clip mono180 256 256 none
-clip lr180 256 256 lr
-clip tb180 256 256 tb
-clip mono360 512 256 none
-clip lr360 512 256 lr
-clip tb360 512 256 tb
-clip flat2d 320 180 none
-clip flatlr 320 180 lr
-clip flattb 320 180 tb
-clip live 512 256 lr
+#    NAME    WIDTH HEIGHT PACKING PITCH
+clip mono180 256 256 none 330
+clip lr180 256 256 lr 370
+clip tb180 256 256 tb 415
+clip mono360 512 256 none 440
+clip lr360 512 256 lr 494
+clip tb360 512 256 tb 554
+clip flat2d 320 180 none 587
+clip flatlr 320 180 lr 659
+clip flattb 320 180 tb 740
+clip live 512 256 lr 784

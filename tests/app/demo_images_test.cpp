@@ -1,5 +1,7 @@
-// The demo server's covers and head images as the app's loaders fetch them: every picture the demo feed
-// names, at the sizes the screens ask for.
+// The demo server as the app meets it: every picture the demo feed names, at the sizes the screens ask for,
+// and a feed that never runs out.
+#include "net/api/WorkAPI.h"
+#include "net/http/NetConfig.h"
 #include "support/World.h"
 #include "widgets/images/ImageLoaderManager.h"
 #include "widgets/images/NetTexture.h"
@@ -127,6 +129,38 @@ TEST(DemoImages, EveryCoverAndHeadImageOfTheFeedLoadsAtItsSizes) {
                                                                            : std::pair{100, 100};
         EXPECT_EQ(size, expected) << url;
     }
+}
+
+// However often one device asks, each page is full: after the last of the demo's works the first comes
+// again, so a demo run never ends on a black screen.
+TEST(DemoServer, TheFeedGoesRoundItsWorksAndNeverRunsDry) {
+    DemoServer server;
+    ASSERT_FALSE(server.port.empty()) << "the demo server did not start";
+    engine::testing::World world;
+    vr::NetConfig::UseServer(server.Base());
+    const size_t works = Feed(server.Base())["body"]["list"].size();
+    std::vector<std::string> ids;
+    for (size_t page = 0; page < works / 10 + 3; ++page) {
+        bool answered = false;
+        size_t count = 0;
+        vr::WorkAPI::GetRecommend(
+            "", 10, "",
+            [&](const std::vector<vr::RecommendWorkInfo>& list) {
+                answered = true;
+                count = list.size();
+                for (const auto& w : list)
+                    ids.push_back(w.feedType == 2 ? w.liveRecommendWorkInfo.liveId : w.workId);
+            },
+            [&](const std::string& message) {
+                answered = true;
+                ADD_FAILURE() << "page " << page << " failed: " << message;
+            });
+        ASSERT_TRUE(world.RunUntil([&] { return answered; }));
+        ASSERT_EQ(count, 10u) << "page " << page;
+    }
+    ASSERT_GT(ids.size(), works);
+    for (size_t i = works; i < ids.size(); ++i)
+        EXPECT_EQ(ids[i], ids[i - works]) << "the feed starts over in the same order";
 }
 
 } // namespace

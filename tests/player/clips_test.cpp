@@ -4,6 +4,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
+#include "engine/video/MediaDecoder.h"
 #include "engine/video/VideoSystem.h"
 #include "player/core/MediaLoadingController.h"
 #include "shell/PanelName.h"
@@ -55,6 +56,38 @@ struct ClipFeed {
 
     FeedScene scene;
 };
+
+// Each clip sounds its own tone, the pitch its script gives it, so what is heard names the clip that plays.
+TEST(FeedClips, EachClipSoundsItsOwnPitch) {
+    const std::pair<const char*, double> pitches[] = {
+        {"mono180", 330}, {"lr180", 370},  {"tb180", 415},  {"mono360", 440}, {"lr360", 494},
+        {"tb360", 554},   {"flat2d", 587}, {"flatlr", 659}, {"flattb", 740},  {"live", 784}};
+    for (const auto& [name, hz] : pitches) {
+        engine::video::MediaDecoder decoder;
+        std::string error;
+        auto source = engine::video::OpenFileSource(vr::testing::FeedClip(name), &error);
+        ASSERT_TRUE(source) << name << ": " << error;
+        ASSERT_TRUE(decoder.Open(source, {})) << name << ": " << decoder.error();
+        ASSERT_TRUE(decoder.info().hasAudio) << name;
+        // rising zero crossings of the left channel, over the whole track
+        std::shared_ptr<engine::VideoFrame> frame;
+        engine::video::AudioChunk chunk;
+        int64_t samples = 0, crossings = 0;
+        int16_t previous = 0;
+        for (auto step = decoder.Next(frame, chunk); step == engine::video::MediaDecoder::Step::Video ||
+                                                     step == engine::video::MediaDecoder::Step::Audio;
+             step = decoder.Next(frame, chunk)) {
+            if (step != engine::video::MediaDecoder::Step::Audio)
+                continue;
+            for (size_t i = 0; i < chunk.samples.size(); i += 2, ++samples) {
+                crossings += previous < 0 && chunk.samples[i] >= 0;
+                previous = chunk.samples[i];
+            }
+        }
+        ASSERT_GT(samples, 48000 * 3) << name;
+        EXPECT_NEAR(double(crossings) * 48000 / double(samples), hz, 2) << name;
+    }
+}
 
 TEST(FeedClips, TheFirstWorkStreamsDrawsAndLoopsAtItsEnd) {
     ClipFeed f({{"lr180", 111}, {"flat2d", 130}});

@@ -2,6 +2,9 @@
 // the playing work and the album types kept.
 #include "FeedScene.h"
 
+#include "app/ScreenText.h"
+#include "shell/localization/LauguageMgr.h"
+
 #include "create/ZAVAlbumLocalSave.h"
 #include "engine/app/Application.h"
 #include "engine/app/Settings.h"
@@ -139,6 +142,35 @@ TEST(FeedPaging, AFailedFirstPageIsAskedForAgain) {
         vr::ZAVRecommendWorkManager::Instance()->Refresh();
         world.RunFrames(5);
         EXPECT_EQ(server.RequestsTo(kFeed).size(), 2u);
+    }
+}
+
+// With nothing to play, an empty or a failed first page says so on the screen rather than leaving it
+// black; the works that come later take the pop-up away.
+TEST(FeedPaging, AnEmptyOrFailedFirstPageSaysSoUntilWorksCome) {
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the first page fails" : "the first page is empty");
+        FakeApiServer server;
+        engine::testing::World world;
+        vr::NetConfig::UseServer(server.Url());
+        std::atomic<int> asked{0};
+        server.On(kFeed, [&](const FakeApiServer::Request&) {
+            if (++asked > 1)
+                return FakeApiServer::Reply::Json(Page(Works(0, 3)));
+            return fails ? FakeApiServer::Reply::Json({{"code", "1"}, {"msg", "down"}, {"body", nullptr}})
+                         : FakeApiServer::Reply::Json(Page({}));
+        });
+        engine::SceneManager::LoadScene("MobShortVideo");
+        auto text = vr::LauguageMgr::GetInstance().ShowText(fails ? "feed_load_error" : "feed_empty");
+        ASSERT_TRUE(text && !text->empty());
+        auto shown = [&] {
+            return vr::app::ScreenText().Render().find("\"" + *text + "\"") != std::string::npos;
+        };
+        ASSERT_TRUE(world.RunUntil(shown)) << vr::app::ScreenText().Render();
+        vr::ZAVRecommendWorkManager::Instance()->Refresh();
+        auto& lists = vr::MainVideoPlayListController::GetInstance();
+        ASSERT_TRUE(world.RunUntil([&] { return lists.GetRecommendListCount() == 3; }));
+        ASSERT_TRUE(world.RunUntil([&] { return !shown(); })) << vr::app::ScreenText().Render();
     }
 }
 

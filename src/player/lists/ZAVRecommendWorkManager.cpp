@@ -8,8 +8,12 @@
 #include "platform/Services.h"
 #include "player/core/VideoCacheManager.h"
 #include "player/lists/MainVideoPlayListController.h"
+#include "shell/PanelName.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
+#include "shell/forms/UIManager.h"
+#include "shell/localization/LauguageMgr.h"
+#include "widgets/popups/ZAVCommonToastView.h"
 
 #include <algorithm>
 #include <set>
@@ -81,8 +85,10 @@ void ZAVRecommendWorkManager::LoadRecommendWorks() {
         ZAVUserSessionManager::CurUser().userId, kPageSize, "",
         {this,
          [this, generation](const std::vector<RecommendWorkInfo>& page) {
-             if (page.empty())
+             if (page.empty()) {
+                 ShowNothingToPlay("feed_empty");
                  return;
+             }
              // Asked for the feed as it was: a page that comes after a switch of list is not its own.
              if (Lists().SwitchGeneration() != generation) {
                  engine::Log::Info(std::string(kTag) + "a feed page came after a switch of list; dropped");
@@ -91,6 +97,7 @@ void ZAVRecommendWorkManager::LoadRecommendWorks() {
              m_firstPageIn = true;
              m_firstPageFailed = false;
              LoadRecommendWorkToMainVideoList(page);
+             HideNothingToPlay();
              EventDispatcher::Instance().dispatchEvent(EventName::REQ_WOKRS_SUCESS, std::string());
          }},
         {this,
@@ -99,9 +106,27 @@ void ZAVRecommendWorkManager::LoadRecommendWorks() {
                  m_firstPageFailed = true;
                  engine::Log::Warning(std::string(kTag) + "the first feed page failed: " + message);
              }
+             ShowNothingToPlay("feed_load_error");
              EventDispatcher::Instance().dispatchEvent(EventName::REQ_WOKRS_FAILURE, std::string());
          }},
         deeplink);
+}
+
+void ZAVRecommendWorkManager::ShowNothingToPlay(const char* key) {
+    if (Lists().GetItemsCountWithType(PlayingListType::recomend) > 0)
+        return;
+    engine::Log::Warning(std::string(kTag) + "nothing to play: " + key);
+    auto text = LauguageMgr::GetInstance().ShowText(key);
+    ZAVCommonToastView::ShowToastViewWithText(text ? *text : key);
+    m_nothingToPlayShown = true;
+}
+
+void ZAVRecommendWorkManager::HideNothingToPlay() {
+    if (!std::exchange(m_nothingToPlayShown, false))
+        return;
+    if (BaseUIForm* view = UIManager::GetInstance()->GetBaseUIFormWithName(PanelName::ZAV_COMMON_TOAST_VIEW);
+        view && view->sceneObject()->activeSelf())
+        UIManager::GetInstance()->CloseUIForms(PanelName::ZAV_COMMON_TOAST_VIEW);
 }
 
 void ZAVRecommendWorkManager::PutCachedWorkFirst() {
