@@ -72,8 +72,9 @@ void ReadFeedPage(const Json& tree, const OnRequestSuccessDelegate<std::vector<R
     const Json* body = Member(tree, "body");
     if (!body || !body->is_object())
         return;
+    // An empty list is handed on as an empty page: the feed then knows the server has nothing for it.
     const Json* list = Member(*body, "list");
-    if (!list || !list->is_array() || list->empty())
+    if (!list || !list->is_array())
         return;
     std::vector<RecommendWorkInfo> page;
     for (std::size_t i = 0; i < list->size(); ++i)

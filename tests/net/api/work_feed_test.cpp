@@ -116,9 +116,13 @@ TEST_F(WorkFeedTest, LiveRoomEntryCarriesTheRoomAndWorkEntryTheWork) {
     EXPECT_NE(seen.page[0].workMediaItem, seen.page[1].workMediaItem);
 }
 
-TEST_F(WorkFeedTest, AnswerWithoutAListCallsNeitherCallback) {
+TEST_F(WorkFeedTest, AnswerWithoutAListCallsNeitherCallbackAnEmptyListGivesAnEmptyPage) {
+    server.OnJson(kFeed, {{"code", "0"}, {"msg", ""}, {"body", {{"list", nlohmann::json::array()}}}});
+    Seen empty = Fetch();
+    EXPECT_EQ(empty.pages, 1);
+    EXPECT_TRUE(empty.page.empty());
+    EXPECT_EQ(empty.failures, 0);
     const std::pair<const char*, nlohmann::json> answers[] = {
-        {"empty list", {{"code", "0"}, {"msg", ""}, {"body", {{"list", nlohmann::json::array()}}}}},
         {"no list", {{"code", "0"}, {"msg", ""}, {"body", nlohmann::json::object()}}},
         {"list not an array", {{"code", "0"}, {"msg", ""}, {"body", {{"list", {{"feedType", 1}}}}}}},
         {"no body", {{"code", "0"}, {"msg", ""}}},
