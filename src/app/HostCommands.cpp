@@ -53,19 +53,27 @@ std::string HostCommands::Echo(const std::string& line) {
 }
 
 std::string HostCommands::EchoError(const std::string& error, const std::string& path) {
-    // 'no object "A/B/C"': A/B is there, C is the first name of the path that is not
-    const std::string missing = "no object \"";
-    size_t at = error.rfind(missing);
     size_t given = error.find(path);
-    if (path.size() <= kEchoLimit || at == std::string::npos || given == std::string::npos || given >= at ||
-        error.back() != '"')
+    if (path.size() <= kEchoLimit || given == std::string::npos)
         return Spell(error);
-    std::string walked = error.substr(at + missing.size(), error.size() - at - missing.size() - 1);
-    size_t slash = walked.rfind('/');
-    size_t name = slash == std::string::npos ? 0 : slash + 1;
-    return Spell(error.substr(0, given)) + Echo(path) +
-           Spell(error.substr(given + path.size(), at + missing.size() - given - path.size())) +
-           Spell(walked.substr(0, name)) + Echo(walked.substr(name)) + "\"";
+    std::string before = error.substr(0, given), after = error.substr(given + path.size());
+    // '": no object "A/B/C"': A/B is there, C is the first name of the path that is not
+    const std::string missing = "\": no object \"";
+    if (after.rfind(missing, 0) == 0 && after.size() > missing.size() && after.back() == '"') {
+        std::string walked = after.substr(missing.size(), after.size() - missing.size() - 1);
+        size_t slash = walked.rfind('/');
+        size_t name = slash == std::string::npos ? 0 : slash + 1;
+        return Spell(before) + Echo(path) + Spell(missing + walked.substr(0, name)) +
+               Echo(walked.substr(name)) + "\"";
+    }
+    // '": "A/B" is inactive': the path stops at an inactive object, which is all of it or a part
+    const std::string inactive = "\" is inactive";
+    if (after.size() >= inactive.size() &&
+        after.compare(after.size() - inactive.size(), inactive.size(), inactive) == 0 &&
+        after != "\": \"" + path + inactive)
+        return Spell(before) + Echo(path) + Spell(after);
+    // any other error comes after the path was found: it names an object
+    return Spell(error);
 }
 
 void HostCommands::Say(const std::string& text) const {

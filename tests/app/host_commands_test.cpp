@@ -107,11 +107,14 @@ TEST(HostCommands, AnObjectsPathIsNeverCutALongPathThatNamesNothingIs) {
         cover = engine::testing::MakeImage(std::string(60, char(c + 'x' - 'a')), cover, {0, 0, 1920, 1080});
     }
     button->AddComponent<engine::Button>();
+    engine::testing::MakeRect("Hidden", engine::SceneObject::Find("Canvas"), {0, 0, 10, 10})
+        ->SetActive(false);
     ASSERT_GT(button->Path().size(), HostCommands::kEchoLimit);
     ASSERT_GT(cover->Path().size(), HostCommands::kEchoLimit);
     h.world.RunFrames(1);
     h.commands.Add("click " + button->Path());
     h.commands.Add("click Canvas/" + std::string(300, 'n') + "/x");
+    h.commands.Add("click Canvas/Hidden/" + std::string(300, 'h'));
     h.commands.Add("type Canvas/" + std::string(5 << 20, 'm') + " hello");
     h.Pump();
     EXPECT_NE(
@@ -121,6 +124,11 @@ TEST(HostCommands, AnObjectsPathIsNeverCutALongPathThatNamesNothingIs) {
     EXPECT_NE(h.printed.find("! cannot click \"Canvas/" + std::string(HostCommands::kEchoLimit - 7, 'n') +
                              "... (309 bytes in all)\": no object \"Canvas/" +
                              std::string(HostCommands::kEchoLimit, 'n') + "... (300 bytes in all)\"\n"),
+              std::string::npos)
+        << h.printed;
+    EXPECT_NE(h.printed.find("! cannot click \"Canvas/Hidden/" +
+                             std::string(HostCommands::kEchoLimit - 14, 'h') +
+                             "... (314 bytes in all)\": \"Canvas/Hidden\" is inactive\n"),
               std::string::npos)
         << h.printed;
     EXPECT_NE(h.printed.find("! cannot type into \"Canvas/mmm"), std::string::npos) << h.printed;
