@@ -146,8 +146,8 @@ TEST(FeedPaging, AFailedFirstPageIsAskedForAgain) {
 }
 
 // With nothing to play, an empty or a failed first page says so on the screen rather than leaving it
-// black; the works that come later take the pop-up away.
-TEST(FeedPaging, AnEmptyOrFailedFirstPageSaysSoUntilWorksCome) {
+// black, in a toast that lets clicks through; the works that come later play.
+TEST(FeedPaging, AnEmptyOrFailedFirstPageIsToldInAToastThatLetsClicksThrough) {
     for (bool fails : {false, true}) {
         SCOPED_TRACE(fails ? "the first page fails" : "the first page is empty");
         FakeApiServer server;
@@ -167,10 +167,12 @@ TEST(FeedPaging, AnEmptyOrFailedFirstPageSaysSoUntilWorksCome) {
             return vr::app::ScreenText().Render().find("\"" + *text + "\"") != std::string::npos;
         };
         ASSERT_TRUE(world.RunUntil(shown)) << vr::app::ScreenText().Render();
+        EXPECT_EQ(vr::app::ScreenText().Render().find("_UIMaskPanel"), std::string::npos);
         vr::ZAVRecommendWorkManager::Instance()->Refresh();
         auto& lists = vr::MainVideoPlayListController::GetInstance();
         ASSERT_TRUE(world.RunUntil([&] { return lists.GetRecommendListCount() == 3; }));
-        ASSERT_TRUE(world.RunUntil([&] { return !shown(); })) << vr::app::ScreenText().Render();
+        EXPECT_EQ(vr::MediaItemListManager::Instance()->CurrentItem(),
+                  lists.recommendVidroPlayList[0]->mediaItem);
     }
 }
 

@@ -8,12 +8,10 @@
 #include "platform/Services.h"
 #include "player/core/VideoCacheManager.h"
 #include "player/lists/MainVideoPlayListController.h"
-#include "shell/PanelName.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
-#include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
-#include "widgets/popups/ZAVCommonToastView.h"
+#include "widgets/popups/ZAVToastPanel.h"
 
 #include <algorithm>
 #include <set>
@@ -97,7 +95,6 @@ void ZAVRecommendWorkManager::LoadRecommendWorks() {
              m_firstPageIn = true;
              m_firstPageFailed = false;
              LoadRecommendWorkToMainVideoList(page);
-             HideNothingToPlay();
              EventDispatcher::Instance().dispatchEvent(EventName::REQ_WOKRS_SUCESS, std::string());
          }},
         {this,
@@ -116,17 +113,9 @@ void ZAVRecommendWorkManager::ShowNothingToPlay(const char* key) {
     if (Lists().GetItemsCountWithType(PlayingListType::recomend) > 0)
         return;
     engine::Log::Warning(std::string(kTag) + "nothing to play: " + key);
+    // the toast that lets clicks through: the other screens stay usable while the feed is down
     auto text = LauguageMgr::GetInstance().ShowText(key);
-    ZAVCommonToastView::ShowToastViewWithText(text ? *text : key);
-    m_nothingToPlayShown = true;
-}
-
-void ZAVRecommendWorkManager::HideNothingToPlay() {
-    if (!std::exchange(m_nothingToPlayShown, false))
-        return;
-    if (BaseUIForm* view = UIManager::GetInstance()->GetBaseUIFormWithName(PanelName::ZAV_COMMON_TOAST_VIEW);
-        view && view->sceneObject()->activeSelf())
-        UIManager::GetInstance()->CloseUIForms(PanelName::ZAV_COMMON_TOAST_VIEW);
+    ZAVToastPanel::Show(text ? *text : key);
 }
 
 void ZAVRecommendWorkManager::PutCachedWorkFirst() {

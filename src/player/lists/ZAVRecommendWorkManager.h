@@ -1,7 +1,7 @@
 // Fills the recommended feed of the main scene: the work cached last first, the first page of 10 works
 // when the scene starts, and the next 10 each time the player opens the last item of the feed. A first
-// page that failed is asked for again when the network comes back or the user refreshes. While the feed
-// has nothing to play because the first page came empty or failed, a pop-up says so.
+// page that failed is asked for again when the network comes back or the user refreshes. A first page
+// that comes empty or fails while the feed has nothing to play is told in a toast.
 #pragma once
 
 #include "engine/app/Application.h"
@@ -55,15 +55,14 @@ private:
     // The page less the works the feed holds already (or holds twice within the page).
     std::vector<RecommendWorkInfo> NewWorksOf(const std::vector<RecommendWorkInfo>& page) const;
     engine::Coroutine UpdateLater();
-    // The feed holds nothing to play: the pop-up with the localised text of the key, not a black screen.
+    // The feed holds nothing to play: the toast with the localised text of the key, not a silent black
+    // screen.
     void ShowNothingToPlay(const char* key);
-    void HideNothingToPlay();
 
     std::vector<RecommendWorkInfo> _storeAllRecomWorkInfo;
     engine::CoroutineHandle m_update;
     bool m_firstPageIn{false};
     bool m_firstPageFailed{false};
-    bool m_nothingToPlayShown{false};
     engine::NetworkReachability m_reachability{engine::NetworkReachability::ViaLocalAreaNetwork};
 };
 
