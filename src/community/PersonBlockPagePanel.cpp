@@ -23,6 +23,9 @@ void PersonBlockPagePanel::Start() {
 
 void PersonBlockPagePanel::OnEnable() {
     int showing = ++m_showing;
+    // The settings page goes back to its first tab as it closes after a logout: no one's list to ask for.
+    if (!ZAVUserSessionManager::IsLogin())
+        return;
     QHUserAPI::GetBlackList(1, kPageSize, ZAVUserSessionManager::CurUser().userId,
                             {this,
                              [this, showing](const QHUserListResult& answer) {

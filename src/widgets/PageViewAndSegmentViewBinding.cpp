@@ -14,6 +14,7 @@ void PageViewAndSegmentViewBinding::Awake() {
         m_ZAVSegmentViewController = holder->GetComponentInChildren<ZAVSegmentViewController>(true);
     if (auto* pages = m_ZAVPageViewController.get()) {
         pages->PageViewControllerMoveToPage = {this, [this](int index) {
+                                                   UserSwitched();
                                                    if (auto* strip = m_ZAVSegmentViewController.get())
                                                        strip->SelectTabWithoutNotify(index);
                                                }};
@@ -29,6 +30,7 @@ void PageViewAndSegmentViewBinding::Awake() {
     }
     if (auto* strip = m_ZAVSegmentViewController.get())
         strip->SegmentViewControllerSwitchoverTab = {this, [this](int index) {
+                                                         UserSwitched();
                                                          if (auto* pages = m_ZAVPageViewController.get())
                                                              pages->MovePageWithIndex(index);
                                                      }};
@@ -47,10 +49,15 @@ void PageViewAndSegmentViewBinding::Update() {
     auto* strip = m_ZAVSegmentViewController.get();
     if (!isFix || !strip)
         return;
-    if (strip->GetCurrentSelectIndex() != CurrentIndex)
+    // The remembered tab is restored once the strip shows another one; until then it is watched.
+    if (strip->GetCurrentSelectIndex() != CurrentIndex) {
         JumpLastIndexTab();
-    // Only the first frame after showing restores: watching longer would undo the user's own first
-    // switch to another tab.
+        isFix = false;
+    }
+}
+
+// The user's own switch is the choice from now on: the remembered tab must not undo it.
+void PageViewAndSegmentViewBinding::UserSwitched() {
     isFix = false;
 }
 

@@ -32,6 +32,9 @@ public:
             .Field("SegmentViewController", &PageViewAndSegmentViewBinding::SegmentViewController)
             .Field("CurrentIndex", &PageViewAndSegmentViewBinding::CurrentIndex);
     }
+
+private:
+    void UserSwitched();
 };
 
 } // namespace vr

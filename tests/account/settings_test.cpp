@@ -75,6 +75,9 @@ TEST_F(SettingsTest, TheAccountPageShowsTheUserAndTheLogOutTabSendsOneLogout) {
     EXPECT_EQ(TextOf(kPage, "PhoneValue"), "13800000000");
     world.Click(At(kPage, "ChangePhoneButton"));
     EXPECT_EQ(Toast(), Localised("no_support_change_phone"));
+    server.OnJson("/vr/user/getBlockList", Envelope({{"total", 0}, {"list", nlohmann::json::array()}}));
+    world.Click(At(kPage, "BlockListButton"));
+    ASSERT_TRUE(WaitFor([&] { return Sent("/vr/user/getBlockList") == 1; }));
 
     world.Click(At(kPage, "LogOutTab"));
     world.Click(At(kPage, "LogOutTab"));
@@ -84,12 +87,61 @@ TEST_F(SettingsTest, TheAccountPageShowsTheUserAndTheLogOutTabSendsOneLogout) {
     Settle();
     EXPECT_EQ(Sent("/vr/user/logout"), 1u);
     EXPECT_TRUE(Shown(PanelName::VESK_LOGIN_PANEL)) << "the login flow opens";
+    EXPECT_EQ(Sent("/vr/user/getBlockList"), 1u)
+        << "the first tab coming back as the page closes asks nothing for a user who left";
+}
+
+TEST_F(SettingsTest, TheAboutPageShowsItsVersionAndOpensEachPageInTheLanguageOfTheApp) {
+    OpenPage();
+    world.Click(At(kPage, "AboutTab"));
+    world.RunFrames(1);
+    EXPECT_EQ(TextOf(kPage, "Version"), "V0.0.1");
+    auto* web = Find(kPage, "WebView");
+    ASSERT_TRUE(web);
+    EXPECT_FALSE(web->activeSelf());
+    struct Case {
+        const char* language;
+        const char* button;
+        const char* title;
+        const char* address;
+    };
+    const Case cases[] = {
+        {"zh_CN", "PrivacyButton", "person_setting_privacy_policy",
+         "https://www.vidro.example/agreement/privacy"},
+        {"zh_CN", "UserProtocolButton", "person_setting_user_policy",
+         "https://www.vidro.example/agreement/user"},
+        {"zh_CN", "OpenSourceButton", "person_setting_open_source_code",
+         "https://www.vidro.example/open-source"},
+        {"en_US", "PrivacyButton", "person_setting_privacy_policy",
+         "https://www.vidro.example/en/agreement/privacy"},
+        {"en_US", "UserProtocolButton", "person_setting_user_policy",
+         "https://www.vidro.example/en/agreement/user"},
+        {"en_US", "OpenSourceButton", "person_setting_open_source_code",
+         "https://www.vidro.example/open-source"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.language) + " " + c.button);
+        ASSERT_TRUE(LauguageMgr::GetInstance().SwitchLauguageWithFileName(c.language));
+        web->SetActive(false);
+        world.Click(At(kPage, c.button));
+        EXPECT_TRUE(web->activeSelf());
+        EXPECT_NEAR(web->transform().localPosition().x, 388, 1) << "it slides in from the side";
+        world.Advance(1.1);
+        EXPECT_NEAR(web->transform().localPosition().x, 194, 0.01);
+        auto label = [web](const char* name) {
+            auto* o = web->FindDescendant(name);
+            return o && o->GetComponent<engine::Text>() ? o->GetComponent<engine::Text>()->text() : "<none>";
+        };
+        EXPECT_EQ(label("Title"), Localised(c.title));
+        EXPECT_EQ(label("Address"), c.address);
+    }
 }
 
 TEST_F(SettingsTest, DeletingAsksForACodeAndOnAcceptanceLogsOutAndOpensTheLogin) {
     server.OnJson("/vr/user/cancelUser", Refusal("30001", "code expired"));
     OpenDelete();
     EXPECT_EQ(TextOf(kNotice, "Notice"), TextExtension::EscapeRichText("Deleting <b>ends</b> everything"));
+    EXPECT_EQ(Sent("/vr/business/contracts/getAgreement"), 1u) << "one showing, one request";
     EXPECT_EQ(Model().AccountNum(), "13800000000") << "phone mode fills the bound phone";
     EXPECT_EQ(Model().CurrentPhoneArea(), "+86");
 
@@ -126,6 +178,55 @@ TEST_F(SettingsTest, DeletingAsksForACodeAndOnAcceptanceLogsOutAndOpensTheLogin)
     EXPECT_FALSE(Shown(kDelete));
     EXPECT_NE(UserDirectory::ReadSealed(ZAVUserSessionManager::kLoginFile).state,
               UserDirectory::Sealed::Opened);
+}
+
+TEST_F(SettingsTest, TheVerificationFormDeletesTheAccountOnlyAfterTheCodeCheck) {
+    constexpr const char* kVerify = PanelName::m_ZAV_PERSON_SETTING_ACCOUNT_VERIFICATION_PANEL;
+    server.OnJson("/vr/user/checkSmsCode", Refusal("20010", "wrong code"));
+    server.OnJson("/vr/user/cancelUser", Envelope());
+    auto open = [&] {
+        ui().ShowUIForms(kVerify);
+        world.RunFrames(2);
+        ASSERT_TRUE(Shown(kVerify));
+    };
+    open();
+    EXPECT_EQ(TextOf(kVerify, "ChangAccountContent"), "+86");
+    EXPECT_EQ(Find(kVerify, "AccountInput")->GetComponent<ZAVInputField>()->text(), "13800000000");
+
+    world.Click(In(kVerify, "SureButton"));
+    EXPECT_EQ(Toast(), Localised("code_input_placeholde"));
+    world.Click(In(kVerify, "GetCodeButton"));
+    ASSERT_TRUE(WaitFor([&] { return TextOf(kVerify, "GetCodeButton") == "119"; }));
+    EXPECT_EQ(LastQuery("/vr/user/sendPhoneSmsCode", "scene"), "3");
+    EXPECT_EQ(LastQuery("/vr/user/sendPhoneSmsCode", "areaCode"), "86");
+    world.Advance(121);
+    EXPECT_EQ(TextOf(kVerify, "GetCodeButton"), "获取");
+    EXPECT_EQ(Sent("/vr/user/checkSmsCode"), 0u);
+
+    // A refused code: the form goes for good and says why; the account stays.
+    world.Type(In(kVerify, "VerificationInput"), "111111");
+    world.Click(In(kVerify, "SureButton"));
+    ASSERT_TRUE(WaitFor([&] { return Toast() == "wrong code"; }));
+    EXPECT_EQ(ui().GetBaseUIFormWithName(kVerify), nullptr);
+    EXPECT_EQ(Sent("/vr/user/cancelUser"), 0u);
+    EXPECT_TRUE(ZAVUserSessionManager::IsLogin());
+
+    server.OnJson("/vr/user/checkSmsCode", Envelope());
+    open();
+    world.Type(In(kVerify, "VerificationInput"), "222222");
+    world.Click(In(kVerify, "SureButton"));
+    ASSERT_TRUE(WaitFor([&] { return !ZAVUserSessionManager::IsLogin(); }));
+    auto check = LastBody("/vr/user/checkSmsCode");
+    EXPECT_EQ(check["phone"], "13800000000");
+    EXPECT_EQ(check["verificationCode"], "222222");
+    EXPECT_EQ(check["scene"], 3);
+    EXPECT_EQ(check["areaCode"], "86");
+    EXPECT_FALSE(check.contains("curUserId")) << "the user goes in the query";
+    auto cancel = LastBody("/vr/user/cancelUser");
+    EXPECT_EQ(cancel["verificationCode"], "222222");
+    EXPECT_EQ(Sent("/vr/user/cancelUser"), 1u);
+    ASSERT_TRUE(WaitFor([&] { return Shown(PanelName::VESK_LOGIN_PANEL); })) << "the login flow opens";
+    EXPECT_FALSE(Shown(kVerify));
 }
 
 TEST_F(SettingsTest, CleaningTheCacheKeepsTheLoginSettingsAndTaskFilesAndTheFigureCountsWhatGoes) {

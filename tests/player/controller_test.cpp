@@ -3,13 +3,17 @@
 // and what a bad work or a failing stream does.
 #include "support/FeedScene.h"
 
+#include "create/CenterController.h"
 #include "engine/app/Settings.h"
 #include "shell/PanelName.h"
 #include "shell/localization/LauguageMgr.h"
 #include "shell/state/ZAVStatusManager.h"
+#include "support/Pictures.h"
 #include "widgets/popups/ZAVCommonTipView.h"
 
 #include <cmath>
+#include <filesystem>
+#include <fstream>
 
 namespace playertest {
 namespace {
@@ -214,6 +218,83 @@ TEST(PlayerController, AWorkWithoutAddressesOrWithAShortResolutionRecordStillLea
     s.player().Next();
     EXPECT_EQ(s.playback().location, "http://media.test/1.mp4");
     EXPECT_EQ(s.queue().CurrentResolutionRatio(), vr::ResolutionRatioEnum::HEIGH);
+}
+
+// Every display a still picture goes to: both displays and their right eyes.
+std::vector<engine::video::VideoDisplay*> AllDisplays(FeedScene& s) {
+    std::vector<engine::video::VideoDisplay*> all;
+    for (auto* d : {s.player().displays.sphere.get(), s.player().displays.plane.get()})
+        for (auto* e : d->sceneObject()->GetComponentsInChildren<engine::video::VideoDisplay>(true))
+            all.push_back(e);
+    return all;
+}
+
+TEST(PlayerController, APhotoShowsItsPictureOnEveryDisplayUnlessAnotherItemOpenedMeanwhile) {
+    enum class Through { Album, Address };
+    for (Through through : {Through::Album, Through::Address}) {
+        SCOPED_TRACE(through == Through::Album ? "an album photo, read from its file"
+                                               : "a photo at an address");
+        FeedScene s(ThreeWorks());
+        const engine::Color green{0, 1, 0, 1};
+        std::string png = engine::testing::PngOf(6, 4, green);
+        std::string path;
+        if (through == Through::Album) {
+            engine::SceneObject::Create("CenterController")->AddComponent<vr::CenterController>();
+            s.lists().currentPlayType = vr::PlayingListType::ualbum;
+            path = (s.world.root() / "DCIM" / "photo.png").string();
+            std::filesystem::create_directories(std::filesystem::path(path).parent_path());
+            std::ofstream(path, std::ios::binary) << png;
+        } else {
+            s.server.On("/photo.png", [png](const FakeApiServer::Request&) {
+                FakeApiServer::Reply r;
+                r.body = png;
+                r.contentType = "image/png";
+                return r;
+            });
+            path = s.server.Url("/photo.png");
+        }
+        auto photo = s.queue().Items()[1];
+        photo->LocalAlbumMediaType = vr::MediaItem::kPhoto;
+        photo->ItemVideoType = 130;
+        photo->mediaPath.path = path;
+        photo->PlayUrls.auto_ = path;
+
+        // Opened, then left before its picture came: nothing of it is drawn.
+        s.player().JumpVideoWithItemIndex(1);
+        s.player().JumpVideoWithItemIndex(0);
+        s.world.Advance(1);
+        for (auto* d : AllDisplays(s))
+            EXPECT_NE(d->defaultTexture()->GetPixel(0, 0), green) << d->sceneObject()->name();
+
+        s.player().JumpVideoWithItemIndex(1);
+        EXPECT_EQ(s.player().GetCurrentMediaType(), vr::MediaType::PLANE) << "the photo's own type";
+        ASSERT_TRUE(s.world.RunUntil([&] {
+            auto t = s.player().displays.plane->defaultTexture();
+            return t && t->width() == 6;
+        }));
+        for (auto* d : AllDisplays(s)) {
+            auto t = d->defaultTexture();
+            ASSERT_TRUE(t) << d->sceneObject()->name();
+            EXPECT_EQ(t->width(), 6);
+            EXPECT_EQ(t->height(), 4);
+            EXPECT_EQ(t->GetPixel(3, 2), green) << d->sceneObject()->name();
+        }
+        // The next item opens on black again.
+        s.player().JumpVideoWithItemIndex(2);
+        EXPECT_NE(s.player().displays.plane->defaultTexture()->GetPixel(0, 0), green);
+    }
+}
+
+TEST(PlayerController, ALocalDateAndTimeIsTheUnixSecondOfItsZone) {
+    engine::testing::World world;
+    world.clock().SetLocalOffsetSeconds(8 * 3600);
+    // 2026-01-01 08:00:00 in UTC+8 is midnight UTC
+    EXPECT_EQ(vr::MediaController::DateTimeToTimeStamp({2026, 1, 1, 8, 0, 0, 4}), 1767225600);
+    EXPECT_EQ(vr::MediaController::DateTimeToTimeStamp({2024, 2, 29, 23, 59, 59, 4}), 1709222399);
+    world.clock().SetLocalOffsetSeconds(-5 * 3600);
+    EXPECT_EQ(vr::MediaController::DateTimeToTimeStamp({2026, 1, 1, 8, 0, 0, 4}), 1767225600 + 13 * 3600);
+    auto now = engine::Time::UtcSeconds();
+    EXPECT_EQ(vr::MediaController::DateTimeToTimeStamp(engine::Time::ToLocal(now * 1000)), now);
 }
 
 } // namespace

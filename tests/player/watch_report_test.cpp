@@ -78,14 +78,15 @@ TEST(WatchReports, EventsOfTheFeedBringTheirReports) {
     };
     const Case cases[] = {
         {"a start, heartbeats and a pause",
-         {{Step::FirstFrame, {0, 1}}, {Step::Heartbeat, {0}}, {Step::Pause, {0, 0}}, {Step::Play, {0, 0}}}},
-        {"a skip closes reporting until the next session",
          {{Step::FirstFrame, {0, 1}},
-          {Step::Next, {0, 0, 4}},
-          {Step::Quiet, {}},
-          {Step::FirstFrame, {0, 1}}}},
+          {Step::Heartbeat, {0}},
+          {Step::Pause, {0}},
+          {Step::Play, {0}},
+          {Step::Heartbeat, {0}}}},
+        {"a skip closes reporting until the next session",
+         {{Step::FirstFrame, {0, 1}}, {Step::Next, {0, 4}}, {Step::Quiet, {}}, {Step::FirstFrame, {0, 1}}}},
         {"a looping video goes on reporting after its end",
-         {{Step::FirstFrame, {0, 1}}, {Step::End, {0, 2}}, {Step::Heartbeat, {0}}, {Step::Heartbeat, {0}}}},
+         {{Step::FirstFrame, {0, 1}}, {Step::End, {2}}, {Step::Heartbeat, {0}}, {Step::Heartbeat, {0}}}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -138,7 +139,7 @@ TEST(WatchReports, ProgressSessionFallbackAndLiveRooms) {
         // Position against the timeline.
         auto& p = w.scene.playback();
         p.clockRuns = false;
-        const std::pair<double, int> progress[] = {{30, 25}, {119.9, 99}, {130, 0}, {0, 0}};
+        const std::pair<double, int> progress[] = {{30, 25}, {118.9, 99}, {130, 0}, {0, 0}};
         for (auto [position, percent] : progress) {
             p.scripted.position = position;
             w.scene.world.RunFrames(1);

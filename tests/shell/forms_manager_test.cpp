@@ -1,5 +1,6 @@
 #include "FormsFixture.h"
 
+#include "engine/core/ComponentRegistry.h"
 #include "shell/forms/UIManager.h"
 
 #include <gtest/gtest.h>
@@ -11,6 +12,24 @@ using vr::NavigationModel;
 
 enum Type { Normal = 0, Fixed = 1, PopUp = 2, Other = 3 };
 enum Mode { ModeNormal = 0, ReverseChange = 1, HideOther = 2, Navigation = 3 };
+
+// A form that takes its layer at creation, as derived forms do, and counts its lifecycle, with a child
+// that counts its own.
+std::vector<std::string> g_lifecycle;
+struct CountingForm final : vr::BaseUIForm {
+    void Awake() override {
+        CurrentUIType().UIForms_Type = vr::UIFormType::PopUp;
+        g_lifecycle.push_back("Awake");
+    }
+    void OnEnable() override { g_lifecycle.push_back("OnEnable"); }
+    void OnDisable() override { g_lifecycle.push_back("OnDisable"); }
+};
+struct CountingPart final : engine::Component {
+    void Awake() override { g_lifecycle.push_back("part Awake"); }
+    void OnEnable() override { g_lifecycle.push_back("part OnEnable"); }
+};
+ENGINE_COMPONENT(CountingForm)
+ENGINE_COMPONENT(CountingPart)
 
 TEST(UIManager, LoadsAFormOnceUnderItsLayerHiddenAndCached) {
     FormsWorld w;
@@ -27,6 +46,26 @@ TEST(UIManager, LoadsAFormOnceUnderItsLayerHiddenAndCached) {
         EXPECT_EQ(form->CurrentUiFormName(), path);
         EXPECT_EQ(w.ui().CreateUiForm(path), form) << "loaded once per scene";
     }
+}
+
+TEST(UIManager, AFormIsAwokenAtLoadingAndEnabledOncePerShowing) {
+    FormsWorld w;
+    w.res.Write("F/Counting.json", R"({"name": "Counting", "components": [{"type": "RectTransform"},
+        {"type": "CountingForm"}], "children": [{"name": "Part", "components": [{"type": "CountingPart"}]},
+        {"name": "Off", "active": false, "components": [{"type": "CountingPart"}]}]})");
+    g_lifecycle.clear();
+    vr::BaseUIForm* form = w.ui().CreateUiForm("F/Counting");
+    ASSERT_TRUE(form);
+    EXPECT_EQ(form->sceneObject()->parent()->name(), "PopUp") << "the layer its creation chose";
+    EXPECT_EQ(g_lifecycle, (std::vector<std::string>{"Awake", "part Awake"})) << "nothing enabled yet";
+    g_lifecycle.clear();
+    w.ui().ShowUIForms("F/Counting");
+    EXPECT_EQ(g_lifecycle, (std::vector<std::string>{"OnEnable", "part OnEnable"}));
+    g_lifecycle.clear();
+    w.ui().CloseUIForms("F/Counting", false);
+    w.ui().ShowUIForms("F/Counting");
+    EXPECT_EQ(g_lifecycle, (std::vector<std::string>{"OnDisable", "OnEnable", "part OnEnable"}))
+        << "each showing enables it once";
 }
 
 TEST(UIManager, UnloadablePathsAndTemplatesWithoutAFormLogAndShowNothing) {

@@ -4,7 +4,11 @@
 #include "support/FeedScene.h"
 
 #include "engine/app/Settings.h"
+#include "engine/media/MeshDisplay.h"
 #include "engine/media/XRSettings.h"
+#include "engine/video/VideoDisplay.h"
+#include "engine/video/VideoMaterial.h"
+#include "live/LiveMediaController.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/vr/PlayerController.h"
 #include "shell/PanelName.h"
@@ -58,6 +62,58 @@ TEST(MainSceneRoot, TheStoredSwitchTurns3DOnOrOffAtStart) {
     }
 }
 
+// A live room's player: a sphere and a flat screen, each with its right eye.
+vr::LiveMediaController* MakeLivePlayer() {
+    auto* holder = engine::SceneObject::Create("LivePlayer");
+    holder->SetActive(false);
+    auto display = [holder](const char* name) {
+        auto* o = engine::SceneObject::Create(name, holder);
+        o->AddComponent<engine::MeshDisplay>();
+        auto* d = o->AddComponent<engine::video::VideoDisplay>();
+        auto* right = engine::SceneObject::Create(std::string(name) + "Right", o);
+        right->AddComponent<engine::MeshDisplay>();
+        right->AddComponent<engine::video::VideoDisplay>();
+        right->SetActive(false);
+        return d;
+    };
+    auto* sphere = display("LiveSphere");
+    auto* plane = display("LivePlane");
+    auto* live = holder->AddComponent<vr::LiveMediaController>();
+    live->displays.sphere = sphere;
+    live->displays.plane = plane;
+    holder->SetActive(true);
+    return live;
+}
+
+TEST(MainSceneRoot, InALiveRoomTheLivePlayerFollowsTheSwitchAndTheMainPlayerIsLeftAlone) {
+    using engine::video::StereoEye;
+    for (int stored : {1, 0}) {
+        SCOPED_TRACE(stored);
+        FeedScene s(OneWork(), false, [&] { engine::Settings::SetInt("3DSwitch", stored); });
+        vr::LiveMediaController* live = MakeLivePlayer();
+        ASSERT_EQ(vr::LiveMediaController::Instance(), live);
+        auto& d = live->displays;
+        ASSERT_TRUE(d.sphereRight && d.planeRight);
+        engine::video::SetEye(*d.sphereRight, stored ? StereoEye::Left : StereoEye::Right);
+        engine::video::SetEye(*d.planeRight, stored ? StereoEye::Left : StereoEye::Right);
+        // the opposite of what the switch would make of the main player
+        stored ? s.player().Close3DEffect() : s.player().Open3DEffect();
+        bool main3D = s.player().isHave3D();
+        bool heard = false;
+        s.player().MediaFirstFrameHandler.Add(live, [&heard] { heard = true; });
+
+        vr::StateManager::GetInstance()->ChangeState(vr::States::Liveing);
+        vr::GameRoot::Instance()->ConfigInit();
+        StereoEye right = stored ? StereoEye::Right : StereoEye::Left;
+        EXPECT_EQ(engine::video::EyeOf(*d.sphereRight), right);
+        EXPECT_EQ(engine::video::EyeOf(*d.planeRight), right);
+        EXPECT_EQ(engine::video::EyeOf(*d.sphereLeft), StereoEye::Left);
+        EXPECT_EQ(s.player().isHave3D(), main3D) << "the main player untouched";
+        s.player().MediaFirstFrameHandler.Invoke();
+        EXPECT_TRUE(heard) << "the first-frame handlers stay as they were";
+    }
+}
+
 TEST(MainSceneRoot, TheFixedFormsShowAndTheBulletCommentsOnlyWhileSwitchedOn) {
     for (std::optional<int> stored :
          {std::optional<int>{}, std::optional<int>{1}, std::optional<int>{0}, std::optional<int>{2}}) {
@@ -97,7 +153,13 @@ TEST(MainSceneRoot, ComingBackToTheSceneKeepsOneRootAndOneOfEachManager) {
     EXPECT_EQ(engine::SceneObject::FindObjectsOfType<vr::GameRoot>().size(), 1u);
     EXPECT_EQ(engine::SceneObject::FindObjectsOfType<vr::MediaController>().size(), 1u);
     EXPECT_EQ(engine::SceneObject::FindObjectsOfType<vr::MediaItemListManager>().size(), 1u);
-    EXPECT_EQ(engine::SceneObject::FindObjectsOfType<vr::StateManager>().size(), 1u);
+    // The state's own holder, and the root's window on it, which stays with its scene.
+    EXPECT_EQ(engine::SceneObject::FindObjectsOfType<vr::StateManager>().size(), 2u);
+    auto* rootState = vr::GameRoot::Instance()->GetComponent<vr::StateManager>();
+    ASSERT_TRUE(rootState);
+    EXPECT_NE(rootState, vr::StateManager::GetInstance());
+    rootState->ChangeState(vr::States::Search);
+    EXPECT_EQ(vr::StateManager::GetInstance()->GetCurrentState(), vr::States::Search) << "one state";
     ASSERT_TRUE(s.world.RunUntil([&] { return s.queue().Items().size() == 1; }));
     EXPECT_EQ(s.playback().location, "http://media.test/0.mp4") << "the new scene plays the feed again";
 }

@@ -5,6 +5,7 @@
 #include "engine/ui/EventSystem.h"
 #include "platform/Crypto.h"
 #include "shell/localization/LauguageMgr.h"
+#include "shell/speech/AudioImputBoardProcess.h"
 #include "shell/speech/AudioInputPanle.h"
 #include "shell/speech/Decoder.h"
 #include "shell/speech/SpeechConfig.h"
@@ -206,7 +207,7 @@ TEST(SpeechInput, ADictationStreamsTheRecordingAndMergesResultsAndCorrections) {
     EXPECT_NE(log.find("最终识别结果 ==》今天天气怎么样？"), std::string::npos);
 }
 
-TEST(SpeechInput, ANewDictationStartsEmptyOnOneSocket) {
+TEST(SpeechInput, ANewDictationOnItsOwnSocketKeepsTheSlotsOfOneStoppedEarly) {
     Dictation d;
     auto firsts = [&] {
         int n = 0;
@@ -219,14 +220,18 @@ TEST(SpeechInput, ANewDictationStartsEmptyOnOneSocket) {
     ASSERT_TRUE(d.world.RunUntil([&] { return firsts() == 1; }));
     ASSERT_TRUE(d.Answer(
         R"({"code":0,"sid":"a","data":{"status":1,"result":{"sn":1,"ws":[{"cw":[{"w":"旧的"}]}]}}})", 1));
+    ASSERT_TRUE(d.Answer(
+        R"({"code":0,"sid":"a","data":{"status":1,"result":{"sn":2,"ws":[{"cw":[{"w":"话"}]}]}}})", 2));
     d.audio->StartMic();
     EXPECT_TRUE(d.server.WaitForEnded(1)) << "the first socket closed when the second dictation began";
     ASSERT_TRUE(d.Connected(2));
     EXPECT_TRUE(d.world.RunUntil([&] { return firsts() == 2; }))
         << "each socket begins with its own first frame";
     ASSERT_TRUE(d.Answer(
-        R"({"code":0,"sid":"b","data":{"status":2,"result":{"sn":1,"ws":[{"cw":[{"w":"新的"}]}]}}})", 3));
-    EXPECT_EQ(d.finals, std::vector<std::string>{"新的"}) << "no words of the first dictation";
+        R"({"code":0,"sid":"b","data":{"status":2,"result":{"sn":1,"ws":[{"cw":[{"w":"新的"}]}]}}})", 4));
+    EXPECT_EQ(d.finals, std::vector<std::string>{"新的话"})
+        << "slot 1 is the new result's; slot 2 is still the first dictation's";
+    EXPECT_EQ(d.audio->decoder.toString(), "") << "a last result empties the decoder";
 }
 
 TEST(SpeechInput, BadAnswersAreIgnoredAndTheDictationGoesOn) {
@@ -290,6 +295,19 @@ TEST(SpeechInput, AFailedDictationSaysWhyAndStopsTheMicrophone) {
     unconfigured.Start();
     ASSERT_EQ(unconfigured.errors.size(), 1u);
     EXPECT_EQ(unconfigured.server.connections(), 0);
+}
+
+TEST(SpeechInput, ANormalCloseEndsTheRecordingWithoutAnError) {
+    Dictation d;
+    d.Start();
+    ASSERT_TRUE(d.Connected());
+    ASSERT_TRUE(d.world.RunUntil([&] { return !d.server.received().empty(); }));
+    d.server.Close(1000, "");
+    ASSERT_TRUE(d.world.RunUntil([&] { return !d.audio->dictating(); }));
+    EXPECT_FALSE(engine::Microphone::IsRecording(""));
+    d.world.RunFrames(5);
+    EXPECT_TRUE(d.errors.empty());
+    EXPECT_TRUE(d.finals.empty());
 }
 
 TEST(SpeechInput, StoppingWhileConnectingEndsEverything) {
@@ -359,39 +377,34 @@ struct VoicePanel : Dictation {
     }
 };
 
-TEST(SpeechInput, ThePanelRecordsUntilTheEndOfTheUtteranceAndReRecordingStartsOver) {
+TEST(SpeechInput, ThePanelAppendsTheFirstTextAndReRecordingStartsOverWithTheIdleLabels) {
     VoicePanel p;
+    auto label = [](const char* id) { return LauguageMgr::GetInstance().ShowText(id).value_or("?"); };
     p.field->SetText("弹幕：");
     p.world.permissions().Grant("android.permission.RECORD_AUDIO");
     p.panel->OpenVoicePanel();
     p.mic = std::make_unique<engine::testing::WavMicrophone>(p.recording);
     ASSERT_TRUE(p.panel->recording());
-    auto listening = LauguageMgr::GetInstance().ShowText(AudioInputPanle::kTitleStop);
-    ASSERT_TRUE(listening);
-    EXPECT_EQ(p.title->text(), *listening);
+    EXPECT_EQ(p.title->text(), label(AudioInputPanle::kTitleStop));
     ASSERT_TRUE(p.Connected());
     ASSERT_TRUE(
         p.Answer(R"({"code":0,"data":{"status":1,"result":{"sn":1,"ws":[{"cw":[{"w":"好看"}]}]}}})", 1));
-    EXPECT_EQ(p.field->text(), "弹幕：好看");
-    EXPECT_TRUE(p.panel->recording()) << "a partial result does not end the recording";
-    ASSERT_TRUE(
-        p.Answer(R"({"code":0,"data":{"status":1,"result":{"sn":2,"ws":[{"cw":[{"w":"极了"}]}]}}})", 2));
-    EXPECT_EQ(p.field->text(), "弹幕：好看极了") << "each repeat replaces the last, never appends twice";
-    ASSERT_TRUE(
-        p.Answer(R"({"code":0,"data":{"status":2,"result":{"sn":3,"ws":[{"cw":[{"w":"！"}]}]}}})", 4));
-    EXPECT_EQ(p.field->text(), "弹幕：好看极了！");
-    EXPECT_FALSE(p.panel->recording());
-    EXPECT_EQ(p.title->text(),
-              LauguageMgr::GetInstance().ShowText(AudioInputPanle::kTitleStart).value_or("?"));
+    EXPECT_EQ(p.field->text(), "弹幕：好看") << "appended to what the field held";
+    EXPECT_FALSE(p.panel->recording()) << "the first text ends the recording";
+    EXPECT_FALSE(p.audio->dictating());
+    EXPECT_EQ(p.title->text(), label(AudioInputPanle::kTitleStart));
     EXPECT_TRUE(p.panel->reRecordButton->sceneObject()->activeSelf());
 
     p.panel->ReRecordClickEvent();
     EXPECT_EQ(p.field->text(), "");
-    EXPECT_TRUE(p.panel->recording()) << "re-recording records, and says so";
+    EXPECT_TRUE(p.audio->dictating()) << "re-recording records";
+    EXPECT_EQ(p.title->text(), label(AudioInputPanle::kTitleStart)) << "under the idle labels";
     ASSERT_TRUE(p.Connected(2));
+    // the last answer carries its text twice (text so far, then final): it lands once
     ASSERT_TRUE(
-        p.Answer(R"({"code":0,"data":{"status":2,"result":{"sn":1,"ws":[{"cw":[{"w":"重来"}]}]}}})", 6));
+        p.Answer(R"({"code":0,"data":{"status":2,"result":{"sn":1,"ws":[{"cw":[{"w":"重来"}]}]}}})", 3));
     EXPECT_EQ(p.field->text(), "重来");
+    EXPECT_FALSE(p.audio->dictating());
 }
 
 TEST(SpeechInput, ADeniedMicrophoneRecordsNothing) {
@@ -411,6 +424,43 @@ TEST(SpeechInput, ADeniedMicrophoneRecordsNothing) {
     EXPECT_FALSE(p.audio->sceneObject()->activeSelf());
     p.world.RunFrames(1);
     EXPECT_TRUE(p.field->isFocused()) << "the keyboard button hands over to the keyboard";
+}
+
+// The one-button board: starts, shows the text so far, stops; an error shows its reason and lets it start
+// again.
+TEST(SpeechInput, TheBoardTogglesDictationWithOneButtonAndShowsTextOrReason) {
+    Dictation d;
+    auto* view = engine::testing::MakeText("Output", engine::testing::MakeCanvas(), {0, 0, 400, 40}, "");
+    auto* board = d.audio->sceneObject()->AddComponent<AudioImputBoardProcess>();
+    board->outputTextView = view;
+    board->buttonClose = engine::SceneObject::Create("Toggle")->AddComponent<engine::Button>();
+    d.world.RunFrames(1);
+    auto press = [&] { board->buttonClose->onClick.Invoke(); };
+
+    press();
+    d.mic = std::make_unique<engine::testing::WavMicrophone>(d.recording);
+    EXPECT_TRUE(board->started);
+    ASSERT_TRUE(d.Connected());
+    d.server.PushText(R"({"code":0,"data":{"status":1,"result":{"sn":1,"ws":[{"cw":[{"w":"你好"}]}]}}})");
+    ASSERT_TRUE(d.world.RunUntil([&] { return view->text() == "你好"; }));
+    EXPECT_TRUE(d.audio->dictating()) << "the board leaves the dictation running";
+    press();
+    EXPECT_FALSE(board->started);
+    EXPECT_FALSE(d.audio->dictating());
+    EXPECT_TRUE(d.server.WaitForEnded(1));
+
+    press();
+    ASSERT_TRUE(d.Connected(2));
+    d.server.Close(1011, "overload");
+    ASSERT_TRUE(d.world.RunUntil([&] { return view->text().find("overload") != std::string::npos; }));
+    EXPECT_FALSE(board->started) << "ready to start again";
+
+    press();
+    ASSERT_TRUE(d.Connected(3));
+    d.server.PushText(R"({"code":0,"data":{"status":2,"result":{"sn":2,"ws":[{"cw":[{"w":"呀"}]}]}}})");
+    ASSERT_TRUE(d.world.RunUntil([&] { return !board->started; }));
+    EXPECT_EQ(view->text(), "你好呀") << "the slots of the first dictation stay";
+    EXPECT_FALSE(d.audio->dictating());
 }
 
 } // namespace

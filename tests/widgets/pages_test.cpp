@@ -327,6 +327,27 @@ TEST_F(Tabs, TheRememberedTabComesBackWhenTheScreenShowsAgain) {
     world.RunFrames(2);
     EXPECT_EQ(strip->GetCurrentSelectIndex(), 2);
     EXPECT_EQ(view.Shown(), 2);
+    EXPECT_FALSE(binding->isFix) << "restored once";
+
+    // Shown again on the remembered tab, it keeps watching until the strip shows another.
+    binding->sceneObject()->SetActive(false);
+    binding->sceneObject()->SetActive(true);
+    world.RunFrames(3);
+    EXPECT_TRUE(binding->isFix) << "nothing to restore while the tabs agree";
+    strip->SelectTabWithoutNotify(1);
+    world.RunFrames(2);
+    EXPECT_EQ(strip->GetCurrentSelectIndex(), 2) << "the remembered tab comes back";
+    EXPECT_EQ(view.Shown(), 2);
+    EXPECT_FALSE(binding->isFix);
+
+    // The user's own first switch after showing stands.
+    binding->sceneObject()->SetActive(false);
+    binding->sceneObject()->SetActive(true);
+    world.RunFrames(2);
+    ClickTab(0);
+    world.RunFrames(3);
+    EXPECT_EQ(strip->GetCurrentSelectIndex(), 0);
+    EXPECT_EQ(view.Shown(), 0);
 
     binding->SetCurrentIndex(5); // more than the strip has
     binding->JumpLastIndexTab();

@@ -137,6 +137,28 @@ void SceneObject::RefreshActive(bool parentActive) {
     }
 }
 
+void SceneObject::AwakeWhileInactive() {
+    if (m_destroying || m_activeInHierarchy || !m_scene || !m_scene->m_activated)
+        return;
+    Ref<SceneObject> self(this);
+    auto comps = ComponentRefs();
+    for (auto& ref : comps) {
+        Component* c = ref.get();
+        if (!c || c->m_destroying || c->m_awoken)
+            continue;
+        c->m_awoken = true;
+        Guarded("Awake", c, [c] { c->Awake(); });
+        if (!self || m_activeInHierarchy)
+            return;
+    }
+    std::vector<Ref<SceneObject>> kids;
+    for (auto& k : m_children)
+        kids.emplace_back(k.get());
+    for (auto& k : kids)
+        if (SceneObject* child = k.get(); child && child->m_parent == this && child->m_activeSelf)
+            child->AwakeWhileInactive();
+}
+
 std::vector<Ref<Component>> SceneObject::ComponentRefs() const {
     std::vector<Ref<Component>> refs;
     refs.reserve(m_components.size());

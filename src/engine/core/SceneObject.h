@@ -45,6 +45,10 @@ public:
     bool activeSelf() const { return m_activeSelf; }
     bool activeInHierarchy() const { return m_activeInHierarchy; }
     void SetActive(bool active);
+    // For a tree that is inactive in an activated scene: runs Awake, and nothing else, on the components
+    // that its activation would wake (this object's, and those of descendants whose own flags are set).
+    // Their OnEnable then comes once, at the first activation.
+    void AwakeWhileInactive();
 
     SceneObject* parent() const { return m_parent; }
     const std::vector<std::unique_ptr<SceneObject>>& children() const { return m_children; }

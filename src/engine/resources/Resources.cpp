@@ -348,6 +348,18 @@ SceneObject* Instantiate(const std::shared_ptr<const Template>& tmpl, SceneObjec
     return root ? SceneObject::Attach(std::move(root), parent, false) : nullptr;
 }
 
+SceneObject* InstantiateInactive(const std::shared_ptr<const Template>& tmpl, SceneObject* parent) {
+    auto root = BuildRoot(tmpl);
+    if (!root)
+        return nullptr;
+    bool wake = root->activeSelf();
+    root->SetActive(false);
+    SceneObject* made = SceneObject::Attach(std::move(root), parent, false);
+    if (made && wake)
+        made->AwakeWhileInactive();
+    return made;
+}
+
 SceneObject* Instantiate(const std::shared_ptr<const Template>& tmpl, Vec3 position, Quat rotation,
                          SceneObject* parent) {
     auto root = BuildRoot(tmpl);

@@ -43,7 +43,11 @@ public:
 // built, else the active scene), keeping the template's local placement; Awake and OnEnable run with
 // every field set. Null (and one log line) when it cannot be built.
 SceneObject* Instantiate(const std::shared_ptr<const Template>& tmpl, SceneObject* parent = nullptr);
-// The same, placed at a world position and rotation.
+// The same, but the tree comes deactivated: the components an activation would wake are awoken, so one
+// made to be shown later is enabled first when it is shown. A template whose root is inactive stays
+// asleep until its first activation, as with Instantiate.
+SceneObject* InstantiateInactive(const std::shared_ptr<const Template>& tmpl, SceneObject* parent = nullptr);
+// The same as Instantiate, placed at a world position and rotation.
 SceneObject* Instantiate(const std::shared_ptr<const Template>& tmpl, Vec3 position, Quat rotation,
                          SceneObject* parent = nullptr);
 

@@ -1,5 +1,6 @@
 #include "net/login/ZAVLoginController.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/RawImage.h"
@@ -20,6 +21,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <regex>
 
 namespace vr {
 
@@ -59,6 +61,18 @@ void ZAVLoginController::Start() {
     bind(getCodeButton, &ZAVLoginController::OnGetCodeButtonClick);
     bind(checkButton, &ZAVLoginController::OnCheckButtonClick);
     bind(forwardButton, &ZAVLoginController::OnForwardButtonClick);
+    auto edits = [this](engine::Ref<ZAVInputField>& field,
+                        void (ZAVLoginController::*changed)(const std::string&),
+                        void (ZAVLoginController::*ended)(const std::string&)) {
+        if (!field)
+            return;
+        field->onValueChanged.Add(this, [this, changed](std::string text) { (this->*changed)(text); });
+        field->onEndEdit.Add(this, [this, ended](std::string text) { (this->*ended)(text); });
+    };
+    edits(phoneField, &ZAVLoginController::OnPhoneFieldTextChange,
+          &ZAVLoginController::OnPhoneFieldEndEditing);
+    edits(verifyField, &ZAVLoginController::OnVerifyFieldTextChange,
+          &ZAVLoginController::OnVerifyFieldEndEditing);
 }
 
 void ZAVLoginController::Update() {
@@ -82,6 +96,28 @@ void ZAVLoginController::SetCodeButtonText(const std::string& text) {
 
 bool ZAVLoginController::IsNumbered(const std::string& text) {
     return LoginFlow::IsNumbered(text);
+}
+
+bool ZAVLoginController::IsHandset(const std::string& text) {
+    // A 1, a second digit of 3, 4, 5, 7, 8 or 9, then nine digits.
+    static const std::regex kHandset("^1+[345789]+[0-9]{9}");
+    return text.size() == 11 && std::regex_search(text, kHandset);
+}
+
+void ZAVLoginController::OnPhoneFieldTextChange(const std::string& text) {
+    engine::Log::Info(fmt::format("[Login]: the phone number changed ({} characters)", text.size()));
+}
+
+void ZAVLoginController::OnPhoneFieldEndEditing(const std::string&) {
+    engine::Log::Info("[Login]: the phone number was entered");
+}
+
+void ZAVLoginController::OnVerifyFieldTextChange(const std::string& text) {
+    engine::Log::Info(fmt::format("[Login]: the code changed ({} characters)", text.size()));
+}
+
+void ZAVLoginController::OnVerifyFieldEndEditing(const std::string&) {
+    engine::Log::Info("[Login]: the code was entered");
 }
 
 void ZAVLoginController::OnCheckButtonClick() {
@@ -110,6 +146,8 @@ void ZAVLoginController::UpdateArea(const std::string& code) {
     areaNum = code;
     if (areaText)
         areaText->SetText("+" + areaNum);
+    if (codeNum && codeNum.get() != areaText.get())
+        codeNum->SetText("+" + areaNum);
 }
 
 void ZAVLoginController::OnGetCodeButtonClick() {
@@ -132,11 +170,12 @@ void ZAVLoginController::OnLoginButtonClick() {
     }
     std::string number = TextOf(phoneField);
     std::string code = TextOf(verifyField);
-    if (!LoginFlow::PhoneForLogin(number, areaNum, LoginFlow::ShowTip) ||
+    std::string area = codeNum ? LoginFlow::WithoutPlus(codeNum->text()) : areaNum;
+    if (!LoginFlow::PhoneForLogin(number, area, LoginFlow::ShowTip) ||
         !LoginFlow::Code(code, LoginFlow::ShowTip))
         return;
     ZAVUserSessionManager::LoginForSms(
-        number, code, areaNum,
+        number, code, area,
         {this,
          [this](const LoginResult& result) {
              CloseAndDestroy();

@@ -26,7 +26,9 @@ public:
     engine::Ref<ZAVInputField> phoneField;
     engine::Ref<ZAVInputField> verifyField;
     engine::Ref<ZAVInputField> InvitationCode;
-    // The area code without its plus sign: the one shown, and the one sent.
+    // The area code as shown, with its plus sign; a login reads its area from here.
+    engine::Ref<engine::Text> codeNum;
+    // The area code without its plus sign.
     std::string areaNum;
     engine::Ref<engine::Text> areaText;
     double countDown{kResendSeconds};
@@ -43,6 +45,13 @@ public:
     void HideIme();
     void ShowToast(const std::string& text);
     static bool IsNumbered(const std::string& text);
+    // A mainland mobile number by its shape; the flow itself does not ask.
+    static bool IsHandset(const std::string& text);
+    // The fields' edit events: a debug line each, never what was typed.
+    void OnPhoneFieldTextChange(const std::string& text);
+    void OnPhoneFieldEndEditing(const std::string& text);
+    void OnVerifyFieldTextChange(const std::string& text);
+    void OnVerifyFieldEndEditing(const std::string& text);
 
     void Awake() override;
     void Start() override;
@@ -57,7 +66,8 @@ public:
             .Field("forwardButton", &ZAVLoginController::forwardButton)
             .Field("phoneField", &ZAVLoginController::phoneField)
             .Field("verifyField", &ZAVLoginController::verifyField)
-            .Field("InvitationCode", &ZAVLoginController::InvitationCode);
+            .Field("InvitationCode", &ZAVLoginController::InvitationCode)
+            .Field("codeNum", &ZAVLoginController::codeNum);
     }
 
 private:

@@ -1,5 +1,6 @@
 #include "net/login/ZAVLoginTipsController.h"
 
+#include "engine/ui/Selectable.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
@@ -40,6 +41,11 @@ void ZAVLoginTextController::Start() {
     set(tipeTitle, texts.ShowText("login_tip"));
     set(agreementTitle, texts.ShowText("login_description"));
     set(loginTitle, texts.ShowText("login"));
+}
+
+void ZAVLoginAgreementController::Start() {
+    if (!GetComponent<engine::Selectable>())
+        sceneObject()->AddComponent<engine::Selectable>();
 }
 
 void ZAVLoginAgreementController::OnPointerUp(const engine::PointerEvent& e) {

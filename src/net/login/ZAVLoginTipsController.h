@@ -58,6 +58,8 @@ class ZAVLoginAgreementController final : public engine::Component,
 public:
     bool useMainCamera{true};
 
+    // A selectable of its own, so that the text takes pointer presses.
+    void Start() override;
     // Taken so that the release comes here too.
     void OnPointerDown(const engine::PointerEvent&) override {}
     void OnPointerUp(const engine::PointerEvent& e) override;

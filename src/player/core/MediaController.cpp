@@ -1,5 +1,6 @@
 #include "player/core/MediaController.h"
 
+#include "create/CenterController.h"
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
@@ -15,11 +16,13 @@
 #include "shell/state/StateManager.h"
 #include "shell/state/ZAVStatusManager.h"
 #include "shell/timer/ZAVCommonTimer.h"
+#include "widgets/images/NetTexture.h"
 #include "widgets/popups/ZAVCommonTipView.h"
 #include "widgets/popups/ZAVLoadVideoErrorView.h"
 
 #include <algorithm>
 #include <cmath>
+#include <ctime>
 
 namespace vr {
 
@@ -258,8 +261,47 @@ void MediaController::PhotoCheck() {
     auto* q = Queue();
     if (!q || !q->CurrentItem() || q->CurrentItem()->LocalAlbumMediaType != MediaItem::kPhoto)
         return;
-    // The still picture itself comes through the image loaders; until it arrives the photo shows black.
-    SwitchVideoType(q->CurrentItem()->ItemVideoType);
+    std::shared_ptr<MediaItem> item = q->CurrentItem();
+    SwitchVideoType(item->ItemVideoType);
+    // Until the picture arrives the photo shows black; one for an item no longer current is dropped.
+    auto show = [this, item](const std::shared_ptr<engine::Texture2D>& picture) {
+        auto* queue = Queue();
+        if (picture && queue && queue->CurrentItem() == item)
+            ShowStill(picture);
+    };
+    const std::string& path = item->mediaPath.path;
+    if (!Lists().IsEditTypeOrAlbumType())
+        NetTexture::GetTexture2D(
+            path,
+            {this, [show](const std::string&, const std::shared_ptr<engine::Texture2D>& t) { show(t); }});
+    else if (auto* centre = CenterController::Instance())
+        centre->LoadImageWithUrl(path, MediaItem::kPhoto, {this, show}, kStillSize, "media_display");
+}
+
+void MediaController::ShowStill(const std::shared_ptr<engine::Texture2D>& picture) {
+    for (auto* display : {displays.sphere.get(), displays.plane.get()}) {
+        if (!display)
+            continue;
+        for (auto* d : display->sceneObject()->GetComponentsInChildren<engine::video::VideoDisplay>(true))
+            d->SetDefaultTexture(picture);
+    }
+}
+
+std::int64_t MediaController::DateTimeToTimeStamp(const engine::LocalDate& local) {
+    auto asUtc = [](const engine::LocalDate& d) {
+        std::tm tm{};
+        tm.tm_year = d.year - 1900;
+        tm.tm_mon = d.month - 1;
+        tm.tm_mday = d.day;
+        tm.tm_hour = d.hour;
+        tm.tm_min = d.minute;
+        tm.tm_sec = d.second;
+        return static_cast<std::int64_t>(timegm(&tm));
+    };
+    // The zone's offset is what the clock's own local time says it is now.
+    std::int64_t now = engine::Time::UtcSeconds();
+    std::int64_t offset = asUtc(engine::Time::ToLocal(now * 1000)) - now;
+    return asUtc(local) - offset;
 }
 
 void MediaController::RePlay() {

@@ -6,6 +6,7 @@
 
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Time.h"
 #include "engine/video/MediaCache.h"
 #include "engine/video/VideoDisplay.h"
 #include "engine/video/VideoPlayer.h"
@@ -70,6 +71,8 @@ public:
     void RePlay();
     // The finished report of the video being left; at most once per opened video.
     void WorkReport();
+    // Unix seconds of a local date and time (the fraction dropped).
+    static std::int64_t DateTimeToTimeStamp(const engine::LocalDate& local);
 
     // Display layouts and stereo 3D.
     void SwitchVideoType(std::int32_t code);
@@ -90,6 +93,8 @@ public:
     static constexpr std::int64_t kCacheCapacity = 5368709120; // 5 GiB
     static constexpr int kCacheAhead = 5;
     static constexpr int kMaxRequiredBitRate = 2048;
+    // The longest side a photo's still picture is read at.
+    static constexpr int kStillSize = 2000;
     void InitCache(std::int64_t capacity);
     void AddVideoCache(const std::string& url, const std::shared_ptr<MediaItem>& item);
     // By value: callers pass keys of the nodes it removes.
@@ -148,6 +153,8 @@ private:
     void CheckEnd();
     void LiveStatusCheck();
     void PhotoCheck();
+    // A photo's picture as the default texture of both displays and of their right eyes.
+    void ShowStill(const std::shared_ptr<engine::Texture2D>& picture);
     void SwitchDisplay(MediaType type);
     void FixMaterialType();
     void MakeLoadingTimer();

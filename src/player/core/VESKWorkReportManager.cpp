@@ -45,8 +45,13 @@ void VESKWorkReportManager::Awake() {
     _zavCommonTimer = ZAVCommonTimer::GetTimer(sceneObject(), kHeartbeat, 2147483648.f);
     engine::Ref<VESKWorkReportManager> self(this);
     _zavCommonTimer->TimerNextHandler = [self](float) {
-        if (self)
-            self->Report(kTick);
+        if (!self)
+            return;
+        if (self->m_skipStartTick) {
+            self->m_skipStartTick = false;
+            return;
+        }
+        self->Report(kTick);
     };
 }
 
@@ -85,9 +90,10 @@ void VESKWorkReportManager::Open(const std::string& sessionId) {
 void VESKWorkReportManager::OnFinished(const std::any&) {
     _zavCommonTimer->StopTimer();
     Report(kEnd);
-    // The feed loops a video at its end: the heartbeat goes on while it plays again.
+    // The feed loops a video at its end: the heartbeat goes on while it plays again, its next beat one
+    // interval after the end report rather than beside it.
     if (VESKGlobalSetting::isCanReport)
-        _zavCommonTimer->StartTimer();
+        RestartHeartbeat();
 }
 
 void VESKWorkReportManager::OnSkip(const std::any&) {
@@ -98,8 +104,15 @@ void VESKWorkReportManager::OnSkip(const std::any&) {
 }
 
 void VESKWorkReportManager::OnPauseOrPlay(const std::any&) {
-    _zavCommonTimer->StartTimer();
+    // One report per pause or play: the timer's own start would be a second, identical one.
+    RestartHeartbeat();
     Report(kTick);
+}
+
+void VESKWorkReportManager::RestartHeartbeat() {
+    m_skipStartTick = true;
+    _zavCommonTimer->StartTimer();
+    m_skipStartTick = false;
 }
 
 void VESKWorkReportManager::Report(int crucial) {

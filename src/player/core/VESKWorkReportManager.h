@@ -37,11 +37,15 @@ private:
     void OnSkip(const std::any&);
     void OnPauseOrPlay(const std::any&);
     void Open(const std::string& sessionId);
+    // Starts the heartbeat over with its first beat one interval away.
+    void RestartHeartbeat();
 
     std::string _sessionId;
     engine::Ref<ZAVCommonTimer> _zavCommonTimer;
     // Which first frame a session answer belongs to: a later one, or another video, makes it stale.
     unsigned m_sessionAsk{0};
+    // Set while RestartHeartbeat starts the timer, whose start would otherwise beat at once.
+    bool m_skipStartTick{false};
 };
 
 } // namespace vr

@@ -76,8 +76,9 @@ BaseUIForm* UIManager::CreateUiForm(const std::shared_ptr<NavigationModel>& mode
 BaseUIForm* UIManager::LoadFormToAllUIFormsCatch(const std::string& name) {
     if (name.empty())
         return nullptr;
+    // Made hidden: a form is enabled once per showing, so what it asks for in OnEnable goes out once.
     engine::SceneObject* made =
-        TraCanvasTransfrom ? ResourcesMgr::GetInstance()->LoadAsset(name, false) : nullptr;
+        TraCanvasTransfrom ? ResourcesMgr::GetInstance()->LoadAsset(name, false, true) : nullptr;
     if (!TraCanvasTransfrom || !made) {
         engine::Log::Error(
             "baseUiForm==null! ,请先确认窗体预设对象上是否加载了baseUIForm的子类脚本！ 或者 BaseUIForm "

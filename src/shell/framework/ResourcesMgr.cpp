@@ -17,7 +17,7 @@ ResourcesMgr* ResourcesMgr::GetInstance() {
     return s_instance.get();
 }
 
-engine::SceneObject* ResourcesMgr::LoadAsset(const std::string& path, bool cache) {
+engine::SceneObject* ResourcesMgr::LoadAsset(const std::string& path, bool cache, bool hidden) {
     std::shared_ptr<const engine::Template> tmpl;
     if (auto it = ht.find(path); it != ht.end())
         tmpl = it->second;
@@ -30,7 +30,8 @@ engine::SceneObject* ResourcesMgr::LoadAsset(const std::string& path, bool cache
         engine::Log::Error("ResourcesMgr/GetInstance()/TResource 提取的资源找不到，请检查。 path=" + path);
         return nullptr;
     }
-    engine::SceneObject* made = engine::Instantiate(tmpl, nullptr);
+    engine::SceneObject* made =
+        hidden ? engine::InstantiateInactive(tmpl, nullptr) : engine::Instantiate(tmpl, nullptr);
     if (!made)
         engine::Log::Error("ResourcesMgr/LoadAsset()/克隆资源不成功，请检查。 path=" + path);
     return made;

@@ -16,7 +16,8 @@ public:
     static ResourcesMgr* GetInstance();
 
     // A new instance of the template at the path; with cache set the template is kept for later calls.
-    engine::SceneObject* LoadAsset(const std::string& path, bool cache);
+    // A hidden one comes deactivated and awoken, to be enabled first when it is shown.
+    engine::SceneObject* LoadAsset(const std::string& path, bool cache, bool hidden = false);
 
     std::map<std::string, std::shared_ptr<const engine::Template>> ht;
 

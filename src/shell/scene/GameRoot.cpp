@@ -4,6 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
+#include "live/LiveMediaController.h"
 #include "player/core/MediaController.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/vr/NodController.h"
@@ -75,9 +76,10 @@ void GameRoot::Awake() {
 
 void GameRoot::Start() {
     sceneObject()->AddComponent<NodController>();
-    // The application state lives on an object of its own that survives scene loads. Put on this
-    // object it would carry the whole root along, and the next visit of the scene would make a second.
+    // The state itself is the singleton's, on an object of its own made first; the root's component
+    // reads and writes that one.
     StateManager::GetInstance();
+    sceneObject()->AddComponent<StateManager>();
     ConfigInit();
     if (DebugObj)
         DebugObj->SetActive(false);
@@ -87,8 +89,15 @@ void GameRoot::ConfigInit() {
     int v = engine::Settings::GetInt("3DSwitch", 1);
     bool live = StateManager::GetInstance()->GetCurrentState() == States::Liveing;
     MediaController* player = MediaController::Instance();
-    // A live room's own player is not part of this scene; there the main player is left alone.
-    if (!live && player) {
+    // In a live room its own player follows the switch and the main player is left alone.
+    if (live) {
+        if (LiveMediaController* livePlayer = LiveMediaController::Instance()) {
+            if (v > 0)
+                livePlayer->Open3DEffect();
+            else
+                livePlayer->Close3DEffect();
+        }
+    } else if (player) {
         if (v > 0)
             player->Open3DEffect();
         else

@@ -36,8 +36,10 @@ void AudioInputPanle::Start() {
     if (auto* audio = m_Audio.get()) {
         engine::Ref<AudioInputPanle> self(this);
         audio->onAudioMessage = [self](const std::string& text) {
-            if (self)
-                self->ShowRecognised(text);
+            if (!self)
+                return;
+            self->ShowRecognised(text);
+            self->StopRecord();
         };
         audio->onErrore = [self](const std::string&) {
             if (!self)
@@ -45,10 +47,10 @@ void AudioInputPanle::Start() {
             self->ShowReRecord(true);
             self->StopRecord();
         };
-        audio->onFinish = [self](const std::string& text) {
+        audio->onFinish = [self](const std::string&) {
             if (!self)
                 return;
-            self->ShowRecognised(text);
+            self->ShowReRecord(true);
             self->StopRecord();
         };
     }
@@ -75,11 +77,15 @@ void AudioInputPanle::ShowReRecord(bool shown) {
         b->sceneObject()->SetActive(shown);
 }
 
-// The service repeats the whole text so far as it grows: it replaces what the last repeat showed.
+// The first text so far goes after what the field holds, and ends the recording.
 void AudioInputPanle::ShowRecognised(const std::string& text) {
     ShowReRecord(true);
+    // The last answer of a dictation brings its text a second time; it is in the field already.
+    if (m_Appended)
+        return;
+    m_Appended = true;
     if (auto* field = inputField.get())
-        field->SetText(m_TextBefore + text);
+        field->SetText(field->text() + text);
 }
 
 void AudioInputPanle::SetLabels(const char* titleId, const char* buttonId) {
@@ -130,8 +136,8 @@ void AudioInputPanle::StartRecord() {
         return;
     ShowReRecord(false);
     SetLabels(kTitleStop, kButtonStop);
-    m_TextBefore = inputField ? inputField->text() : std::string();
     m_Recording = true;
+    m_Appended = false;
     if (auto* audio = m_Audio.get())
         audio->StartMic();
 }
@@ -150,10 +156,15 @@ void AudioInputPanle::OpenKeyBoardInputPanel() {
     sceneObject()->SetActive(false);
 }
 
+// Records again while the labels stay those of the idle panel.
 void AudioInputPanle::ReRecordClickEvent() {
+    m_Recording = false;
+    m_Appended = false;
+    if (auto* audio = m_Audio.get())
+        audio->StartMic();
+    SetLabels(kTitleStart, kButtonStart);
     if (auto* field = inputField.get())
         field->SetText(std::string());
-    StartRecord();
 }
 
 } // namespace vr

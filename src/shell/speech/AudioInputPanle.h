@@ -52,8 +52,8 @@ private:
     engine::Ref<ImeManager> m_ImeManager;
     engine::Ref<ZAVAudioInputManager> m_Audio;
     bool m_Recording{false};
-    // The field's text when this dictation began: what it recognises goes after it.
-    std::string m_TextBefore;
+    // This dictation's text is in the field.
+    bool m_Appended{false};
 };
 
 } // namespace vr

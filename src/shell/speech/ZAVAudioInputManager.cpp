@@ -30,7 +30,7 @@ std::string ToPcm16(const std::vector<float>& samples) {
 
 void ZAVAudioInputManager::StartMic() {
     StopMicInput();
-    decoder.discard();
+    // The decoder keeps its slots: only a last result empties it.
     hasFinish = false;
     lastPosition = 0;
     position = 0;
@@ -64,9 +64,17 @@ void ZAVAudioInputManager::StartMic() {
             self->Failed(reason);
     };
     socket->onClose = [self, mine](int code, const std::string& reason) {
-        if (mine())
-            self->Failed(
-                fmt::format("the speech service closed the connection before the end ({} {})", code, reason));
+        if (!mine())
+            return;
+        // A closed socket carries no more audio, so the recording ends either way; only a close that
+        // is not a normal one is a failure to report.
+        if (code == kNormalClose) {
+            engine::Log::Info("[Speech]: the speech service ended the dictation");
+            self->StopMicInput();
+            return;
+        }
+        self->Failed(
+            fmt::format("the speech service closed the connection before the end ({} {})", code, reason));
     };
 }
 

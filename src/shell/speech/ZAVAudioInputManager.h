@@ -18,6 +18,8 @@ namespace vr {
 class ZAVAudioInputManager final : public engine::Component {
 public:
     static constexpr int kFrequency = 16000;
+    // The WebSocket close code of a socket that ended as it should.
+    static constexpr int kNormalClose = 1000;
 
     Decoder decoder;
     float intervel{0.04f};

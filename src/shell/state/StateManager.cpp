@@ -16,9 +16,21 @@ StateManager* StateManager::GetInstance() {
 }
 
 void StateManager::Awake() {
-    if (!g_instance)
-        g_instance = this;
+    // Only the one that holds the state survives scene loads: marking another's object would carry
+    // that object (the scene's root) into every later scene.
+    if (g_instance)
+        return;
+    g_instance = this;
     engine::DontDestroyOnLoad(sceneObject());
+}
+
+void StateManager::ChangeState(States state) {
+    StateManager* holder = g_instance ? g_instance.get() : this;
+    holder->m_CurrentState = state;
+}
+
+States StateManager::GetCurrentState() const {
+    return g_instance ? g_instance->m_CurrentState : m_CurrentState;
 }
 
 void StateManager::OnDestroy() {

@@ -19,12 +19,13 @@ enum class States {
 };
 
 // Lives on "_StateManager", which survives scene loads, so the state carries into a live room and back.
+// Another one (the main scene's root has one) is a window on that same state and stays with its scene.
 class StateManager final : public engine::Component {
 public:
     static StateManager* GetInstance();
 
-    void ChangeState(States state) { m_CurrentState = state; }
-    States GetCurrentState() const { return m_CurrentState; }
+    void ChangeState(States state);
+    States GetCurrentState() const;
 
     void Awake() override;
     void OnDestroy() override;
