@@ -1,12 +1,20 @@
 // What every benchmark program shares: measuring in alternating rounds against a baseline doing the same
-// work, spotting a run the machine disturbed (connection requests the kernel dropped, a single latency past
-// 100 ms), saying how busy the machine was, and one line per figure:
+// work, spotting a run the machine disturbed (connection requests the benchmark's own listening sockets
+// dropped, a single latency of its own past 100 ms), saying how busy the machine was, and one line per
+// figure:
 //   name: ratio X (goal <= Y) ok|FAIL
 // A disturbed run prints why instead of its ratios. The exit status is 0 when every goal is met, 1 when one
 // is missed and 2 when the run was disturbed.
 #pragma once
 
+#include <arpa/inet.h>
+#include <linux/inet_diag.h>
+#include <linux/netlink.h>
+#include <linux/rtnetlink.h>
+#include <linux/sock_diag.h>
+#include <netinet/in.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -68,30 +76,64 @@ template <typename A, typename B> void InTurn(int round, A&& a, B&& b) {
     }
 }
 
-// The kernel's count of connection requests it dropped because a listen queue was full, all sockets.
-struct ListenDrops {
-    long long overflows{0};
-    long long drops{0};
+// Packets a socket of this process dropped (SO_MEMINFO's SK_MEMINFO_DROPS): for a listening socket, the
+// connection requests that found its queue full. -1 when the kernel does not say.
+inline long long SocketDrops(int fd) {
+    uint32_t mem[SK_MEMINFO_VARS] = {};
+    socklen_t len = sizeof mem;
+    if (getsockopt(fd, SOL_SOCKET, SO_MEMINFO, mem, &len) != 0 || len <= SK_MEMINFO_DROPS * sizeof(uint32_t))
+        return -1;
+    return mem[SK_MEMINFO_DROPS];
+}
 
-    static ListenDrops Read() {
-        ListenDrops d;
-        std::ifstream in("/proc/net/netstat");
-        std::string names, values;
-        while (std::getline(in, names) && std::getline(in, values)) {
-            if (names.rfind("TcpExt:", 0) != 0)
-                continue;
-            std::istringstream n(names), v(values);
-            std::string name, value;
-            while (n >> name && v >> value) {
-                if (name == "ListenOverflows")
-                    d.overflows = std::stoll(value);
-                else if (name == "ListenDrops")
-                    d.drops = std::stoll(value);
+// The same count for the TCP socket listening on a loopback port, whichever process of the benchmark holds
+// it (a server in a child process): asked of the kernel's socket diagnostics, which hand the SO_MEMINFO
+// array along. -1 when no such socket is found.
+inline long long ListenerDrops(int port) {
+    int fd = socket(AF_NETLINK, SOCK_DGRAM | SOCK_CLOEXEC, NETLINK_SOCK_DIAG);
+    if (fd < 0)
+        return -1;
+    struct {
+        nlmsghdr header;
+        inet_diag_req_v2 request;
+    } ask{};
+    ask.header.nlmsg_len = sizeof ask;
+    ask.header.nlmsg_type = SOCK_DIAG_BY_FAMILY;
+    ask.header.nlmsg_flags = NLM_F_REQUEST | NLM_F_DUMP;
+    ask.request.sdiag_family = AF_INET;
+    ask.request.sdiag_protocol = IPPROTO_TCP;
+    ask.request.idiag_states = 1u << 10; // TCP_LISTEN
+    ask.request.idiag_ext = 1u << (INET_DIAG_SKMEMINFO - 1);
+    long long drops = -1;
+    if (send(fd, &ask, sizeof ask, 0) == static_cast<ssize_t>(sizeof ask)) {
+        alignas(nlmsghdr) char buffer[16384];
+        bool done = false;
+        while (!done) {
+            ssize_t n = recv(fd, buffer, sizeof buffer, 0);
+            if (n <= 0)
+                break;
+            auto* h = reinterpret_cast<nlmsghdr*>(buffer);
+            for (int left = static_cast<int>(n); NLMSG_OK(h, left); h = NLMSG_NEXT(h, left)) {
+                if (h->nlmsg_type == NLMSG_DONE || h->nlmsg_type == NLMSG_ERROR) {
+                    done = true;
+                    break;
+                }
+                auto* m = static_cast<inet_diag_msg*>(NLMSG_DATA(h));
+                if (ntohs(m->id.idiag_sport) != port)
+                    continue;
+                int attrLength = static_cast<int>(h->nlmsg_len - NLMSG_LENGTH(sizeof *m));
+                for (auto* a = reinterpret_cast<rtattr*>(m + 1); RTA_OK(a, attrLength);
+                     a = RTA_NEXT(a, attrLength))
+                    if (a->rta_type == INET_DIAG_SKMEMINFO &&
+                        RTA_PAYLOAD(a) > SK_MEMINFO_DROPS * sizeof(uint32_t))
+                        drops = std::max(drops, 0LL) +
+                                static_cast<const uint32_t*>(RTA_DATA(a))[SK_MEMINFO_DROPS];
             }
         }
-        return d;
     }
-};
+    close(fd);
+    return drops;
+}
 
 // Busy and total CPU time of the whole machine, from /proc/stat.
 struct MachineCpu {
@@ -139,8 +181,36 @@ public:
     static constexpr double kStall = 0.100;
 
     Report()
-        : m_drops(ListenDrops::Read()), m_cpu(MachineCpu::Read()), m_ownCpu(CpuSeconds() + ChildCpu()),
-          m_start(Now()), m_load(LoadAverage()) {}
+        : m_cpu(MachineCpu::Read()), m_ownCpu(CpuSeconds() + ChildCpu()), m_start(Now()),
+          m_load(LoadAverage()) {}
+
+    // A listening socket of the benchmark (its own or a child's, by loopback port) whose dropped connection
+    // requests make the run disturbed; other programs' sockets do not count.
+    void WatchListener(int port, std::string what) {
+        m_listeners.push_back({port, ListenerDrops(port), std::move(what)});
+    }
+    void WatchSocket(int fd, std::string what) {
+        m_sockets.push_back({0, SocketDrops(fd), std::move(what), 0, fd});
+    }
+
+    // How busy the rest of the machine was since `since` (this program and its children left out), for a
+    // figure that depends on it: "other work kept 3.2 of 15 cores busy, load average 4.1".
+    struct Mark {
+        MachineCpu cpu;
+        double own;
+        double at;
+    };
+    static Mark MarkNow() { return {MachineCpu::Read(), CpuSeconds() + ChildCpu(), bench::Now()}; }
+    static std::string LoadSince(const Mark& since) {
+        MachineCpu cpu = MachineCpu::Read();
+        double seconds = std::max(1e-3, bench::Now() - since.at);
+        double own = CpuSeconds() + ChildCpu() - since.own;
+        double others = std::max(0.0, (cpu.busy - since.cpu.busy) - own) / seconds;
+        char text[160];
+        std::snprintf(text, sizeof text, "other work kept %.1f of %ld cores busy, load average %.1f", others,
+                      sysconf(_SC_NPROCESSORS_ONLN), LoadAverage());
+        return text;
+    }
 
     // One latency of the measured work; past 100 ms the machine, not the code, decided the figures.
     void Latency(double seconds, const std::string& what) {
@@ -163,7 +233,6 @@ public:
     }
 
     int Finish() {
-        ListenDrops drops = ListenDrops::Read();
         MachineCpu cpu = MachineCpu::Read();
         double seconds = Now() - m_start;
         double own = CpuSeconds() + ChildCpu() - m_ownCpu;
@@ -175,10 +244,16 @@ public:
             cores, seconds, std::max(0.0, others / seconds), own / seconds, m_load, LoadAverage());
         for (const auto& n : m_notes)
             std::printf("%s\n", n.c_str());
-        long long lost = (drops.overflows - m_drops.overflows) + (drops.drops - m_drops.drops);
-        if (lost > 0)
-            Disturbed("the kernel dropped " + std::to_string(lost) +
-                      " connection requests (ListenOverflows/ListenDrops, any program's)");
+        // Sockets still open are read now; ones already closed were read by Check.
+        CheckSockets();
+        for (const auto& w : m_listeners) {
+            if (w.lost > 0)
+                Disturbed(w.what + " (port " + std::to_string(w.port) + ") dropped " +
+                          std::to_string(w.lost) + " connection requests");
+        }
+        for (const auto& w : m_sockets)
+            if (w.lost > 0)
+                Disturbed(w.what + " dropped " + std::to_string(w.lost) + " packets");
         if (m_worst > kStall) {
             char text[160];
             std::snprintf(text, sizeof text, "a latency of %.0f ms (%s) passed %.0f ms", m_worst * 1000,
@@ -216,7 +291,24 @@ public:
         return 0;
     }
 
+    // Reads the watched sockets' counts; call it before a watched server goes away.
+    void CheckSockets() {
+        for (auto& w : m_listeners)
+            if (long long now = ListenerDrops(w.port); now >= 0 && w.start >= 0)
+                w.lost = std::max(w.lost, now - w.start);
+        for (auto& w : m_sockets)
+            if (long long now = SocketDrops(w.fd); now >= 0 && w.start >= 0)
+                w.lost = std::max(w.lost, now - w.start);
+    }
+
 private:
+    struct Watched {
+        int port; // or the descriptor
+        long long start;
+        std::string what;
+        long long lost{0};
+        int fd{-1};
+    };
     struct Figure {
         std::string name;
         double value;
@@ -231,7 +323,8 @@ private:
                double(u.ru_utime.tv_usec + u.ru_stime.tv_usec) / 1e6;
     }
 
-    ListenDrops m_drops;
+    std::vector<Watched> m_listeners;
+    std::vector<Watched> m_sockets;
     MachineCpu m_cpu;
     double m_ownCpu;
     double m_start;

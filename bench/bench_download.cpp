@@ -134,6 +134,7 @@ int main(int argc, char** argv) {
     std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
     auto folder = std::filesystem::read_symlink("/proc/self/exe").parent_path() / "download-bench";
     bench::Report report;
+    report.WatchListener(server.port(), "the benchmark's server");
     std::vector<double> ours, cached, curl;
     auto clean = [&] {
         std::error_code ec;
@@ -183,5 +184,6 @@ int main(int argc, char** argv) {
     report.Note(line);
     report.Ratio("download_resumable_throughput", best(curl) > 0 ? best(ours) / best(curl) : 0,
                  bench::AtLeast(0.9));
+    report.CheckSockets();
     return report.Finish();
 }

@@ -128,6 +128,7 @@ int main() {
 
     engine::MainThread::Bind();
     bench::Report report;
+    report.WatchListener(server.port(), "the benchmark's server");
     auto cache = std::filesystem::temp_directory_path() / ("vidro-bench-feed-" + std::to_string(getpid()));
     {
         engine::Engine engine(std::make_shared<engine::SystemClock>());
@@ -171,7 +172,7 @@ int main() {
                 });
         }
         double a = bench::Median(app), b = bench::Median(tool);
-        char line[200];
+        char line[320];
         std::snprintf(line, sizeof line,
                       "first frame over loopback HTTP: app %.1f ms (open to drawn), ffmpeg tool %.1f ms "
                       "(start to decoded), medians of %d",
@@ -187,6 +188,7 @@ int main() {
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         auto before = feed.player->stats();
+        auto load = bench::Report::MarkNow();
         start = next = bench::Now();
         double last = start;
         std::vector<double> frameTimes;
@@ -203,9 +205,12 @@ int main() {
         }
         auto after = feed.player->stats();
         long long dropped = after.dropped - before.dropped, late = after.late - before.late;
-        std::snprintf(line, sizeof line,
-                      "60 fps pacing, 10 s at 1280x720: %lld frames shown, %lld dropped, %lld late",
-                      static_cast<long long>(after.decoded - before.decoded - dropped), dropped, late);
+        // dropped frames on a loaded machine say little about the player: the load stands beside them
+        std::string machine = bench::Report::LoadSince(load);
+        std::snprintf(
+            line, sizeof line,
+            "60 fps pacing, 10 s at 1280x720: %lld frames shown, %lld dropped, %lld late; meanwhile %s",
+            static_cast<long long>(after.decoded - before.decoded - dropped), dropped, late, machine.c_str());
         report.Note(line);
         std::snprintf(line, sizeof line, "engine frame: median %.1f ms, 95th percentile %.1f ms, %zu frames",
                       bench::Median(frameTimes) * 1000, bench::Percentile(frameTimes, 0.95) * 1000,
@@ -216,6 +221,7 @@ int main() {
     }
     engine::Settings::Close();
     std::filesystem::remove_all(cache);
+    report.CheckSockets();
     server.Stop();
     return report.Finish();
 }

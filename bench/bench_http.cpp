@@ -208,6 +208,7 @@ int main() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     engine::MainThread::Bind();
     bench::Report report;
+    report.WatchListener(server.port(), "the benchmark's server");
     std::string url = server.Url("/vr/ping");
 
     std::vector<double> throughput, cpu, clientP99, bareP99, clientRate, bareRate, clientCpu, bareCpu;
@@ -231,6 +232,7 @@ int main() {
         clientP99.push_back(bench::Percentile(client.latencies, 0.99) * 1000);
         bareP99.push_back(bench::Percentile(bare.latencies, 0.99) * 1000);
     }
+    report.CheckSockets();
     server.Stop();
 
     char line[200];

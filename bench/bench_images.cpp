@@ -68,6 +68,7 @@ public:
         for (auto& t : m_threads)
             t.join();
     }
+    int port() const { return m_port; }
     std::string Url(const std::string& path) const {
         return "http://127.0.0.1:" + std::to_string(m_port) + path;
     }
@@ -225,6 +226,7 @@ int main() {
     curl_global_init(CURL_GLOBAL_DEFAULT);
     bench::Report report;
     CoverServer server(Covers());
+    report.WatchListener(server.port(), "the benchmark's cover server");
     auto urls = Urls(server);
     auto data = std::filesystem::temp_directory_path() / ("vidro-bench-images-" + std::to_string(::getpid()));
     std::vector<double> curl, cold, warm, coldRatio, warmRatio;
@@ -262,5 +264,6 @@ int main() {
     report.Note(line);
     report.Ratio("images_cold", bench::Median(coldRatio), bench::AtMost(kColdGoal));
     report.Ratio("images_warm", bench::Median(warmRatio), bench::AtMost(kWarmGoal));
+    report.CheckSockets();
     return report.Finish();
 }

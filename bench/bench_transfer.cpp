@@ -194,6 +194,7 @@ int main(int argc, char** argv) {
     std::string file = UploadFile().string();
     std::string blob = server.Url("/blob"), upload = server.Url("/upload"), gaps = server.Url("/gaps");
     bench::Report report;
+    report.WatchListener(server.port(), "the benchmark's server");
 
     struct Kind {
         const char* name;
@@ -255,6 +256,7 @@ int main(int argc, char** argv) {
     Child memory = bench::RunChild({self, "--ours", "memory", blob, "-"});
     if (!memory.ok)
         report.Failed("download kept in memory: " + memory.output);
+    report.CheckSockets();
     server.Stop();
 
     Child idle = bench::RunChild({self, "--ours", "idle", "-", "-"});

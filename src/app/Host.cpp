@@ -17,6 +17,7 @@
 #include "engine/media/Texture2D.h"
 #include "engine/render/Renderer.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
 #include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
@@ -27,6 +28,8 @@
 #include "widgets/popups/FormsNetWaitUi.h"
 #include "widgets/popups/FormsSessionUi.h"
 
+#include <SDL2/SDL.h>
+#include <malloc.h>
 #include <unistd.h>
 
 #include <atomic>
@@ -48,6 +51,13 @@
 namespace vr::app {
 
 namespace {
+
+// How long frames keep the full rate after something moved, and the rests between frames at rest: while
+// something runs every frame, and otherwise (under the engine's longest time step of a third of a second).
+constexpr auto kBusyGrace = std::chrono::milliseconds(500);
+constexpr double kIdleStep = 0.1;
+constexpr double kIdleRest = 0.25;
+constexpr auto kTrimEvery = std::chrono::seconds(30);
 
 struct Options {
     std::optional<double> seconds;
@@ -164,10 +174,14 @@ public:
         m_thread = std::thread([this, in] {
             std::string line;
             while (std::getline(*in, line)) {
-                std::lock_guard lock(m_mutex);
-                m_lines.push_back(line);
+                {
+                    std::lock_guard lock(m_mutex);
+                    m_lines.push_back(line);
+                }
+                engine::MainThread::Wake(); // a resting frame loop runs the line now
             }
             m_ended = true;
+            engine::MainThread::Wake();
         });
         m_thread.detach();
     }
@@ -320,16 +334,36 @@ int RunHost(int argc, char** argv) {
     auto start = clk::now();
     auto last = start;
     auto nextFrame = start;
+    // The last moment something moved: a new picture drawn, an input line, a window event. For a while after
+    // it frames come at the full rate; then the loop rests until something is due.
+    auto lastBusy = start;
+    auto lastTrim = start;
     CatchStopSignals();
     bool inputEnded = false;
+    bool windowEvent = false;
+    auto pumpWindow = [&] {
+        if (!renderer)
+            return;
+        bool alive = renderer->PumpWindow([&](const SDL_Event& e) {
+            windowEvent = true;
+            if (e.type == SDL_WINDOWEVENT)
+                renderer->Invalidate(); // uncovered or resized: the window shows a fresh picture
+            FeedWindowEvent(e);
+        });
+        if (!alive)
+            engine::Application::Quit(); // the window was closed
+    };
     while (!engine.quitRequested() && !g_stopSignal) {
         auto now = clk::now();
         double dt = std::chrono::duration<double>(now - last).count();
         last = now;
         bool ended = readsInput && reader.ended();
-        if (renderer && !renderer->PumpWindow(FeedWindowEvent))
-            engine::Application::Quit(); // the window was closed
-        for (auto& line : reader.Take())
+        pumpWindow();
+        auto lines = reader.Take();
+        if (!lines.empty() || windowEvent || ended != inputEnded)
+            lastBusy = now;
+        windowEvent = false;
+        for (auto& line : lines)
             commands.Add(std::move(line));
         if (ended && !inputEnded && userTypes)
             commands.EndOfInput();
@@ -339,6 +373,14 @@ int RunHost(int argc, char** argv) {
             engine::Application::Quit();
         engine.Frame(dt);
         commands.PrintIfChanged();
+        if (renderer && renderer->drewLastFrame())
+            lastBusy = clk::now();
+        // what the allocator holds free beyond what it uses goes back to the system now and then (the
+        // pictures of a work left behind)
+        if (clk::now() - lastTrim > kTrimEvery) {
+            ::malloc_trim(0);
+            lastTrim = clk::now();
+        }
         double elapsed = std::chrono::duration<double>(clk::now() - start).count();
         if (opt.seconds && elapsed >= *opt.seconds)
             break;
@@ -346,9 +388,44 @@ int RunHost(int argc, char** argv) {
         if (ended && !opt.seconds && commands.idle(engine::Time::unscaledTime()))
             break;
         nextFrame += frame;
-        if (nextFrame < clk::now())
-            nextFrame = clk::now();
-        std::this_thread::sleep_until(nextFrame);
+        now = clk::now();
+        if (nextFrame < now)
+            nextFrame = now;
+        if (now - lastBusy < kBusyGrace) {
+            std::this_thread::sleep_until(nextFrame);
+            continue;
+        }
+        // At rest: the next frame comes when a timer, a routine's wait, a tween or a waiting line is due, at
+        // the latest after a short step while per-frame work (Update, conditions) runs, or after a longer one
+        // kept under the engine's longest time step, so timers keep their timing. Posted actions, input lines
+        // and window events end the rest early.
+        bool everyFrame = false;
+        double due = engine.SecondsUntilDue(everyFrame);
+        auto soonest = [&due](double s) { due = due < 0 ? s : std::min(due, s); };
+        if (engine::Tweens::AnyPlaying())
+            soonest(0);
+        if (commands.hasLines())
+            soonest(std::max(0.0, commands.resumeAt() - engine::Time::unscaledTime()));
+        double rest = everyFrame ? kIdleStep : kIdleRest;
+        if (due >= 0)
+            rest = std::min(rest, due);
+        if (opt.seconds)
+            rest = std::min(rest, *opt.seconds - elapsed);
+        auto wakeAt = std::max(
+            nextFrame, now + std::chrono::duration_cast<clk::duration>(std::chrono::duration<double>(rest)));
+        while (!g_stopSignal) {
+            now = clk::now();
+            if (now >= wakeAt)
+                break;
+            // a window's events arrive only by asking for them
+            double left = std::chrono::duration<double>(wakeAt - now).count();
+            if (engine::MainThread::Rest(renderer && renderer->isWindow() ? std::min(left, 1.0 / 60) : left))
+                break;
+            pumpWindow();
+            if (windowEvent || engine.quitRequested())
+                break;
+        }
+        nextFrame = clk::now();
     }
     engine.Quit();
     renderer.reset();

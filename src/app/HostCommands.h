@@ -38,6 +38,9 @@ public:
     // Runs the queued lines that are due at this unscaled time, once the first frame has run.
     void Pump(double now);
     bool idle(double now) const { return m_lines.empty() && now >= m_resumeAt; }
+    // Whether lines wait, and the unscaled time the next one is due (a wait under way).
+    bool hasLines() const { return !m_lines.empty(); }
+    double resumeAt() const { return m_resumeAt; }
     bool quitRequested() const { return m_quit; }
     // Prints the screen when it changed since it was last printed.
     void PrintIfChanged();

@@ -3,6 +3,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include <cstdint>
 #include <filesystem>
 #include <string>
 #include <vector>
@@ -19,7 +20,7 @@ public:
     virtual void HandleSchemeLink(const std::string& url) = 0;
 };
 
-// What the app told the service, in order, as {"call", ...} records; both kinds below keep them.
+// What the app told the service, in order, as {"call", ...} records, kept in memory (tests read them).
 class RecordingAnalytics : public Analytics {
 public:
     void Track(const std::string& event, const nlohmann::ordered_json& properties) override;
@@ -40,16 +41,21 @@ private:
     std::vector<nlohmann::ordered_json> m_records;
 };
 
-// Appends every record as one JSON line to a local file (the desktop's stand-in for the service).
+// Appends every record as one JSON line to a local file (the desktop's stand-in for the service) and keeps
+// none in memory. Past the size cap the file becomes "<file>.1" (the one older file kept) and a new one
+// starts.
 class JsonLinesAnalytics final : public RecordingAnalytics {
 public:
-    explicit JsonLinesAnalytics(std::filesystem::path file) : m_file(std::move(file)) {}
+    static constexpr std::uintmax_t kDefaultCap = 1024 * 1024;
+    explicit JsonLinesAnalytics(std::filesystem::path file, std::uintmax_t cap = kDefaultCap)
+        : m_file(std::move(file)), m_cap(cap) {}
 
 protected:
     void Keep(nlohmann::ordered_json record) override;
 
 private:
     std::filesystem::path m_file;
+    std::uintmax_t m_cap;
 };
 
 } // namespace platform

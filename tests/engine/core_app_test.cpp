@@ -37,6 +37,30 @@ TEST(SettingsTest, ValuesPersistAcrossAReopenWithTheirTypes) {
     EXPECT_FALSE(Settings::HasKey("IS_FIRST_START"));
 }
 
+// Lists saved again on every tick mostly hold what is stored already: such writes, and a Save after
+// them, leave the files as they were; a real change still reaches the disk.
+TEST(SettingsTest, AValueWrittenAgainUnchangedTouchesNoFile) {
+    World world;
+    std::string big(38000, 'w');
+    Settings::SetString("VIDEO_CACHE", big);
+    Settings::SetInt("IS_FIRST_START", 1);
+    Settings::Save();
+    auto files = [] { return ReadBytes(Settings::file()) + "|" + ReadBytes(Settings::file() + "-wal"); };
+    std::string before = files();
+    for (int i = 0; i < 20; ++i) {
+        Settings::SetString("VIDEO_CACHE", big);
+        Settings::SetInt("IS_FIRST_START", 1);
+        Settings::DeleteKey("never-stored");
+        Settings::Save();
+    }
+    EXPECT_EQ(files(), before);
+    Settings::SetString("VIDEO_CACHE", big + "x");
+    Settings::Save();
+    EXPECT_NE(files(), before);
+    world.Restart();
+    EXPECT_EQ(Settings::GetString("VIDEO_CACHE"), big + "x");
+}
+
 TEST(SettingsTest, TheStoreLivesOutsideTheDataFolder) {
     World world;
     auto data = std::filesystem::path(engine::Application::persistentDataPath());

@@ -233,3 +233,103 @@ TEST(MainThreadTest, PostFromAWorkerRunsOnTheMainThreadAtTheNextFrame) {
 }
 
 } // namespace
+
+namespace {
+
+// What a resting frame loop may sleep until: timed waits say when, waits looked at every frame and per-frame
+// components say so, and work for the very next frame says 0.
+struct Ticker : engine::Component {
+    void Update() override {}
+};
+struct Quiet : engine::Component {};
+
+Coroutine WaitSeconds(double s) {
+    co_await engine::Seconds(s);
+}
+Coroutine WaitReal(double s) {
+    co_await engine::RealSeconds(s);
+}
+Coroutine WaitFrames() {
+    for (;;)
+        co_await engine::NextFrame{};
+}
+
+TEST(EngineDue, SaysWhenTheNextFrameHasWorkThatCannotWait) {
+    struct Case {
+        const char* what;
+        std::function<void(Quiet*)> make;
+        double seconds; // < 0: nothing timed
+        bool everyFrame;
+    };
+    std::vector<Case> cases = {
+        {"nothing", [](Quiet*) {}, -1, false},
+        {"a routine waiting game seconds", [](Quiet* h) { h->StartCoroutine(WaitSeconds(2)); }, 2, false},
+        {"at half speed",
+         [](Quiet* h) {
+             engine::Engine::Current().time().timeScale = 0.5;
+             h->StartCoroutine(WaitSeconds(2));
+         },
+         4, false},
+        {"a routine waiting real seconds", [](Quiet* h) { h->StartCoroutine(WaitReal(1.5)); }, 1.5, false},
+        {"an invoked call",
+         [](Quiet* h) {
+             h->Invoke(
+                 "later", [] {}, 0.75);
+         },
+         0.75, false},
+        {"the sooner of two",
+         [](Quiet* h) {
+             h->Invoke(
+                 "later", [] {}, 3);
+             h->StartCoroutine(WaitSeconds(1));
+         },
+         1, false},
+        {"a routine waiting frame by frame", [](Quiet* h) { h->StartCoroutine(WaitFrames()); }, -1, true},
+        {"a component updated every frame", [](Quiet* h) { h->sceneObject()->AddComponent<Ticker>(); }, -1,
+         true},
+        {"a posted action", [](Quiet*) { engine::MainThread::Post([] {}); }, 0, false},
+    };
+    for (const auto& c : cases) {
+        World world;
+        auto* h = SceneObject::Create("Quiet")->AddComponent<Quiet>();
+        world.RunFrames(1);
+        c.make(h);
+        // starting a component waits for the next frame
+        bool every = false;
+        if (std::string(c.what) == "a component updated every frame") {
+            EXPECT_EQ(world.engine().SecondsUntilDue(every), 0) << c.what;
+            world.RunFrames(1);
+        }
+        double due = world.engine().SecondsUntilDue(every);
+        if (c.seconds < 0)
+            EXPECT_LT(due, 0) << c.what;
+        else
+            EXPECT_NEAR(due, c.seconds, 0.02) << c.what;
+        EXPECT_EQ(every, c.everyFrame) << c.what;
+        engine::MainThread::Drain();
+    }
+}
+
+TEST(MainThreadTest, ARestEndsWhenAnActionIsPostedOrTheLoopIsWoken) {
+    World world;
+    for (bool post : {true, false}) {
+        std::thread worker([post] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+            if (post)
+                engine::MainThread::Post([] {});
+            else
+                engine::MainThread::Wake();
+        });
+        auto start = std::chrono::steady_clock::now();
+        EXPECT_TRUE(engine::MainThread::Rest(30));
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(20));
+        worker.join();
+        engine::MainThread::Drain();
+    }
+    // a wake that came first ends the next rest at once; with nothing pending a rest runs its time
+    engine::MainThread::Wake();
+    EXPECT_TRUE(engine::MainThread::Rest(30));
+    EXPECT_FALSE(engine::MainThread::Rest(0.01));
+}
+
+} // namespace

@@ -6,12 +6,16 @@
 #include "engine/core/SceneObject.h"
 #include "engine/media/Camera.h"
 #include "engine/media/MeshDisplay.h"
+#include "engine/media/VideoFrame.h"
 #include "engine/render/Graphics.h"
 #include "engine/render/ImageEffect.h"
 #include "engine/render/Shader.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
 
 #include <cstdio>
 #include <fstream>
+#include <functional>
 
 namespace engine::testing {
 namespace {
@@ -284,6 +288,90 @@ TEST_F(ScenePixels, AVideoFramesColourBarsShowOnAFlatDisplay) {
     Draw();
     EXPECT_COLOR_AT(40, 60, kRed);
     EXPECT_COLOR_AT(120, 60, kBlue);
+}
+
+// A frame that would draw what the screen shows already draws nothing and presents nothing: the picture
+// stays (a capture still has it). Each kind of change draws again, once.
+TEST_F(ScenePixels, AFrameDrawsOnlyWhenWhatItShowsChanged) {
+    auto* camera = PixelCamera("Cam", kHeight);
+    auto* quad = Quad("Red", {0, 0, 5}, 20, 20, kRed);
+    auto texture = Texture2D::Create(2, 2);
+    auto* canvas = MakeCanvas();
+    auto* image = MakeImage("Image", canvas, {0, 0, 30, 30})->GetComponent<Image>();
+    image->color = kGreen;
+    Text* label = MakeText("Label", canvas, {40, 80, 100, 30}, "one");
+    auto frame = std::make_shared<VideoFrame>();
+    frame->format = VideoFrame::Format::RGBA;
+    frame->width = frame->height = 1;
+    frame->planes[0] = {0, 0, 255, 255};
+    frame->strides = {4, 0, 0};
+    frame->serial = 1;
+    auto* screen = Quad("Screen", {60, -45, 5}, 10, 10, kWhite);
+    screen->material->videoFrame = frame;
+
+    Draw();
+    EXPECT_TRUE(renderer->drewLastFrame());
+    int64_t drawn = renderer->framesDrawn();
+    world.RunFrames(3);
+    EXPECT_EQ(renderer->framesDrawn(), drawn) << "nothing changed";
+    EXPECT_FALSE(renderer->drewLastFrame());
+    shot = renderer->Capture();
+    ASSERT_TRUE(shot);
+    EXPECT_COLOR_AT(80, 60, kRed) << "the picture stays";
+
+    struct Case {
+        const char* what;
+        std::function<void()> change;
+    };
+    std::vector<Case> cases = {
+        {"a mesh moved",
+         [&] {
+             quad->transform().SetPosition({2, 0, 5});
+         }},
+        {"a material's colour", [&] { quad->material->color = kBlue; }},
+        {"the camera turned", [&] { camera->transform().SetRotation(Quat::Euler(0, 1, 0)); }},
+        {"the camera's clear colour", [&] { camera->backgroundColor = kWhite; }},
+        {"a graphic's colour", [&] { image->color = kBlue; }},
+        {"a rectangle moved",
+         [&] {
+             image->rectTransform().SetAnchoredPosition({3, 0});
+         }},
+        {"a text", [&] { label->SetText("two"); }},
+        {"a graphic hidden", [&] { image->sceneObject()->SetActive(false); }},
+        {"a texture's pixels",
+         [&] {
+             quad->material->mainTexture = texture;
+             quad->material->color = kWhite;
+         }},
+        {"the same texture changed",
+         [&] {
+             texture->SetPixel(0, 0, kGreen);
+             texture->Apply();
+         }},
+        {"a new video frame",
+         [&] {
+             auto next = std::make_shared<VideoFrame>(*frame);
+             next->serial = 2;
+             screen->material->videoFrame = next;
+         }},
+        {"the screen's size", [&] { Screen::SetResolution(kWidth, kHeight - 2); }},
+        {"an immediate draw",
+         [&] {
+             Graphics::DrawImmediate(ImmediatePrimitive::Quads, {{0, 0, 0}, {0, 5, 0}, {5, 5, 0}, {5, 0, 0}},
+                                     kRed, Mat4::Identity(), ImmediateSpace::Pixels);
+         }},
+        {"asked to", [&] { renderer->Invalidate(); }},
+    };
+    for (const auto& c : cases) {
+        c.change();
+        drawn = renderer->framesDrawn();
+        world.RunFrames(1);
+        EXPECT_EQ(renderer->framesDrawn(), drawn + 1) << c.what;
+        world.RunFrames(2);
+        EXPECT_EQ(renderer->framesDrawn(), drawn + 1 + (std::string(c.what) == "an immediate draw"))
+            << c.what << ", then nothing";
+    }
+    Screen::SetResolution(kWidth, kHeight);
 }
 
 TEST(Screen, CapturesNothingWithoutARenderer) {

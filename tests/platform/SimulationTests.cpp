@@ -8,7 +8,11 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <unistd.h>
+
 #include <atomic>
+#include <filesystem>
+#include <fstream>
 #include <thread>
 
 namespace {
@@ -205,3 +209,34 @@ TEST(Platform, CrashReportingReadinessFinishesOnAWorkerThread) {
 }
 
 } // namespace
+
+// The desktop's analytics file: every record on its own line, none kept in memory, and past the cap the
+// file starts again with the one older file beside it.
+TEST(JsonLinesAnalytics, WritesLinesKeepsNoneInMemoryAndRotatesAtItsCap) {
+    auto dir = std::filesystem::temp_directory_path() / ("vidro-analytics-" + std::to_string(::getpid()));
+    std::filesystem::remove_all(dir);
+    auto file = dir / "analytics.jsonl";
+    auto old = dir / "analytics.jsonl.1";
+    platform::JsonLinesAnalytics a(file, 400);
+    a.RegisterSuperProperties({{"app", "vidro"}});
+    a.Track("play", {{"work", "w1"}});
+    EXPECT_TRUE(a.records().empty());
+    auto lines = [](const std::filesystem::path& p) {
+        std::ifstream in(p);
+        std::vector<nlohmann::ordered_json> out;
+        for (std::string line; std::getline(in, line);)
+            out.push_back(nlohmann::ordered_json::parse(line));
+        return out;
+    };
+    ASSERT_EQ(lines(file).size(), 2u);
+    EXPECT_EQ(lines(file)[1]["properties"]["app"], "vidro"); // super properties still merge in
+    for (int i = 0; i < 40; ++i)
+        a.Track("play", {{"work", "w" + std::to_string(i)}});
+    EXPECT_LE(std::filesystem::file_size(file), 400u);
+    EXPECT_LE(std::filesystem::file_size(old), 400u);
+    // the newest record is the last line of the current file, the one before it is in the older file or
+    // just above it
+    EXPECT_EQ(lines(file).back()["properties"]["work"], "w39");
+    EXPECT_FALSE(lines(old).empty());
+    std::filesystem::remove_all(dir);
+}

@@ -232,10 +232,16 @@ TEST(CachedWorks, TheSavedListIsTrimmedToItsLastAndBadEntriesAreLeftOut) {
     ASSERT_EQ(stored["CacheWorkInfos"].size(), 1u);
     EXPECT_EQ(stored["CacheWorkInfos"][0]["workId"], "C");
 
-    // The same entry twice stays once; another entry of the same work is added again.
+    // The same entry twice stays once, and so does another entry of the same work (a page loaded again):
+    // the list holds one entry per work, however often the feed comes round.
     holder->SaveCachedVideoWithWorkInfo(last);
-    holder->SaveCachedVideoWithWorkInfo(
-        std::make_shared<vr::VidroVideoItemInfo>(*last, engine::video::PathKind::AbsolutePathOrUrl));
+    auto again = std::make_shared<vr::VidroVideoItemInfo>(*last, engine::video::PathKind::AbsolutePathOrUrl);
+    holder->SaveCachedVideoWithWorkInfo(again);
+    ASSERT_EQ(holder->Model().CacheWorkInfos.size(), 1u);
+    EXPECT_EQ(holder->Model().CacheWorkInfos[0], again);
+    auto other = std::make_shared<vr::VidroVideoItemInfo>(*last, engine::video::PathKind::AbsolutePathOrUrl);
+    other->workId = "D";
+    holder->SaveCachedVideoWithWorkInfo(other);
     EXPECT_EQ(holder->Model().CacheWorkInfos.size(), 2u);
 
     // A stored text of the wrong shape gives an empty list and stays as it was.

@@ -26,6 +26,8 @@ struct Store {
     bool opened{false};
     bool readOnly{false};
     bool saidNotSaved{false};
+    // Written since the last Save: a Save with nothing new touches no file.
+    bool unsaved{false};
     std::map<std::string, Value> values;
 
     ~Store() { CloseDb(); }
@@ -177,9 +179,14 @@ struct Store {
     }
 
     void Write(const std::string& key, const Value& v) {
+        // Lists saved again on every tick mostly hold what the store holds already: they cost no disk.
+        auto it = values.find(key);
+        if (it != values.end() && it->second == v && !saidNotSaved)
+            return;
         values[key] = v;
         if (!db || readOnly)
             return;
+        unsaved = true;
         sqlite3_stmt* st = nullptr;
         if (sqlite3_prepare_v2(
                 db, "INSERT OR REPLACE INTO prefs (key, kind, ival, fval, sval) VALUES (?,?,?,?,?)", -1, &st,
@@ -204,12 +211,15 @@ struct Store {
     }
 
     void Remove(const std::string* key) {
+        if (key && !values.count(*key) && !saidNotSaved)
+            return;
         if (key)
             values.erase(*key);
         else
             values.clear();
         if (!db || readOnly)
             return;
+        unsaved = true;
         sqlite3_stmt* st = nullptr;
         const char* sql = key ? "DELETE FROM prefs WHERE key = ?" : "DELETE FROM prefs";
         if (sqlite3_prepare_v2(db, sql, -1, &st, nullptr) != SQLITE_OK) {
@@ -312,8 +322,8 @@ void Settings::DeleteAll() {
 void Settings::Save() {
     auto& s = S();
     std::lock_guard lock(s.mutex);
-    if (s.db)
-        s.Exec("PRAGMA wal_checkpoint(FULL)");
+    if (s.db && s.unsaved && s.Exec("PRAGMA wal_checkpoint(FULL)"))
+        s.unsaved = false;
 }
 
 } // namespace engine

@@ -1,5 +1,7 @@
 #include "engine/core/Coroutine.h"
 
+#include <algorithm>
+
 #include "engine/core/Component.h"
 #include "engine/core/Engine.h"
 #include "engine/core/Log.h"
@@ -174,6 +176,31 @@ void CoroutineScheduler::Step(Phase phase) {
             Resume(*s);
     }
     std::erase_if(m_all, [](const std::shared_ptr<CoroutineState>& s) { return s->Finished() && !s->running; });
+}
+
+double CoroutineScheduler::SecondsUntilDue(bool& everyFrame) const {
+    auto& t = Engine::Current().time();
+    double soonest = -1;
+    auto take = [&soonest](double s) { soonest = soonest < 0 ? s : std::min(soonest, s); };
+    for (const auto& s : m_all) {
+        if (s->Finished() || !s->handle)
+            continue;
+        const auto& w = s->handle.promise().wait;
+        switch (w.kind) {
+        case WaitSpec::Kind::Seconds:
+            if (t.timeScale > 0)
+                take(std::max(0.0, (w.until - t.time) / t.timeScale));
+            break;
+        case WaitSpec::Kind::RealSeconds:
+            take(std::max(0.0, w.until - Time::realtimeSinceStartup()));
+            break;
+        case WaitSpec::Kind::Child:
+            break;
+        default:
+            everyFrame = true;
+        }
+    }
+    return soonest;
 }
 
 size_t CoroutineScheduler::Count() const {

@@ -157,6 +157,10 @@ public:
     void StopAll(const Component* owner);
     void Step(Phase phase);
     size_t Count() const;
+    // Real seconds until the first timed wait is due, or a negative value when none waits on time;
+    // `everyFrame` says whether one waits frame by frame or on a condition (looked at every frame). Child
+    // waits go with their child.
+    double SecondsUntilDue(bool& everyFrame) const;
     void Clear();
 
 private:

@@ -71,6 +71,29 @@ bool Engine::HasCurrent() { return g_current != nullptr; }
 
 std::vector<Scene*> Engine::LoadedScenes() { return { m_active, m_persistent }; }
 
+double Engine::SecondsUntilDue(bool& everyFrame) const {
+    everyFrame = false;
+    for (const auto& list : m_running)
+        for (Component* c : list)
+            everyFrame = everyFrame || c != nullptr;
+    if (!m_pendingStart.empty() || !m_loads.empty() || MainThread::Pending() > 0)
+        return 0;
+    double soonest = m_coroutines.SecondsUntilDue(everyFrame);
+    auto take = [&soonest](double s) { soonest = soonest < 0 ? s : std::min(soonest, s); };
+    auto gameToReal = [this](double gameSeconds) {
+        return m_time.timeScale > 0 ? std::max(0.0, gameSeconds / m_time.timeScale) : -1.0;
+    };
+    for (const auto& e : m_invokes)
+        if (!e.cancelled)
+            if (double s = gameToReal(e.due - m_time.time); s >= 0)
+                take(s);
+    for (const auto& d : m_destroys)
+        if (d.target)
+            if (double s = d.due < 0 ? 0 : gameToReal(d.due - m_time.time); s >= 0)
+                take(s);
+    return soonest;
+}
+
 int Engine::AddFrameHook(FramePhase phase, std::function<void()> hook) {
     int id = m_nextHook++;
     m_hooks.push_back({ id, phase, std::move(hook) });

@@ -53,6 +53,13 @@ public:
     bool InFrame() const { return m_inFrame; }
     bool IsBeforeEndOfFrame() const { return m_inFrame && !m_pastEndOfFrame; }
 
+    // When the next frame has work that cannot wait: real seconds until the first timed wait (routines,
+    // invoked calls, delayed destroys) is due, 0 when something waits for the very next frame (a start, a
+    // scene load, a posted action), negative when nothing is timed. `everyFrame` says whether something
+    // runs on every frame that no due time covers (Update and the like, a routine waiting frame by frame
+    // or on a condition).
+    double SecondsUntilDue(bool& everyFrame) const;
+
     int AddFrameHook(FramePhase phase, std::function<void()> hook);
     void RemoveFrameHook(int id);
 

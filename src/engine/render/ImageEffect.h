@@ -8,6 +8,7 @@
 #include "engine/core/Component.h"
 #include "engine/media/RenderTexture.h"
 
+#include <cstdint>
 #include <memory>
 
 namespace engine {
@@ -18,6 +19,13 @@ class ImageEffect : public Component {
 public:
     virtual void OnRenderImage(const std::shared_ptr<RenderTexture>& source,
                                const std::shared_ptr<RenderTexture>& destination) = 0;
+    // What besides its source decides the effect's picture (its settings, folded into one number). The
+    // renderer draws a frame again only when something it shows changed; an effect that does not say
+    // draws every frame.
+    virtual uint64_t pictureKey() const { return ++m_unknownKey; }
+
+private:
+    mutable uint64_t m_unknownKey{0};
 };
 
 class CameraListener {

@@ -11,6 +11,8 @@
 #include "engine/render/Graphics.h"
 #include "engine/render/Renderer.h"
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <vector>
 
@@ -22,6 +24,31 @@ class SceneObject;
 class Transform;
 
 Mat4 LocalToWorld(const Transform& t);
+
+// A running 64-bit digest of what a frame would draw; two frames with the same digest draw the same picture.
+struct FrameDigest {
+    uint64_t value{0x9E3779B97F4A7C15ull};
+
+    void Word(uint64_t w) {
+        value ^= w + 0x9E3779B97F4A7C15ull + (value << 6) + (value >> 2);
+        value *= 0xBF58476D1CE4E5B9ull;
+        value ^= value >> 31;
+    }
+    void Bytes(const void* data, size_t n) {
+        const auto* p = static_cast<const uint8_t*>(data);
+        for (; n >= 8; p += 8, n -= 8) {
+            uint64_t w;
+            std::memcpy(&w, p, 8);
+            Word(w);
+        }
+        uint64_t tail = n;
+        for (size_t i = 0; i < n; ++i)
+            tail = (tail << 8) | p[i];
+        Word(tail);
+    }
+    template <typename T> void Add(const T& v) { Bytes(&v, sizeof v); }
+    void Add(const void* pointer) { Word(reinterpret_cast<uintptr_t>(pointer)); }
+};
 
 struct ImmediateCommand {
     bool clearDepth{false};
@@ -45,6 +72,12 @@ struct Renderer::Impl {
     bool lost{false};
     bool drawn{false};
     int64_t frames{0};
+    // What the picture on the screen shows; a frame that would draw the same is not drawn again.
+    uint64_t shownDigest{0};
+    bool drewThisFrame{false};
+    // Something drew outside the frame (a camera rendered by hand, a blit, a resize): draw the next one.
+    bool invalid{true};
+    bool drawing{false};
     int drawCalls{0};
     int screenWidth{0}, screenHeight{0};
     std::vector<ImmediateCommand> immediates;
@@ -64,6 +97,11 @@ struct Renderer::Impl {
 
     void DrawFrame();
     void FinishFrame();
+    // The digest of everything the frame would draw: the screen, the cameras and their effects, the meshes
+    // and the canvases as built (geometry, textures and their versions, mask steps), video frames by serial.
+    uint64_t DigestFrame();
+    void DigestScene(FrameDigest& d, Camera& camera, int w, int h);
+    void DigestCanvas(FrameDigest& d, Canvas& canvas, float pixelsPerUnit, bool depthTest);
     void RenderCamera(Camera& camera);
     void DrawScene(Camera& camera, GpuTarget& target, int x, int y, int w, int h);
     void DrawMeshes(Camera& camera, const Mat4& viewProjection);

@@ -25,6 +25,30 @@ bool Sees(const Camera& camera, int layer) {
     return layer >= 0 && layer < 32 && (uint32_t(camera.cullingMask) & (1u << uint32_t(layer))) != 0;
 }
 
+// The projection fits the pixels actually drawn (a target's viewport, or a temporary of its size).
+Mat4 ViewProjection(const Camera& camera, int w, int h) {
+    Mat4 projection = camera.projectionMatrix();
+    if (!camera.hasExplicitProjection() && !camera.orthographic)
+        projection = Mat4::Perspective(camera.fieldOfView, float(w) / float(h), camera.nearClipPlane,
+                                       camera.farClipPlane);
+    return projection * camera.worldToCameraMatrix();
+}
+
+// The world-space canvases a camera sees, each with its pixels per world unit (for sharp glyphs).
+template <typename F>
+void ForWorldCanvases(const Camera& camera, const Mat4& viewProjection, int w, F&& each) {
+    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>()) {
+        if (!cv->isActiveAndEnabled() || cv->renderMode != CanvasMode::World || !cv->isRootCanvas() ||
+            !Sees(camera, cv->sceneObject()->layer()))
+            continue;
+        Vec3 at = cv->transform().position();
+        Vec3 a = viewProjection.MultiplyPoint(at);
+        Vec3 b = viewProjection.MultiplyPoint(at + camera.transform().right());
+        float ppu = std::fabs(b.x - a.x) * float(w) / 2;
+        each(*cv, std::isfinite(ppu) ? ppu : 1);
+    }
+}
+
 template <typename T> std::vector<T*> Listeners(const Camera& camera) {
     std::vector<T*> out;
     for (Component* c : camera.sceneObject()->GetComponents<Component>())
@@ -81,8 +105,10 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string* 
     g_current = r.get();
     Impl* impl = r->m_impl.get();
     Camera::renderNow() = [impl](Camera& c) {
-        if (!impl->lost && impl->drawn)
+        if (!impl->lost && impl->drawn) {
             impl->RenderCamera(c);
+            impl->invalid = impl->invalid || !impl->drawing;
+        }
     };
     Screen::SetCaptureSource([raw = r.get()] { return raw->Capture(); });
     return r;
@@ -139,6 +165,12 @@ int64_t Renderer::framesDrawn() const {
 int Renderer::drawCalls() const {
     return m_impl->drawCalls;
 }
+bool Renderer::drewLastFrame() const {
+    return m_impl->drewThisFrame;
+}
+void Renderer::Invalidate() {
+    m_impl->invalid = true;
+}
 
 std::shared_ptr<Texture2D> Renderer::Capture() {
     Impl& im = *m_impl;
@@ -172,19 +204,113 @@ void Renderer::Impl::BindTarget(GpuTarget* target, int x, int y, int w, int h) {
     glScissor(x, y, w, h);
 }
 
+namespace {
+void DigestTexture(FrameDigest& d, const RenderTexture* t) {
+    d.Add(t);
+    if (t) {
+        d.Add(t->width());
+        d.Add(t->height());
+        d.Add(t->depth());
+        d.Add(int(t->filterMode));
+    }
+}
+} // namespace
+
+uint64_t Renderer::Impl::DigestFrame() {
+    FrameDigest d;
+    d.Add(screenWidth);
+    d.Add(screenHeight);
+    for (Camera* c : Camera::allCameras()) {
+        d.Add(c);
+        for (Component* l : c->sceneObject()->GetComponents<Component>()) {
+            if (!l->isActiveAndEnabled())
+                continue;
+            if (auto* effect = dynamic_cast<ImageEffect*>(l)) {
+                d.Add(effect);
+                d.Add(effect->pictureKey());
+            } else if (dynamic_cast<CameraListener*>(l)) {
+                // a listener may change anything right before the camera draws
+                d.Add(frames);
+            }
+        }
+        DigestTexture(d, c->targetTexture.get());
+        d.Add(c->rect);
+        d.Add(int(c->clearFlags));
+        d.Add(c->backgroundColor);
+        d.Add(c->cullingMask);
+        d.Add(c->fieldOfView);
+        d.Add(c->nearClipPlane);
+        d.Add(c->farClipPlane);
+        d.Add(c->orthographic);
+        d.Add(c->orthographicSize);
+        d.Add(c->projectionMatrix());
+        d.Add(c->worldToCameraMatrix());
+        Rect r = c->pixelRect();
+        int w = c->targetTexture ? c->targetTexture->width() : screenWidth;
+        int h = c->targetTexture ? c->targetTexture->height() : screenHeight;
+        int x0 = std::clamp(int(std::lround(r.x)), 0, w), x1 = std::clamp(int(std::lround(r.xMax())), 0, w);
+        int y0 = std::clamp(int(std::lround(r.y)), 0, h), y1 = std::clamp(int(std::lround(r.yMax())), 0, h);
+        if (x1 > x0 && y1 > y0)
+            DigestScene(d, *c, x1 - x0, y1 - y0);
+    }
+    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>())
+        if (cv->isActiveAndEnabled() && cv->rootCanvas()->renderMode != CanvasMode::World &&
+            (cv->isRootCanvas() || cv->overrideSorting)) {
+            d.Add(cv->effectiveSortingOrder());
+            DigestCanvas(d, *cv, 1, false);
+        }
+    return d.value;
+}
+
+void Renderer::Impl::DigestScene(FrameDigest& d, Camera& camera, int w, int h) {
+    for (MeshDisplay* m : SceneObject::FindObjectsOfType<MeshDisplay>()) {
+        if (!m->isActiveAndEnabled() || !Sees(camera, m->sceneObject()->layer()) || !m->material)
+            continue;
+        const Material& mat = *m->material;
+        d.Add(m);
+        d.Add(m->mesh.get());
+        d.Add(m->mesh ? m->mesh->version() : 0);
+        d.Add(m->doubleSided);
+        d.Add(LocalToWorld(m->transform()));
+        d.Add(mat.color);
+        d.Add(mat.mainTextureScale);
+        d.Add(mat.mainTextureOffset);
+        d.Add(int(mat.wrap));
+        d.Add(mat.clipRect);
+        // a video frame by its serial: a pool may hand the same object round again with a new picture
+        d.Add(mat.videoFrame.get());
+        d.Add(mat.videoFrame ? mat.videoFrame->serial : 0);
+        DigestTexture(d, mat.renderTexture.get());
+        d.Add(mat.mainTexture.get());
+        d.Add(mat.mainTexture ? mat.mainTexture->version() * 4 + uint64_t(mat.mainTexture->filterMode) : 0);
+    }
+    ForWorldCanvases(camera, ViewProjection(camera, w, h), w,
+                     [&](Canvas& cv, float ppu) { DigestCanvas(d, cv, ppu, true); });
+}
+
 void Renderer::Impl::DrawFrame() {
+    drewThisFrame = false;
     if (lost)
+        return;
+    screenWidth = Screen::width();
+    screenHeight = Screen::height();
+    if (screenWidth <= 0 || screenHeight <= 0)
+        return;
+    // Nothing the picture shows changed: the screen keeps it, and nothing is drawn or presented.
+    uint64_t digest = DigestFrame();
+    if (drawn && !invalid && immediates.empty() && digest == shownDigest)
         return;
     if (!context->MakeCurrent()) {
         lost = true;
         Log::Error("[Render]: the GL context is lost; nothing more is drawn");
         return;
     }
+    shownDigest = digest;
+    // immediate draws show on this frame only: the next one draws without them
+    invalid = !immediates.empty();
+    drewThisFrame = true;
+    drawing = true;
     drawCalls = 0;
-    screenWidth = Screen::width();
-    screenHeight = Screen::height();
-    if (screenWidth <= 0 || screenHeight <= 0)
-        return;
     if (context->isWindow()) {
         // the app turned the screen: the window follows
         int w = 0, h = 0;
@@ -193,8 +319,10 @@ void Renderer::Impl::DrawFrame() {
             context->Resize(screenWidth, screenHeight);
     }
     GpuTarget& screen = ScreenTarget();
-    if (!screen.framebuffer)
+    if (!screen.framebuffer) {
+        drawing = false;
         return;
+    }
     std::vector<Camera*> cameras = Camera::allCameras();
     // the screen starts black, unless the first camera clears all of it anyway
     const Camera* first = cameras.empty() ? nullptr : cameras.front();
@@ -237,11 +365,14 @@ void Renderer::Impl::DrawFrame() {
     }
     FlushImmediates();
     ++frames;
+    drawing = false;
 }
 
 void Renderer::Impl::FinishFrame() {
     if (lost || !drawn)
         return;
+    if (!immediates.empty())
+        drewThisFrame = invalid = true; // drawn after the frame's pass: the next frame draws again
     FlushImmediates();
     for (auto& t : temporaries)
         t.inUse = false;
@@ -249,7 +380,7 @@ void Renderer::Impl::FinishFrame() {
     std::erase_if(temporaries, [this](const Temporary& t) { return frames - t.lastUsed > 60; });
     cache->EndFrame();
     meshes->EndFrame();
-    if (context->isWindow()) {
+    if (context->isWindow() && drewThisFrame) {
         GpuTarget& screen = ScreenTarget();
         int w = 0, h = 0;
         context->DrawableSize(w, h);
@@ -338,26 +469,12 @@ void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, 
         break;
     }
     glDisable(GL_SCISSOR_TEST);
-    // the projection fits the pixels actually drawn (a target's viewport, or a temporary of its size)
-    Mat4 projection = camera.projectionMatrix();
-    if (!camera.hasExplicitProjection() && !camera.orthographic)
-        projection = Mat4::Perspective(camera.fieldOfView, float(w) / float(h), camera.nearClipPlane,
-                                       camera.farClipPlane);
-    Mat4 viewProjection = projection * camera.worldToCameraMatrix();
+    Mat4 viewProjection = ViewProjection(camera, w, h);
     DrawMeshes(camera, viewProjection);
-
-    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>()) {
-        if (!cv->isActiveAndEnabled() || cv->renderMode != CanvasMode::World || !cv->isRootCanvas() ||
-            !Sees(camera, cv->sceneObject()->layer()))
-            continue;
-        // pixels per world unit at the canvas, for sharp glyphs
-        Vec3 at = cv->transform().position();
-        Vec3 a = viewProjection.MultiplyPoint(at);
-        Vec3 b = viewProjection.MultiplyPoint(at + camera.transform().right());
-        float ppu = std::fabs(b.x - a.x) * float(w) / 2;
+    ForWorldCanvases(camera, viewProjection, w, [&](Canvas& cv, float ppu) {
         BindTarget(&target, x, y, w, h);
-        DrawCanvas(*cv, viewProjection, std::isfinite(ppu) ? ppu : 1, true);
-    }
+        DrawCanvas(cv, viewProjection, ppu, true);
+    });
 }
 
 void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection) {
@@ -516,6 +633,7 @@ void Graphics::Blit(const std::shared_ptr<RenderTexture>& source,
     Renderer::Impl& im = *r->m_impl;
     if (im.lost || !im.drawn)
         return;
+    im.invalid = im.invalid || !im.drawing;
     GpuTarget* src = im.cache->Target(source);
     if (!src)
         return;

@@ -2,7 +2,8 @@
 // (SDL2). Each frame, after LateUpdate: cameras by depth, each clearing its viewport or target
 // texture and drawing the mesh displays and world-space canvases its culling mask holds, then its
 // image effects; then the screen-space canvases by sorting order; then immediate draws. The picture
-// stays readable (Screen::Capture) until the next frame. One renderer at a time, on the main thread.
+// stays readable (Screen::Capture) until the next frame that draws. One renderer at a time, on the main
+// thread.
 #pragma once
 
 #include "engine/media/Texture2D.h"
@@ -39,9 +40,14 @@ public:
 
     // The last frame drawn, rows from the top; null before the first one.
     std::shared_ptr<Texture2D> Capture();
-    // Frames drawn, and GL draw calls of the last one (for benchmarks and tests).
+    // Frames drawn, and GL draw calls of the last one (for benchmarks and tests). A frame that would draw
+    // what the screen shows already is not drawn: the picture stays and nothing is presented.
     int64_t framesDrawn() const;
     int drawCalls() const;
+    // Whether the frame that ran last drew (and presented) a new picture.
+    bool drewLastFrame() const;
+    // The next frame draws whatever it finds (the window was uncovered, say).
+    void Invalidate();
 
     struct Impl;
 

@@ -231,19 +231,53 @@ private:
 
 } // namespace
 
+namespace {
+
+bool HasNoSize(Canvas& canvas) {
+    auto* rt = RectTransform::Of(canvas.sceneObject());
+    return canvas.isRootCanvas() && (!rt || rt->size().x <= 0 || rt->size().y <= 0);
+}
+
+// The canvas's triangles and batches, in its parents' space and under their groups' alpha.
+const std::vector<Batch>& Build(CanvasBuilder& b, Canvas& canvas) {
+    Transform* parent = canvas.transform().parent();
+    float alpha = parent ? CanvasGroup::EffectiveAlpha(parent->sceneObject()) : 1;
+    b.Walk(*canvas.sceneObject(), parent ? LocalToWorld(*parent) : Mat4::Identity(), alpha, 0);
+    return b.Finish();
+}
+
+} // namespace
+
+void Renderer::Impl::DigestCanvas(FrameDigest& d, Canvas& canvas, float pixelsPerUnit, bool depthTest) {
+    d.Add(&canvas);
+    if (HasNoSize(canvas))
+        return;
+    CanvasBuilder b(*this, canvas, pixelsPerUnit, !depthTest);
+    const std::vector<Batch>& batches = Build(b, canvas);
+    // glyphs the walk added to the atlas count as drawn from now on, not as a change of the next frame
+    atlas.Apply();
+    d.Add(batches.size());
+    d.Bytes(uiVertices.data(), uiVertices.size() * sizeof(GpuVertex));
+    d.Bytes(uiIndices.data(), uiIndices.size() * sizeof(uint32_t));
+    for (const Batch& batch : batches) {
+        d.Add(batch.texture.get());
+        d.Add(batch.texture ? batch.texture->version() * 4 + uint64_t(batch.texture->filterMode) : 0);
+        d.Add(batch.stencilRef);
+        d.Add(int(batch.action) * 2 + int(batch.colorWrite));
+        d.Add(batch.firstIndex);
+        d.Add(batch.indexCount);
+    }
+}
+
 void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, float pixelsPerUnit,
                                 bool depthTest) {
-    auto* rt = RectTransform::Of(canvas.sceneObject());
-    if (canvas.isRootCanvas() && (!rt || rt->size().x <= 0 || rt->size().y <= 0)) {
+    if (HasNoSize(canvas)) {
         WarnCanvas(canvas, "has zero size; not drawn");
         return;
     }
-    Transform* parent = canvas.transform().parent();
     // world-space canvases keep strict order: their elements may stand at different depths
     CanvasBuilder b(*this, canvas, pixelsPerUnit, !depthTest);
-    float alpha = parent ? CanvasGroup::EffectiveAlpha(parent->sceneObject()) : 1;
-    b.Walk(*canvas.sceneObject(), parent ? LocalToWorld(*parent) : Mat4::Identity(), alpha, 0);
-    const std::vector<Batch>& batches = b.Finish();
+    const std::vector<Batch>& batches = Build(b, canvas);
     if (batches.empty())
         return;
     atlas.Apply();

@@ -147,6 +147,13 @@ int Tweens::ActiveCount() {
     return n;
 }
 
+bool Tweens::AnyPlaying() {
+    for (auto& core : Runner().tweens())
+        if (!core->killed() && !core->nested && core->playing)
+            return true;
+    return false;
+}
+
 TweenRunner::TweenRunner() { m_hook = Engine::Current().AddFrameHook(FramePhase::Tweens, [this] { Advance(); }); }
 
 TweenRunner::~TweenRunner() {

@@ -70,6 +70,8 @@ public:
     static bool IsTweening(const Object* target);
     // Tweens currently playing or paused on their own (sequences count once).
     static int ActiveCount();
+    // Whether a tween moves on the next frame (a playing one; paused ones wait for a call).
+    static bool AnyPlaying();
 
     // Hands a new tween to the frame loop (factories and Sequence::Create call it).
     static void Start(const std::shared_ptr<TweenCore>& core);

@@ -40,10 +40,17 @@ std::vector<nlohmann::ordered_json> RecordingAnalytics::Events() const {
 void JsonLinesAnalytics::Keep(nlohmann::ordered_json record) {
     std::error_code ec;
     std::filesystem::create_directories(m_file.parent_path(), ec);
-    std::ofstream out(m_file, std::ios::app);
+    std::string line = record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) + '\n';
+    // A line that would take the file past its cap starts a new one; the old one replaces the older.
+    auto size = std::filesystem::file_size(m_file, ec);
+    if (!ec && size > 0 && size + line.size() > m_cap) {
+        auto old = m_file;
+        old += ".1";
+        std::filesystem::rename(m_file, old, ec);
+    }
+    std::ofstream out(m_file, std::ios::app | std::ios::binary);
     if (out)
-        out << record.dump(-1, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << '\n';
-    RecordingAnalytics::Keep(std::move(record));
+        out << line;
 }
 
 } // namespace platform

@@ -104,7 +104,15 @@ void VideoCacheManager::SaveCachedVideoWithWorkInfo(const Entry& entry) {
     if (!entry)
         return;
     auto& list = _videCacheModel.CacheWorkInfos;
-    if (std::find(list.begin(), list.end(), entry) == list.end()) {
+    // One entry per work: a page loaded again brings new objects for works already listed. The list is
+    // stored only when it changed, not on every caching step that finds the work cached.
+    auto it =
+        std::find_if(list.begin(), list.end(), [&](const Entry& e) { return e->workId == entry->workId; });
+    if (it != list.end() && *it == entry)
+        return;
+    if (it != list.end()) {
+        *it = entry;
+    } else {
         engine::Log::Info(std::string(kTag) + "EventName.CACHED_VIDEO_COMPLELTE -" + entry->playUrl);
         list.push_back(entry);
     }

@@ -3,6 +3,7 @@
 #include "engine/render/Graphics.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace vr {
 
@@ -33,6 +34,13 @@ void GaussianBlurImageEffect::OnRenderImage(const std::shared_ptr<engine::Render
     }
     engine::Graphics::Blit(first, destination);
     engine::Graphics::ReleaseTemporary(first);
+}
+
+uint64_t GaussianBlurImageEffect::pictureKey() const {
+    uint64_t key = uint64_t(uint32_t(downSample)) << 32 | uint32_t(interations);
+    uint32_t size;
+    std::memcpy(&size, &blurSize, sizeof size);
+    return (key * 0x9E3779B97F4A7C15ull) ^ size ^ (reinterpret_cast<uintptr_t>(shader.get()) << 1);
 }
 
 } // namespace vr

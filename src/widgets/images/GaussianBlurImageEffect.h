@@ -21,6 +21,7 @@ public:
     void Start() override;
     void OnRenderImage(const std::shared_ptr<engine::RenderTexture>& source,
                        const std::shared_ptr<engine::RenderTexture>& destination) override;
+    uint64_t pictureKey() const override;
 
     static void Describe(engine::TypeBuilder<GaussianBlurImageEffect>& b) {
         b.Field("downSample", &GaussianBlurImageEffect::downSample)
