@@ -130,6 +130,63 @@ TEST(PlaybackMenuStates, TheAlbumRefusesASwitchAndTheTipStaysForTheNextChoice) {
     EXPECT_EQ(s.playback().opens, 1) << "nothing reopened";
 }
 
+TEST(MenuBar, TheCloseButtonFollowsTheListAndAGuestIsAskedToLogInFromTheTwentiethWork) {
+    FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4"), Work("w1", 111, "http://m/1.mp4"),
+                     Work("w2", 111, "http://m/2.mp4")},
+                false, English);
+    s.ShowFirstFrame();
+    auto* bar = vr::ZAVMainMenuPanelController::Loaded();
+    ASSERT_TRUE(bar);
+    using T = vr::PlayingListType;
+    for (auto [type, close] : {std::pair{T::recomend, false},
+                               {T::ualbum, false},
+                               {T::userwork, true},
+                               {T::editor, false},
+                               {T::search, true}}) {
+        s.lists().currentPlayType = type;
+        bar->Display();
+        EXPECT_EQ(Shown(std::string(kBar) + "/CloseObj"), close) << static_cast<int>(type);
+    }
+    s.lists().currentPlayType = T::recomend;
+    bar->Display();
+    auto logins = [&] { return s.world.plugin().CallsTo("GetLoginToken").size(); };
+    size_t asked = logins();
+    bar->playVideoNum = 19;
+    Click(s, std::string(kBar) + "/NextWorkObj");
+    EXPECT_EQ(s.queue().PlaylistIndex(), 1);
+    EXPECT_EQ(logins(), asked);
+    EXPECT_EQ(bar->playVideoNum, 20) << "the switch counts";
+    Click(s, std::string(kBar) + "/NextWorkObj");
+    EXPECT_EQ(s.queue().PlaylistIndex(), 1) << "a guest's twentieth work waits for a login";
+    EXPECT_EQ(logins(), asked + 1);
+    // The previous button never asks.
+    Click(s, std::string(kBar) + "/LastWorkObj");
+    EXPECT_EQ(s.queue().PlaylistIndex(), 0);
+    EXPECT_EQ(logins(), asked + 1);
+}
+
+TEST(MenuBar, ThePointerOnTheBarHoldsTheShellsHideCountdown) {
+    FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4")}, false, English);
+    s.ShowFirstFrame();
+    int stops = 0, starts = 0;
+    auto& bus = vr::EventDispatcher::Instance();
+    bus.addEventListener(EventName::ZAV_MAIN_MENU_TIMER_STOP, [&](const std::any&) { ++stops; });
+    bus.addEventListener(EventName::ZAV_MAIN_MENU_TIMER_START, [&](const std::any&) { ++starts; });
+    auto* play =
+        engine::RectTransform::Of(Find<engine::Button>(std::string(kBar) + "/PlayerObj")->sceneObject());
+    engine::EventSystem::current()->PointerMove(play->screenCenter());
+    s.world.RunFrames(1);
+    EXPECT_EQ(stops, 1);
+    s.world.Advance(8);
+    EXPECT_TRUE(FormShown(s, PanelName::ZAV_MAIN_MENU_PANEL)) << "held while the pointer rests on it";
+    engine::EventSystem::current()->PointerMove({5, 715});
+    s.world.RunFrames(1);
+    EXPECT_EQ(starts, 1);
+    s.world.Advance(5.5);
+    EXPECT_FALSE(FormShown(s, PanelName::ZAV_MAIN_MENU_PANEL));
+    EXPECT_FALSE(Shown("_TagCanvas/Fixed/ZAVClickPlayVideoSwitch")) << "the arrows go with the bar";
+}
+
 TEST(ResolutionMenu, AChoiceIsStoredForWorksAndLiveRoomsAndReopensTheWork) {
     FeedScene s(
         Feed{Work("w", 111, "http://m/a.mp4", {{"res2K", "http://m/2k.mp4"}, {"resHD", "http://m/hd.mp4"}})},

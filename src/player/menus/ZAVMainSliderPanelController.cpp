@@ -17,10 +17,7 @@ bool LivePlays() {
     if (q && q->CurrentItem() && q->CurrentItem()->isLive)
         return true;
     MediaController* player = MediaController::Instance();
-    if (!player || !player->mediaPlayer || !player->mediaPlayer->hasMedia())
-        return false;
-    double d = player->mediaPlayer->duration();
-    return !(d >= 0 && d < 2e10);
+    return player && player->mediaPlayer && player->mediaPlayer->hasMedia() && player->IsLiveTimeline();
 }
 } // namespace
 
