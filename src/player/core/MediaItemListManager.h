@@ -44,7 +44,6 @@ public:
     // True when the item has no address for that level; false for a level outside 1..6.
     static bool CheckMediaItem(const MediaItem& item, ResolutionRatioEnum level);
     void SwitchResolutionRatio(ResolutionRatioEnum level);
-    bool IsSwitchingResolutionRatio() const { return _isSwitchResolutionRatio; }
     // The player could not open the level being switched to: the work opens again at the level it had,
     // at the same position, and listeners hear (the level that failed, the level kept). False when no
     // switch waits or the level it had is the one that failed.
