@@ -28,7 +28,8 @@ inline std::string ReadFile(const std::string& path) {
 }
 
 inline double ToolFirstFrame(const std::string& url) {
-    std::string cmd = "ffmpeg -nostdin -loglevel error -i \"" + url + "\" -frames:v 1 -f null - >/dev/null 2>&1";
+    std::string cmd =
+        "ffmpeg -nostdin -loglevel error -i \"" + url + "\" -frames:v 1 -f null - >/dev/null 2>&1";
     double t0 = Now();
     if (std::system(cmd.c_str()) != 0)
         return -1;
