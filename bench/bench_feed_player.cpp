@@ -4,6 +4,7 @@
 //   in alternating rounds of the same run (every round a fresh address, so the media cache never helps);
 // - a 60 fps clip played in real time for 10 s: the frames the player dropped and showed late (the clip
 //   lasts 12 s, so that its loop, a seek back to the start, stays out of the window).
+#include "FeedChain.h"
 #include "Harness.h"
 #include "ServerProcess.h"
 
@@ -50,66 +51,6 @@ std::string MakeClip() {
     return path.string();
 }
 
-std::string ReadFile(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::stringstream bytes;
-    bytes << in.rdbuf();
-    return bytes.str();
-}
-
-double ToolFirstFrame(const std::string& url) {
-    std::string cmd =
-        "ffmpeg -nostdin -loglevel error -i \"" + url + "\" -frames:v 1 -f null - >/dev/null 2>&1";
-    double t0 = bench::Now();
-    if (std::system(cmd.c_str()) != 0)
-        return -1;
-    return bench::Now() - t0;
-}
-
-// The main scene's player chain, built as the scene has it: a player, the sphere and the flat screen with
-// their right eyes, the controller and the play queue, and a camera inside the sphere.
-struct FeedPlayer {
-    FeedPlayer() {
-        // The left eye's camera: the right-eye children are on a layer of their own, as in the scene.
-        auto* camera = engine::SceneObject::Create("Camera")->AddComponent<engine::Camera>();
-        camera->clearFlags = engine::CameraClearFlags::SolidColor;
-        camera->cullingMask = ~(1 << vr::PlayerController::kRightEyeLayer);
-        auto* root = engine::SceneObject::Create("Player");
-        player = root->AddComponent<engine::video::VideoPlayer>();
-        sphere = engine::video::VideoDisplay::CreateSphere("Sphere", root, player)
-                     ->GetComponent<engine::video::VideoDisplay>();
-        auto* plane = engine::video::VideoDisplay::CreateFlat("Plane", root, player)
-                          ->GetComponent<engine::video::VideoDisplay>();
-        for (auto* display : {sphere, plane}) {
-            display->sceneObject()->SetLayer(vr::PlayerController::kLeftEyeLayer);
-            display->sceneObject()->children().front()->SetLayer(vr::PlayerController::kRightEyeLayer);
-        }
-        auto* holder = engine::SceneObject::Create("MediaController");
-        holder->SetActive(false);
-        controller = holder->AddComponent<vr::MediaController>();
-        controller->mediaPlayer = player;
-        controller->displays.sphere = sphere;
-        controller->displays.plane = plane;
-        queue = holder->AddComponent<vr::MediaItemListManager>();
-        holder->SetActive(true);
-        sphere->textureApplied.Add([this](bool isDefault) { drawn |= !isDefault; });
-    }
-    void Open(const std::string& url) {
-        drawn = false;
-        auto item = std::make_shared<vr::MediaItem>();
-        item->ItemVideoType = 120;
-        item->PlayUrls = vr::ResolutionPlayUrls::FromAddress(url);
-        queue->RemoveAllMediaItems();
-        queue->AddMediaItem(item);
-    }
-
-    engine::video::VideoPlayer* player{};
-    engine::video::VideoDisplay* sphere{};
-    vr::MediaController* controller{};
-    vr::MediaItemListManager* queue{};
-    bool drawn{false};
-};
-
 } // namespace
 
 int main() {
@@ -118,7 +59,7 @@ int main() {
         std::printf("feed_first_frame: the ffmpeg tool could not make the clip FAIL\n");
         return 1;
     }
-    const std::string bytes = ReadFile(clip);
+    const std::string bytes = bench::ReadFile(clip);
     // Before any thread of this program: the server forks.
     bench::ServerProcess server([&bytes](platform::testing::LoopbackHttpServer& http) {
         http.Get("/media/clip.mp4", [&bytes](const httplib::Request&, httplib::Response& res) {
@@ -143,7 +84,7 @@ int main() {
             std::printf("feed_first_frame: the headless renderer does not start (%s) FAIL\n", why.c_str());
             return 1;
         }
-        FeedPlayer feed;
+        bench::FeedPlayer feed;
         engine.Frame(kFrame);
 
         std::vector<double> app, tool;
@@ -165,7 +106,7 @@ int main() {
                     app.push_back(t);
                 },
                 [&] {
-                    double t = ToolFirstFrame(toolUrl);
+                    double t = bench::ToolFirstFrame(toolUrl);
                     if (t < 0)
                         report.Failed("the ffmpeg tool could not read " + toolUrl);
                     tool.push_back(t);

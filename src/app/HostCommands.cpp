@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 
 namespace vr::app {
 
@@ -26,6 +27,43 @@ std::pair<std::string, std::string> Split(const std::string& s) {
     if (sp == std::string::npos)
         return {s, {}};
     return {s.substr(0, sp), Trim(s.substr(sp + 1))};
+}
+// A point of "drag" as a fraction of the object's rectangle: "X" (at half its height) or "X,Y", each
+// within 0..1.
+std::optional<engine::Vec2> Fraction(const std::string& text) {
+    auto comma = text.find(',');
+    auto number = [](const std::string& t, float& out) {
+        char* end = nullptr;
+        double v = std::strtod(t.c_str(), &end);
+        if (t.empty() || *end || !std::isfinite(v) || v < 0 || v > 1)
+            return false;
+        out = static_cast<float>(v);
+        return true;
+    };
+    engine::Vec2 p{0, 0.5f};
+    if (!number(text.substr(0, comma), p.x))
+        return std::nullopt;
+    if (comma != std::string::npos && !number(text.substr(comma + 1), p.y))
+        return std::nullopt;
+    return p;
+}
+
+// "PATH FROM TO": the path may hold spaces, the two points may not.
+std::string Drag(const std::string& rest) {
+    auto last = rest.rfind(' ');
+    auto middle = last == std::string::npos ? std::string::npos : rest.rfind(' ', last - 1);
+    std::optional<engine::Vec2> from, to;
+    if (middle != std::string::npos) {
+        from = Fraction(rest.substr(middle + 1, last - middle - 1));
+        to = Fraction(rest.substr(last + 1));
+    }
+    if (!from || !to)
+        return "! drag takes a path and two points, each X or X,Y within 0..1 of the object: " +
+               HostCommands::Echo("drag " + rest) + "\n";
+    std::string path = Trim(rest.substr(0, middle));
+    if (auto err = engine::UserActions::Drag(path, *from, *to); !err.empty())
+        return "! " + HostCommands::EchoError(err, path) + "\n";
+    return {};
 }
 } // namespace
 
@@ -132,6 +170,9 @@ void HostCommands::Run(const std::string& raw, double now) {
     } else if (verb == "click") {
         if (auto err = engine::UserActions::Click(rest); !err.empty())
             Say("! " + EchoError(err, rest) + "\n");
+    } else if (verb == "drag") {
+        if (auto err = Drag(rest); !err.empty())
+            Say(err);
     } else if (verb == "type") {
         auto [path, text] = Split(rest);
         if (auto err = engine::UserActions::Type(path, text); !err.empty())
@@ -153,7 +194,8 @@ void HostCommands::Run(const std::string& raw, double now) {
             Say("! unknown key: " + Echo(rest) + "\n");
     } else {
         Say("! unknown command: " + Echo(line) +
-            " (click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png, scene NAME, open "
+            " (click PATH, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png, "
+            "scene NAME, open "
             "FORM, "
             "quit)\n");
     }

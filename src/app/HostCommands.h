@@ -1,6 +1,6 @@
-// The host's input lines: click PATH, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png,
-// scene NAME, open FORM, quit. Lines queue up and run in order; a wait holds the ones after it while frames
-// go on.
+// The host's input lines: click PATH, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot
+// FILE.png, scene NAME, open FORM, quit. Lines queue up and run in order; a wait holds the ones after it
+// while frames go on.
 #pragma once
 
 #include "app/ScreenText.h"

@@ -1,6 +1,7 @@
 #include "app/HostCommands.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Slider.h"
 #include "support/UiScene.h"
 #include "support/World.h"
 
@@ -134,6 +135,32 @@ TEST(HostCommands, AnObjectsPathIsNeverCutALongPathThatNamesNothingIs) {
     EXPECT_NE(h.printed.find("! cannot type into \"Canvas/mmm"), std::string::npos) << h.printed;
     EXPECT_NE(h.printed.find("(5242887 bytes in all)"), std::string::npos);
     EXPECT_LT(h.printed.size(), 2000u) << "a path of megabytes is never printed whole";
+}
+
+// A drag line presses at one fraction of the object and lets go at another; bad points are refused
+// with the form the line takes.
+TEST(HostCommands, ADragLineMovesASliderFromOnePointOfItToAnother) {
+    Host h;
+    engine::testing::MakeEventSystem();
+    auto* canvas = engine::testing::MakeCanvas();
+    auto* bar = engine::testing::MakeImage("Bar", canvas, {100, 100, 400, 20});
+    auto* slider = bar->AddComponent<engine::Slider>();
+    h.world.RunFrames(1);
+    h.Lines({"drag Canvas/Bar 0.1 0.8"});
+    h.Pump();
+    EXPECT_EQ(h.printed, "");
+    EXPECT_NEAR(slider->value(), 0.8, 0.01);
+    for (const char* bad : {"drag Canvas/Bar 0.1", "drag Canvas/Bar 0.1 1.5", "drag Canvas/Bar x 0.5",
+                            "drag Canvas/Bar 0.2,nan 0.5"}) {
+        h.printed.clear();
+        h.Lines({bad});
+        h.Pump();
+        EXPECT_NE(h.printed.find("! drag takes a path and two points"), std::string::npos) << bad;
+    }
+    h.printed.clear();
+    h.Lines({"drag Canvas/Nothing 0 1"});
+    h.Pump();
+    EXPECT_NE(h.printed.find("! cannot drag \"Canvas/Nothing\": no object"), std::string::npos) << h.printed;
 }
 
 } // namespace

@@ -75,6 +75,29 @@ std::string UserActions::Click(std::string_view path) {
     return {};
 }
 
+std::string UserActions::Drag(std::string_view path, Vec2 from, Vec2 to) {
+    std::string error;
+    SceneObject* target = Find(path, error);
+    if (!target)
+        return "cannot drag \"" + std::string(path) + "\": " + error;
+    EventSystem* es = EventSystem::current();
+    if (!es)
+        return "cannot drag \"" + std::string(path) + "\": no active EventSystem";
+    auto* rt = RectTransform::Of(target);
+    if (!rt)
+        return "cannot drag \"" + std::string(path) + "\": it is not a UI object";
+    Rect r = rt->screenRect();
+    auto at = [&r](Vec2 f) { return Vec2{r.x + r.width * f.x, r.y + r.height * f.y}; };
+    Vec2 start = at(from);
+    SceneObject* top = es->TopmostAt(start);
+    if (!top)
+        return "cannot drag \"" + std::string(path) + "\": nothing catches the pointer where it starts";
+    if (!IsAtOrBelow(top, *target))
+        return "cannot drag \"" + std::string(path) + "\": blocked by \"" + top->Path() + "\"";
+    es->Drag(start, at(to));
+    return {};
+}
+
 std::string UserActions::Type(std::string_view path, std::string text) {
     std::string error;
     SceneObject* target = Find(path, error);

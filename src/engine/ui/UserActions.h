@@ -3,6 +3,8 @@
 // success, else what stood in the way.
 #pragma once
 
+#include "engine/core/Math.h"
+
 #include <string>
 #include <string_view>
 
@@ -17,6 +19,10 @@ public:
     static SceneObject* Find(std::string_view path, std::string& error);
     // Presses and releases at the object's centre, when nothing else catches the pointer there.
     static std::string Click(std::string_view path);
+    // Presses at one point of the object and releases at another, moving in steps between: each point a
+    // fraction of its rectangle, (0, 0) its lower left and (1, 1) its upper right corner. The press must
+    // land on the object or one of its children.
+    static std::string Drag(std::string_view path, Vec2 from, Vec2 to);
     // Clicks the field, then types the text into it and ends the edit.
     static std::string Type(std::string_view path, std::string text);
 };

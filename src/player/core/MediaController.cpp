@@ -132,8 +132,16 @@ void MediaController::Pause(bool isFixPlayStatus) {
 }
 
 void MediaController::SeekRelative(double seconds, bool isPlay) {
-    if (mediaPlayer)
-        mediaPlayer->Seek(seconds);
+    // A live stream has no timeline to seek in; a file's seek stays within its own.
+    auto* q = Queue();
+    bool live = IsLiveTimeline() || (q && q->CurrentItem() && q->CurrentItem()->isLive);
+    if (mediaPlayer && !live) {
+        TimeRange r = GetTimelineRange();
+        if (r.duration > 0 && std::isfinite(seconds))
+            mediaPlayer->Seek(std::clamp(seconds, r.startTime, r.end()));
+        else if (std::isfinite(seconds))
+            mediaPlayer->Seek(std::max(0.0, seconds));
+    }
     if (isPlay)
         Play(true);
     else
@@ -397,6 +405,9 @@ void MediaController::OnError() {
     std::string work = q && q->CurrentItem() ? q->CurrentItem()->workId : std::string();
     engine::Log::Warning("[MediaController]: cannot play work \"" + work +
                          "\": " + (mediaPlayer ? mediaPlayer->lastErrorMessage() : std::string()));
+    // A resolution level that fails while switching: the work goes on at the level it had.
+    if (q && q->RecoverResolutionSwitch())
+        return;
     if (auto text = LauguageMgr::GetInstance().ShowText("video_load_error"))
         ZAVLoadVideoErrorView::ShowToastViewWithText(*text);
 }

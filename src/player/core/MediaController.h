@@ -53,6 +53,8 @@ public:
     // No frame of the newly opened video has been drawn yet.
     bool IsJumpVideo() const;
     TimeRange GetTimelineRange() const;
+    // The media has no length of a file (a live stream): nothing to seek in, no end to reach.
+    bool IsLiveTimeline() const;
     double GetCurrentTime() const;
     void AdjustAudioVolume(float volume);
     MediaType GetCurrentMediaType() const { return _currentMediaType; }
@@ -159,7 +161,6 @@ private:
     void FixMaterialType();
     void MakeLoadingTimer();
     void UpdateLoading();
-    bool IsLiveTimeline() const;
     void OnStalled();
     void OnFirstFrameCache();
     void StartStreamCache();

@@ -192,18 +192,39 @@ void MediaItemListManager::SwitchResolutionRatio(ResolutionRatioEnum level) {
         ZAVCommonTipView::OpenTipViewWithText("Switch Ratio Error", nullptr, false);
         return;
     }
+    // A second choice before the first one's first frame keeps the position and the level of the
+    // stream that played: the reopened one has no position yet.
+    if (!_isSwitchResolutionRatio) {
+        _switchBeforeSeekTime = player->GetCurrentTime();
+        _switchFromResolutionRatio = _currentResolutionRatio;
+        _switchItem = _currentItem;
+    }
     _isSwitchResolutionRatio = true;
-    _switchBeforeSeekTime = player->GetCurrentTime();
     _currentResolutionRatio = level;
     OpenMediaWithItem(_currentItem);
+}
+
+bool MediaItemListManager::RecoverResolutionSwitch() {
+    if (!_isSwitchResolutionRatio || !_currentItem || _currentItem != _switchItem.lock() ||
+        _switchFromResolutionRatio == _currentResolutionRatio)
+        return false;
+    ResolutionRatioEnum failed = _currentResolutionRatio;
+    _currentResolutionRatio = _switchFromResolutionRatio;
+    OpenMediaWithItem(_currentItem);
+    ResolutionSwitchFailed.Invoke(failed, _currentResolutionRatio);
+    return true;
 }
 
 void MediaItemListManager::OnFirstFrame() {
     if (!_isSwitchResolutionRatio)
         return;
-    if (MediaController* player = MediaController::Instance())
+    // The position belongs to the work that was switched; another work that opened meanwhile starts
+    // at its beginning, at the new level.
+    MediaController* player = MediaController::Instance();
+    if (player && _currentItem == _switchItem.lock())
         player->SeekRelative(_switchBeforeSeekTime, true);
     _isSwitchResolutionRatio = false;
+    _switchItem.reset();
     _switchBeforeSeekTime = 0;
     EventDispatcher::Instance().dispatchEvent(EventName::SWITCH_RATIO_SUCCESS,
                                               static_cast<int>(_currentResolutionRatio));

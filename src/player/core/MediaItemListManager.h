@@ -4,6 +4,7 @@
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Delegate.h"
 #include "net/records/ResolutionPlayUrls.h"
 #include "player/core/MediaItem.h"
 
@@ -43,6 +44,11 @@ public:
     // True when the item has no address for that level; false for a level outside 1..6.
     static bool CheckMediaItem(const MediaItem& item, ResolutionRatioEnum level);
     void SwitchResolutionRatio(ResolutionRatioEnum level);
+    // The player could not open the level being switched to: the work opens again at the level it had,
+    // at the same position, and listeners hear (the level that failed, the level kept). False when no
+    // switch waits or the level it had is the one that failed.
+    bool RecoverResolutionSwitch();
+    engine::Event<ResolutionRatioEnum, ResolutionRatioEnum> ResolutionSwitchFailed;
     bool isFilter360TypeVieo() const;
     static bool ItemVideoIs360Type(const MediaItem& item);
     // A guest who has seen more than 10 videos is asked to log in at every open; playback goes on.
@@ -68,6 +74,8 @@ private:
     Item _currentItem;
     bool _isSwitchResolutionRatio{false};
     double _switchBeforeSeekTime{0};
+    ResolutionRatioEnum _switchFromResolutionRatio{ResolutionRatioEnum::AUTO};
+    std::weak_ptr<MediaItem> _switchItem;
     ResolutionRatioEnum _currentResolutionRatio{ResolutionRatioEnum::AUTO};
 };
 

@@ -111,8 +111,10 @@ void GameRoot::ConfigInit() {
                     p->Pause(false);
             engine::Log::Error(std::string("isMediaPause") + (paused ? "True" : "False"));
         };
-        player->MediaFirstFrameHandler.Clear();
-        player->MediaFirstFrameHandler.Add(this, pauseOnFirstFrame);
+        // Its own handler only: the play queue's resolution switch and the menus wait for the first
+        // frame too, and dropping them left a switch that never finished.
+        player->MediaFirstFrameHandler.Remove(m_firstFrameHandler);
+        m_firstFrameHandler = player->MediaFirstFrameHandler.Add(this, pauseOnFirstFrame);
     }
     engine::Log::Error(std::string("isOpen3D") + (v > 0 ? "True" : "False"));
 }

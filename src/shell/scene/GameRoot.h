@@ -50,6 +50,7 @@ public:
 private:
     StringObjectDictionary m_StringObjectDictionary;
     engine::Ref<engine::SceneObject> logText;
+    int m_firstFrameHandler{0};
 };
 
 } // namespace vr
