@@ -76,7 +76,7 @@ PlayerRun PlayerSeconds(const std::string& clip) {
     PlayerRun run;
     run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
     run.decoded = player->stats().decoded;
-    run.peak = player->framesQueuedPeak();
+    run.peak = int(player->queuedBytesPeak() >> 20);
     if (player->lastError() != engine::video::PlayerError::None)
         run.seconds = -1;
     return run;
@@ -110,9 +110,9 @@ int main() {
     double ratio = tool / player;
     std::printf("ffmpeg tool: %.3f s, player: %.3f s for %lld frames with %d decoder threads\n", tool, player,
                 static_cast<long long>(decoded), kThreads);
-    std::printf("video_frame_queue_peak: %d frames (bound %d)\n", peak,
-                engine::video::FfmpegPlayback::kFramesMax);
-    bool ok = ratio >= 0.9 && decoded == 300 && peak <= engine::video::FfmpegPlayback::kFramesMax;
+    int bound = int(engine::video::FfmpegPlayback::kQueueBytesMax >> 20);
+    std::printf("video_frame_queue_peak: %d MiB (bound %d MiB)\n", peak, bound);
+    bool ok = ratio >= 0.9 && decoded == 300 && peak <= bound;
     std::printf("video_decode: ratio %.2f (goal >= 0.9) %s\n", ratio, ok ? "ok" : "FAIL");
     return ok ? 0 : 1;
 }

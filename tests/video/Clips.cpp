@@ -119,7 +119,7 @@ double MeanLuma(const engine::VideoFrame& f, int x0, int y0, int x1, int y1) {
     int n = 0;
     for (int y = y0; y < y1; ++y)
         for (int x = x0; x < x1; ++x, ++n)
-            sum += f.planes[0][static_cast<size_t>(y) * f.strides[0] + x];
+            sum += f.Plane(0)[static_cast<size_t>(y) * f.strides[0] + x];
     return n ? sum / n : 0;
 }
 

@@ -62,7 +62,10 @@ TEST_P(PlaysClip, DecodesEveryFrameAndReportsEventsInOrder) {
     EXPECT_FALSE(f.player->isPlaying());
     EXPECT_TRUE(f.player->isFinished());
     EXPECT_NEAR(f.player->position(), f.player->duration(), 1e-6);
-    EXPECT_LE(f.player->framesQueuedPeak(), engine::video::FfmpegPlayback::kFramesMax);
+    // bounded in bytes: within the budget, or the two frames that always fit
+    size_t frameBytes = 160 * 96 + 2 * 80 * 48;
+    EXPECT_LE(f.player->queuedBytesPeak(),
+              std::max(engine::video::FfmpegPlayback::kQueueBytesMax, 2 * frameBytes + frameBytes));
 }
 
 INSTANTIATE_TEST_SUITE_P(

@@ -24,7 +24,8 @@ void main() {
 }
 )";
 
-// Video planes are BT.601 limited range, as the decoder hands them over; their rows start at the top.
+// Video planes hold code values of 8 bits, or 16-bit samples split over two bytes (RG); the frame's
+// levels and matrix turn them into colour. Their rows start at the top.
 const char* kUnlitFragment = R"(
 precision highp float;
 in vec2 vUv;
@@ -35,12 +36,18 @@ uniform bool uFlipV;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform sampler2D uTex2;
+uniform mat3 uYuvMatrix;
+uniform vec3 uYuvOffset;
+uniform vec3 uYuvScale;
+uniform bool uTwoBytes;
 out vec4 fragColor;
+float Code(sampler2D s, vec2 t) {
+    vec4 c = texture(s, t);
+    return uTwoBytes ? (c.r + c.g * 256.0) * 255.0 : c.r * 255.0;
+}
 vec3 Yuv(vec2 t) {
-    float y = 1.16438 * (texture(uTex0, t).r - 0.0627451);
-    float u = texture(uTex1, t).r - 0.501961;
-    float v = texture(uTex2, t).r - 0.501961;
-    return clamp(vec3(y + 1.59603 * v, y - 0.391762 * u - 0.812968 * v, y + 2.01723 * u), 0.0, 1.0);
+    vec3 code = vec3(Code(uTex0, t), Code(uTex1, t), Code(uTex2, t));
+    return clamp(uYuvMatrix * ((code - uYuvOffset) * uYuvScale), 0.0, 1.0);
 }
 void main() {
     vec4 c = vColor;
@@ -151,6 +158,10 @@ GlPrograms::GlPrograms() {
         u.wrapBlack = glGetUniformLocation(u.program, "uWrapBlack");
         u.clip = glGetUniformLocation(u.program, "uClip");
         u.flipV = glGetUniformLocation(u.program, "uFlipV");
+        u.yuvMatrix = glGetUniformLocation(u.program, "uYuvMatrix");
+        u.yuvOffset = glGetUniformLocation(u.program, "uYuvOffset");
+        u.yuvScale = glGetUniformLocation(u.program, "uYuvScale");
+        u.twoBytes = glGetUniformLocation(u.program, "uTwoBytes");
         glUseProgram(u.program);
         glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
         glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
@@ -178,6 +189,35 @@ void GlPrograms::UseUnlit(const UnlitState& s) {
         glUniform4f(u.clip, s.clip.x, s.clip.y, s.clip.z, s.clip.w);
         glUniform1i(u.flipV, s.flipV ? 1 : 0);
     }
+    if (s.mode == SampleMode::I420)
+        SetYuv(u, s);
+}
+
+// The levels and matrix of the frame's colour space: code values (of `bits`) to Y'CbCr, then to R'G'B'.
+void GlPrograms::SetYuv(const Unlit& u, const UnlitState& s) {
+    double kr = 0.299, kb = 0.114;
+    if (s.matrix == VideoFrame::Matrix::Bt709)
+        kr = 0.2126, kb = 0.0722;
+    else if (s.matrix == VideoFrame::Matrix::Bt2020)
+        kr = 0.2627, kb = 0.0593;
+    double kg = 1 - kr - kb;
+    // column-major: Y, Cb and Cr columns
+    float m[9] = {1,
+                  1,
+                  1,
+                  0,
+                  float(-2 * kb * (1 - kb) / kg),
+                  float(2 * (1 - kb)),
+                  float(2 * (1 - kr)),
+                  float(-2 * kr * (1 - kr) / kg),
+                  0};
+    double k = s.tenBit ? 4 : 1, top = s.tenBit ? 1023 : 255;
+    double offY = s.fullRange ? 0 : 16 * k, offC = 128 * k;
+    double scaleY = s.fullRange ? 1 / top : 1 / (219 * k), scaleC = s.fullRange ? 1 / top : 1 / (224 * k);
+    glUniformMatrix3fv(u.yuvMatrix, 1, GL_FALSE, m);
+    glUniform3f(u.yuvOffset, float(offY), float(offC), float(offC));
+    glUniform3f(u.yuvScale, float(scaleY), float(scaleC), float(scaleC));
+    glUniform1i(u.twoBytes, s.tenBit ? 1 : 0);
 }
 
 bool GlPrograms::UseBlit(const Shader& shader, int pass, const Material* material, int sourceWidth,

@@ -5,6 +5,7 @@
 
 #include "engine/core/Matrix4.h"
 #include "engine/media/Material.h"
+#include "engine/media/VideoFrame.h"
 #include "engine/render/Shader.h"
 
 #include <GLES3/gl3.h>
@@ -36,6 +37,10 @@ public:
         bool wrapBlack{false};
         Vec4 clip{0, 0, 1, 1}; // with wrapBlack, black outside x..z, y..w of the transformed UV
         bool flipV{false};
+        // I420: the frame's colour space, levels and sample size
+        VideoFrame::Matrix matrix{VideoFrame::Matrix::Bt601};
+        bool fullRange{false};
+        bool tenBit{false};
     };
     // Binds the unlit program with these values (textures are bound by the caller to units 0..2).
     void UseUnlit(const UnlitState& state);
@@ -52,7 +57,9 @@ private:
     struct Unlit {
         GLuint program{0};
         GLint mvp{-1}, uvTransform{-1}, tint{-1}, wrapBlack{-1}, clip{-1}, flipV{-1};
+        GLint yuvMatrix{-1}, yuvOffset{-1}, yuvScale{-1}, twoBytes{-1};
     };
+    static void SetYuv(const Unlit& u, const UnlitState& s);
     struct Blit {
         GLuint program{0};
         GLint texelSize{-1}, color{-1};

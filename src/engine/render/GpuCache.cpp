@@ -29,23 +29,24 @@ GLuint NewTexture() {
     return id;
 }
 
-// A plane of bytes as rows of a one- or four-channel texture; false when the plane is too short.
-bool UploadPlane(GLuint id, const std::vector<uint8_t>& data, int stride, int width, int height, bool rgba,
+// A plane as rows of a texture: one byte a texel (R8), two (RG8: a 16-bit sample's low and high byte,
+// put together again in the shader, which filters exactly since both bytes interpolate linearly) or
+// four (RGBA8). False when the plane is too short.
+bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int width, int height, int bpp,
                  bool fresh) {
-    int bpp = rgba ? 4 : 1;
-    if (width <= 0 || height <= 0 || stride < width * bpp || stride % bpp != 0 ||
-        data.size() < size_t(stride) * size_t(height - 1) + size_t(width * bpp))
+    if (!data || width <= 0 || height <= 0 || stride < width * bpp || stride % bpp != 0 ||
+        bytes < size_t(stride) * size_t(height - 1) + size_t(width * bpp))
         return false;
     glBindTexture(GL_TEXTURE_2D, id);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
-    GLenum format = rgba ? GL_RGBA : GL_RED;
+    GLenum format = bpp == 4 ? GL_RGBA : bpp == 2 ? GL_RG : GL_RED;
+    GLenum internal = bpp == 4 ? GL_RGBA8 : bpp == 2 ? GL_RG8 : GL_R8;
     if (fresh) {
         SetFilter(FilterMode::Bilinear, false);
-        glTexImage2D(GL_TEXTURE_2D, 0, rgba ? GL_RGBA8 : GL_R8, width, height, 0, format, GL_UNSIGNED_BYTE,
-                     data.data());
+        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, format, GL_UNSIGNED_BYTE, data);
     } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data.data());
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
     }
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
     glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
@@ -198,14 +199,14 @@ const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame) 
     if (e.owner.lock() == frame && e.video.planes[0])
         return &e.video;
     e.owner = frame;
-    bool i420 = frame->format == VideoFrame::Format::I420;
+    auto format = frame->format;
     if (e.video.planes[0] &&
-        (e.video.width != frame->width || e.video.height != frame->height || e.video.i420 != i420))
+        (e.video.width != frame->width || e.video.height != frame->height || e.video.format != format))
         FreeVideo(e.video);
     if (!e.video.planes[0]) {
         // planes of a frame gone by are filled again
         for (auto it = m_spareVideos.begin(); it != m_spareVideos.end(); ++it)
-            if (it->width == frame->width && it->height == frame->height && it->i420 == i420) {
+            if (it->width == frame->width && it->height == frame->height && it->format == format) {
                 e.video = *it;
                 m_spareVideos.erase(it);
                 break;
@@ -214,16 +215,18 @@ const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame) 
     bool fresh = !e.video.planes[0];
     e.video.width = frame->width;
     e.video.height = frame->height;
-    e.video.i420 = i420;
-    int planes = i420 ? 3 : 1;
+    e.video.format = format;
+    e.video.i420 = frame->yuv();
+    e.video.matrix = frame->matrix;
+    e.video.fullRange = frame->fullRange;
+    int planes = frame->yuv() ? 3 : 1;
+    int bpp = frame->yuv() ? frame->bytesPerSample() : 4;
     bool ok = true;
     for (int p = 0; p < planes && ok; ++p) {
         if (fresh)
             e.video.planes[size_t(p)] = NewTexture();
-        int w = p == 0 ? frame->width : (frame->width + 1) / 2;
-        int h = p == 0 ? frame->height : (frame->height + 1) / 2;
-        ok = UploadPlane(e.video.planes[size_t(p)], frame->planes[size_t(p)], frame->strides[size_t(p)], w, h,
-                         !i420, fresh);
+        ok = UploadPlane(e.video.planes[size_t(p)], frame->Plane(p), frame->PlaneBytes(p),
+                         frame->strides[size_t(p)], frame->PlaneWidth(p), frame->PlaneHeight(p), bpp, fresh);
     }
     if (!ok) {
         FreeVideo(e.video);

@@ -25,7 +25,10 @@ struct GpuTarget {
 };
 
 struct GpuVideo {
-    bool i420{true};
+    bool i420{true}; // YUV planes, of `format`
+    VideoFrame::Format format{VideoFrame::Format::I420};
+    VideoFrame::Matrix matrix{VideoFrame::Matrix::Bt601};
+    bool fullRange{false};
     std::array<GLuint, 3> planes{0, 0, 0}; // RGBA: plane 0 only
     int width{0}, height{0};
 };

@@ -499,6 +499,9 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection) {
         std::array<GLuint, 3> textures{0, 0, 0};
         if (const GpuVideo* v = cache->Video(m.videoFrame)) {
             st.mode = v->i420 ? SampleMode::I420 : SampleMode::Rgba;
+            st.matrix = v->matrix;
+            st.fullRange = v->fullRange;
+            st.tenBit = v->format == VideoFrame::Format::I420P10;
             st.flipV = true; // frames keep their rows from the top
             textures = v->planes;
         } else if (GpuTarget* t = cache->Target(m.renderTexture)) {

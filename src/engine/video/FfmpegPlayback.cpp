@@ -48,7 +48,9 @@ struct FfmpegPlayback::Shared {
     bool infoReady{false};
     MediaInfo info;
     std::deque<QueuedFrame> frames;
+    size_t frameBytes{0}; // of `frames`
     int peak{0};
+    size_t peakBytes{0};
     bool eof{false}; // everything of `serial` is decoded
     bool firstOfSerial{false};
     int64_t decoded{0};
@@ -69,13 +71,30 @@ struct FfmpegPlayback::Shared {
     bool HasRoom() const {
         if (!infoReady)
             return true;
-        int n = static_cast<int>(frames.size());
-        bool videoRoom = !info.hasVideo || n < kFramesAhead;
+        bool videoRoom = !info.hasVideo || frames.size() < 2 ||
+                         (frameBytes < kQueueBytesAhead &&
+                          frames.back().frame->time - frames.front().frame->time < kVideoAhead);
+        bool underMax = frames.size() < 3 || frameBytes < kQueueBytesMax;
         bool audioRoom = !info.hasAudio || AudioSeconds() < kAudioAhead;
         bool audioLow = info.hasAudio && AudioSeconds() < kAudioLow;
         // Until the first frame after an open or a seek, audio may run ahead (within bounds) to reach it.
         bool awaiting = !firstOfSerial && AudioSeconds() < 4 * kAudioAhead;
-        return (videoRoom && audioRoom) || ((audioLow || awaiting) && n < kFramesMax);
+        return (videoRoom && audioRoom) || ((audioLow || awaiting) && underMax);
+    }
+
+    void PushFrame(QueuedFrame f) {
+        frameBytes += f.frame->bytes();
+        frames.push_back(std::move(f));
+    }
+    std::shared_ptr<VideoFrame> PopFrame() {
+        auto f = std::move(frames.front().frame);
+        frames.pop_front();
+        frameBytes -= f ? f->bytes() : 0;
+        return f;
+    }
+    void ClearFrames() {
+        frames.clear();
+        frameBytes = 0;
     }
 
     void Pull(int16_t* out, int count) {
@@ -172,13 +191,14 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
             if (frame->time < skipBefore - kSeekTolerance)
                 continue;
             frame->serial = g_frameSerial.fetch_add(1);
-            s.frames.push_back({std::move(frame), serial});
+            s.PushFrame({std::move(frame), serial});
             s.firstOfSerial = true;
-            if (static_cast<int>(s.frames.size()) > FfmpegPlayback::kFramesMax) {
-                s.frames.pop_front();
+            while (s.frames.size() > 2 && s.frameBytes > FfmpegPlayback::kQueueBytesMax) {
+                s.PopFrame();
                 ++s.dropped;
             }
             s.peak = std::max(s.peak, static_cast<int>(s.frames.size()));
+            s.peakBytes = std::max(s.peakBytes, s.frameBytes);
         } else if (step == MediaDecoder::Step::Audio) {
             double length = static_cast<double>(chunk.samples.size()) / kAudioChannels / kAudioRate;
             if (chunk.time + length < skipBefore)
@@ -255,6 +275,7 @@ void FfmpegPlayback::Close() {
     m_frame.reset();
     m_stats = {};
     m_peak = 0;
+    m_peakBytes = 0;
     m_sourceSize = -1;
     m_sourceAvailable = 0;
     m_pendingSeek = -1;
@@ -298,7 +319,7 @@ void FfmpegPlayback::StartSeek(double seconds) {
         m_serial = ++m_shared->serial;
         m_shared->seekPending = true;
         m_shared->seekTarget = seconds;
-        m_shared->frames.clear();
+        m_shared->ClearFrames();
         m_shared->audio.clear();
         m_shared->audioQueued = 0;
         m_shared->audioRead = 0;
@@ -378,6 +399,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         s.events.clear();
         m_stats.decoded = s.decoded;
         m_peak = s.peak;
+        m_peakBytes = s.peakBytes;
 
         m_playing = m_wantPlay && m_ready && !m_failed && !m_finished;
         bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty());
@@ -389,7 +411,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
                 s.audioRead = 0;
             }
         while (!s.frames.empty() && s.frames.front().serial != m_serial)
-            s.frames.pop_front();
+            s.PopFrame();
         if (!s.frames.empty())
             m_newestTime = s.frames.back().frame->time;
         m_eof = s.eof && s.serial == m_serial;
@@ -399,14 +421,12 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         int popped = 0;
         if (m_awaitingFrame && !s.frames.empty()) {
             // The first frame after an open or a seek shows at once, also while paused.
-            shown = std::move(s.frames.front().frame);
-            s.frames.pop_front();
+            shown = s.PopFrame();
             popped = 1;
             m_awaitingFrame = false;
         }
         while (!s.frames.empty() && s.frames.front().frame->time <= m_clock) {
-            shown = std::move(s.frames.front().frame);
-            s.frames.pop_front();
+            shown = s.PopFrame();
             ++popped;
         }
         if (popped > 1)
@@ -486,6 +506,7 @@ PlaybackState FfmpegPlayback::state() const {
     st.hasAudio = m_info.hasAudio;
     st.stats = m_stats;
     st.framesQueuedPeak = m_peak;
+    st.queuedBytesPeak = m_peakBytes;
     if (m_hasMedia && std::isfinite(m_info.duration)) {
         double share = m_sourceSize > 0 ? static_cast<double>(m_sourceAvailable) / m_sourceSize : 1.0;
         st.buffered = {{0, m_info.duration * std::clamp(share, 0.0, 1.0)}};

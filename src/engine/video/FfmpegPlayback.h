@@ -15,9 +15,11 @@ namespace engine::video {
 
 class FfmpegPlayback final : public PlaybackBackend {
 public:
-    // Frames the worker decodes ahead, and the most it keeps while audio runs short.
-    static constexpr int kFramesAhead = 3;
-    static constexpr int kFramesMax = 8;
+    // How far the worker decodes ahead: a span of video, within a budget of bytes; and the most bytes it
+    // keeps while audio runs short. A frame or two always fits, whatever its size.
+    static constexpr double kVideoAhead = 0.2;
+    static constexpr size_t kQueueBytesAhead = size_t(96) << 20;
+    static constexpr size_t kQueueBytesMax = size_t(256) << 20;
 
     struct Config {
         int decoderThreads{0};
@@ -74,6 +76,7 @@ private:
     std::shared_ptr<const VideoFrame> m_frame;
     DecodeStats m_stats;
     int m_peak{0};
+    size_t m_peakBytes{0};
     std::chrono::steady_clock::time_point m_last;
     int64_t m_sourceSize{-1};
     int64_t m_sourceAvailable{0};

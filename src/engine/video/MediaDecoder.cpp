@@ -36,11 +36,69 @@ double Seconds(int64_t ts, AVRational tb) {
     return static_cast<double>(ts) * av_q2d(tb);
 }
 
-void CopyPlane(std::vector<uint8_t>& dst, const uint8_t* src, int srcStride, int width, int height) {
-    dst.resize(static_cast<size_t>(width) * height);
-    for (int y = 0; y < height; ++y)
-        std::memcpy(dst.data() + static_cast<size_t>(y) * width, src + static_cast<ptrdiff_t>(y) * srcStride,
-                    width);
+VideoFrame::Matrix MatrixOf(const AVFrame& f) {
+    switch (f.colorspace) {
+    case AVCOL_SPC_BT709:
+        return VideoFrame::Matrix::Bt709;
+    case AVCOL_SPC_BT2020_NCL:
+    case AVCOL_SPC_BT2020_CL:
+        return VideoFrame::Matrix::Bt2020;
+    case AVCOL_SPC_BT470BG:
+    case AVCOL_SPC_SMPTE170M:
+    case AVCOL_SPC_FCC:
+    case AVCOL_SPC_SMPTE240M:
+        return VideoFrame::Matrix::Bt601;
+    default:
+        // Untagged: HD and larger pictures are made for BT.709 screens, smaller ones are SD video.
+        if (f.color_primaries == AVCOL_PRI_BT2020)
+            return VideoFrame::Matrix::Bt2020;
+        return f.width >= 1280 || f.height > 576 ? VideoFrame::Matrix::Bt709 : VideoFrame::Matrix::Bt601;
+    }
+}
+
+// The decoder's picture as a frame: 8- and 10-bit 4:2:0 keep the decoder's own buffers (a new
+// reference, no copy); other layouts are converted to 8-bit 4:2:0. Null when they cannot be.
+std::shared_ptr<VideoFrame> MakeFrame(const AVFrame& f, SwsContext*& sws) {
+    auto out = std::make_shared<VideoFrame>();
+    out->width = f.width;
+    out->height = f.height;
+    out->matrix = MatrixOf(f);
+    auto fmt = static_cast<AVPixelFormat>(f.format);
+    out->fullRange = f.color_range == AVCOL_RANGE_JPEG || fmt == AV_PIX_FMT_YUVJ420P;
+    bool eight = fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P;
+    if ((eight || fmt == AV_PIX_FMT_YUV420P10LE) && f.buf[0]) {
+        AVFrame* ref = av_frame_clone(&f);
+        if (!ref)
+            return nullptr;
+        std::shared_ptr<AVFrame> held(ref, [](AVFrame* p) { av_frame_free(&p); });
+        out->format = eight ? VideoFrame::Format::I420 : VideoFrame::Format::I420P10;
+        for (int i = 0; i < 3; ++i) {
+            if (ref->linesize[i] <= 0) // rows bottom-up: not a layout the upload takes
+                return nullptr;
+            out->data[size_t(i)] = ref->data[i];
+            out->strides[size_t(i)] = ref->linesize[i];
+        }
+        out->buffers = std::move(held);
+        return out;
+    }
+    sws = sws_getCachedContext(sws, f.width, f.height, fmt, f.width, f.height, AV_PIX_FMT_YUV420P,
+                               SWS_BILINEAR, nullptr, nullptr, nullptr);
+    if (!sws)
+        return nullptr;
+    // Keep the levels as they are: the shader applies the frame's range.
+    const int* coefs = sws_getCoefficients(SWS_CS_DEFAULT);
+    int range = out->fullRange ? 1 : 0;
+    sws_setColorspaceDetails(sws, coefs, range, coefs, range, 0, 1 << 16, 1 << 16);
+    out->format = VideoFrame::Format::I420;
+    int cw = (f.width + 1) / 2, ch = (f.height + 1) / 2;
+    out->strides = {f.width, cw, cw};
+    for (int i = 0; i < 3; ++i)
+        out->planes[size_t(i)].resize(static_cast<size_t>(out->strides[size_t(i)]) *
+                                      (i == 0 ? f.height : ch));
+    uint8_t* dst[4] = {out->planes[0].data(), out->planes[1].data(), out->planes[2].data(), nullptr};
+    int dstStride[4] = {out->strides[0], out->strides[1], out->strides[2], 0};
+    sws_scale(sws, f.data, f.linesize, 0, f.height, dst, dstStride);
+    return out;
 }
 
 // Why a stream's header is refused: a picture larger than the player takes, or absurd audio.
@@ -320,29 +378,10 @@ bool MediaDecoder::ReceiveVideo() {
             m_info.width = f->width;
             m_info.height = f->height;
         }
-        auto out = std::make_shared<VideoFrame>();
-        out->format = VideoFrame::Format::I420;
-        out->width = f->width;
-        out->height = f->height;
-        int cw = (f->width + 1) / 2, ch = (f->height + 1) / 2;
-        out->strides = {f->width, cw, cw};
-        auto fmt = static_cast<AVPixelFormat>(f->format);
-        if (fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P) {
-            CopyPlane(out->planes[0], f->data[0], f->linesize[0], f->width, f->height);
-            CopyPlane(out->planes[1], f->data[1], f->linesize[1], cw, ch);
-            CopyPlane(out->planes[2], f->data[2], f->linesize[2], cw, ch);
-        } else {
-            d.sws = sws_getCachedContext(d.sws, f->width, f->height, fmt, f->width, f->height,
-                                         AV_PIX_FMT_YUV420P, SWS_BILINEAR, nullptr, nullptr, nullptr);
-            if (!d.sws) {
-                av_frame_unref(f);
-                return Fail(PlayerError::DecodeFailed, "cannot convert the picture format");
-            }
-            for (int i = 0; i < 3; ++i)
-                out->planes[i].resize(static_cast<size_t>(out->strides[i]) * (i == 0 ? f->height : ch));
-            uint8_t* dst[4] = {out->planes[0].data(), out->planes[1].data(), out->planes[2].data(), nullptr};
-            int dstStride[4] = {out->strides[0], out->strides[1], out->strides[2], 0};
-            sws_scale(d.sws, f->data, f->linesize, 0, f->height, dst, dstStride);
+        auto out = MakeFrame(*f, d.sws);
+        if (!out) {
+            av_frame_unref(f);
+            return Fail(PlayerError::DecodeFailed, "cannot convert the picture format");
         }
         int64_t ts = f->best_effort_timestamp;
         AVStream* st = d.fmt->streams[d.videoIndex];

@@ -35,6 +35,7 @@ struct PlaybackState {
     bool hasAudio{false};
     DecodeStats stats;
     int framesQueuedPeak{0};
+    size_t queuedBytesPeak{0}; // the most the decoded-frame queue held
 };
 
 // Opens the stream a location names; http(s) locations come from the media cache. Null with the

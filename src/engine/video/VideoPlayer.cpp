@@ -163,6 +163,9 @@ DecodeStats VideoPlayer::stats() const {
 int VideoPlayer::framesQueuedPeak() const {
     return State().framesQueuedPeak;
 }
+size_t VideoPlayer::queuedBytesPeak() const {
+    return State().queuedBytesPeak;
+}
 std::shared_ptr<const VideoFrame> VideoPlayer::currentFrame() const {
     return m_backend && m_open ? m_backend->frame() : nullptr;
 }

@@ -62,6 +62,7 @@ public:
     DecodeStats stats() const;
     // Most frames the decoder held ahead at once since the open.
     int framesQueuedPeak() const;
+    size_t queuedBytesPeak() const;
     // The frame displays show now; null until the first frame of the open media.
     std::shared_ptr<const VideoFrame> currentFrame() const;
     PlayerError lastError() const { return m_error; }
