@@ -41,9 +41,23 @@ uniform vec3 uYuvOffset;
 uniform vec3 uYuvScale;
 uniform bool uTwoBytes;
 out vec4 fragColor;
+float Code16(vec4 c) {
+    return (c.r + c.g * 256.0) * 255.0;
+}
+// Two-byte samples are fetched as they stand and filtered here: a GPU filters each byte with 8 bits
+// of precision, which would break the high byte between texels.
 float Code(sampler2D s, vec2 t) {
-    vec4 c = texture(s, t);
-    return uTwoBytes ? (c.r + c.g * 256.0) * 255.0 : c.r * 255.0;
+    if (!uTwoBytes)
+        return texture(s, t).r * 255.0;
+    ivec2 size = textureSize(s, 0);
+    vec2 p = t * vec2(size) - 0.5;
+    vec2 f = fract(p);
+    ivec2 i = ivec2(floor(p)), hi = size - 1;
+    float a = Code16(texelFetch(s, clamp(i, ivec2(0), hi), 0));
+    float b = Code16(texelFetch(s, clamp(i + ivec2(1, 0), ivec2(0), hi), 0));
+    float c = Code16(texelFetch(s, clamp(i + ivec2(0, 1), ivec2(0), hi), 0));
+    float d = Code16(texelFetch(s, clamp(i + ivec2(1, 1), ivec2(0), hi), 0));
+    return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
 }
 vec3 Yuv(vec2 t) {
     vec3 code = vec3(Code(uTex0, t), Code(uTex1, t), Code(uTex2, t));

@@ -30,8 +30,7 @@ GLuint NewTexture() {
 }
 
 // A plane as rows of a texture: one byte a texel (R8), two (RG8: a 16-bit sample's low and high byte,
-// put together again in the shader, which filters exactly since both bytes interpolate linearly) or
-// four (RGBA8). False when the plane is too short.
+// put together and filtered in the shader) or four (RGBA8). False when the plane is too short.
 bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int width, int height, int bpp,
                  bool fresh) {
     if (!data || width <= 0 || height <= 0 || stride < width * bpp || stride % bpp != 0 ||
@@ -43,7 +42,7 @@ bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int w
     GLenum format = bpp == 4 ? GL_RGBA : bpp == 2 ? GL_RG : GL_RED;
     GLenum internal = bpp == 4 ? GL_RGBA8 : bpp == 2 ? GL_RG8 : GL_R8;
     if (fresh) {
-        SetFilter(FilterMode::Bilinear, false);
+        SetFilter(bpp == 2 ? FilterMode::Point : FilterMode::Bilinear, false);
         glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, format, GL_UNSIGNED_BYTE, data);
     } else {
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
