@@ -109,6 +109,7 @@ void Items(const SceneObject& o, const std::string& indent, std::string& out) {
 std::string Video(const engine::video::VideoPlayer& p, bool times) {
     std::string state = p.lastError() != engine::video::PlayerError::None ? "error"
                         : p.isStalled()                                   ? "stalled"
+                        : p.isPlaying() && p.stats().behind               ? "playing behind"
                         : p.isPlaying()                                   ? "playing"
                         : p.isFinished()                                  ? "finished"
                         : p.currentFrame()                                ? "paused"

@@ -126,6 +126,11 @@ TEST(ScreenText, ShowsAPlayingVideosPositionInWholeSeconds) {
     EXPECT_NE(screen.Take().find("video /clips/logo.mp4 1 / 3 s playing [Logo]\n"), std::string::npos);
     world.RunFrames(1);
     EXPECT_FALSE(screen.TakeIfChanged());
+    // a player whose decoder cannot keep up says so
+    playback->scripted.stats.behind = true;
+    world.RunFrames(1);
+    EXPECT_NE(screen.Take().find("1 / 3 s playing behind [Logo]"), std::string::npos);
+    playback->scripted.stats.behind = false;
     player->Pause();
     world.RunFrames(1);
     EXPECT_NE(screen.Take().find("1 / 3 s paused"), std::string::npos);

@@ -7,13 +7,17 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 namespace vidtest {
 namespace {
 
+using engine::video::ByteSource;
 using engine::video::PathKind;
 using engine::video::PlayerError;
 
@@ -175,6 +179,75 @@ TEST(Player, BadInputEndsInTheErrorEventWithALogLine) {
 }
 
 // Closing or destroying a player while its worker decodes ends the worker at once.
+// A disk that turns slower than the video needs once `slow` is set: each read brings half of what
+// 10 ms of the clip take, after a 10 ms pause. It never says it waits, so the player is late, not stalled.
+class SlowSource final : public engine::video::ByteSource {
+public:
+    SlowSource(std::shared_ptr<ByteSource> inner, int64_t bytesPerRead,
+               std::shared_ptr<std::atomic<bool>> slow)
+        : m_inner(std::move(inner)), m_bytesPerRead(bytesPerRead), m_slow(std::move(slow)) {}
+    int64_t Read(int64_t offset, uint8_t* out, int64_t n) override {
+        if (*m_slow) {
+            for (int i = 0; i < 10 && !m_cancelled; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            n = std::min(n, m_bytesPerRead);
+        }
+        return m_cancelled ? -1 : m_inner->Read(offset, out, n);
+    }
+    int64_t Size() override { return m_inner->Size(); }
+    int64_t Available() override { return m_inner->Available(); }
+    void Cancel() override { m_cancelled = true; }
+
+private:
+    std::shared_ptr<ByteSource> m_inner;
+    int64_t m_bytesPerRead;
+    std::shared_ptr<std::atomic<bool>> m_slow;
+    std::atomic<bool> m_cancelled{false};
+};
+
+// A decoder that cannot keep up: the clock still runs in real time (the sound runs dry and real time
+// takes over), what comes too late is dropped or shown late and counted, and the player says it is behind.
+TEST(Player, KeepsRealTimeWhenTheDecoderFallsBehind) {
+    const std::string clip = ClipPath(Clip::Big); // 10 s
+    auto slow = std::make_shared<std::atomic<bool>>(false);
+    int64_t perRead = std::max<int64_t>(64, static_cast<int64_t>(ReadFile(clip).size()) / 10 / 100 / 2);
+    engine::video::FfmpegPlayback::Config config;
+    config.decoderThreads = 1;
+    config.audio = engine::video::AudioOutputKind::Silent;
+    config.openSource = [&](const std::string& location, std::string* error) -> std::shared_ptr<ByteSource> {
+        auto file = engine::video::OpenFileSource(location, error);
+        return file ? std::make_shared<SlowSource>(file, perRead, slow) : nullptr;
+    };
+    engine::video::FfmpegPlayback playback(config);
+    playback.Open(clip, true);
+    using Clock = std::chrono::steady_clock;
+    std::vector<engine::video::BackendEvent> events;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!playback.frame() && Clock::now() < deadline) {
+        playback.Update(events);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(playback.frame());
+    *slow = true;
+    auto t0 = Clock::now();
+    double p0 = playback.state().position;
+    bool saidBehind = false;
+    double lag = 0;
+    while (Clock::now() - t0 < std::chrono::milliseconds(3000)) {
+        playback.Update(events);
+        saidBehind |= playback.state().stats.behind;
+        lag = std::max(lag, playback.state().stats.lag);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    auto st = playback.state();
+    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
+    EXPECT_NEAR(st.position - p0, wall, 0.1 * wall) << "the clock runs in real time";
+    EXPECT_TRUE(saidBehind);
+    EXPECT_GT(st.stats.dropped + st.stats.late, 0);
+    EXPECT_GT(lag, 0.1);
+    EXPECT_FALSE(st.stalled);
+}
+
 TEST(Player, CloseAndDestroyWhileDecodingAreSafe) {
     PlayerFixture f(true);
     f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::H264Aac), true);

@@ -42,6 +42,8 @@ struct FfmpegPlayback::Shared {
     uint64_t serial{0};
     bool seekPending{false};
     double seekTarget{0};
+    bool lagging{false};       // the decoder trails the clock: skip what can be skipped
+    double audioSkipBefore{0}; // audio that starved is left out up to the clock
 
     // worker -> main thread
     std::vector<BackendEvent> events;
@@ -104,13 +106,28 @@ struct FfmpegPlayback::Shared {
             std::lock_guard lock(mutex);
             while (audioPlaying && done < want && !audio.empty()) {
                 auto& front = audio.front();
-                if (front.serial != serial) {
+                double length = static_cast<double>(front.chunk.samples.size()) / kAudioChannels / kAudioRate;
+                if (front.serial != serial || front.chunk.time + length <= audioSkipBefore) {
                     audioQueued -= static_cast<int64_t>(front.chunk.samples.size() - audioRead);
                     audio.pop_front();
                     audioRead = 0;
                     continue;
                 }
                 const auto& s = front.chunk.samples;
+                if (front.chunk.time < audioSkipBefore) {
+                    size_t skip = static_cast<size_t>((audioSkipBefore - front.chunk.time) * kAudioRate) *
+                                  kAudioChannels;
+                    skip = std::min(skip, s.size());
+                    if (skip > audioRead) {
+                        audioQueued -= static_cast<int64_t>(skip - audioRead);
+                        audioRead = skip;
+                    }
+                    if (audioRead == s.size()) {
+                        audio.pop_front();
+                        audioRead = 0;
+                        continue;
+                    }
+                }
                 size_t n = std::min(want - done, s.size() - audioRead);
                 float gain = muted ? 0.f : volume;
                 for (size_t i = 0; i < n; ++i)
@@ -160,8 +177,10 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
         s.events.push_back({PlayerEvent::MetaDataReady, PlayerError::None, {}});
     }
     bool readySent = false;
+    bool skipping = false;
     uint64_t serial = 0;
     double skipBefore = -1;
+    int64_t lastNumber = -1;
     std::shared_ptr<VideoFrame> frame;
     AudioChunk chunk;
     for (;;) {
@@ -170,10 +189,15 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
             s.wake.wait(lock, [&] { return s.stop || s.seekPending || (!s.eof && s.HasRoom()); });
             if (s.stop)
                 return;
+            if (s.lagging != skipping) {
+                skipping = s.lagging;
+                decoder.SkipNonReferenceFrames(skipping);
+            }
             if (s.seekPending) {
                 s.seekPending = false;
                 serial = s.serial;
                 skipBefore = s.seekTarget;
+                lastNumber = -1;
                 lock.unlock();
                 if (!decoder.Seek(skipBefore) && !s.stop)
                     Log::Warning("[Video]: seek to " + std::to_string(skipBefore) + " s failed");
@@ -190,6 +214,10 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
             ++s.decoded;
             if (frame->time < skipBefore - kSeekTolerance)
                 continue;
+            // frames the decoder skipped to catch up were never shown either
+            if (lastNumber >= 0 && frame->frameNumber > lastNumber + 1)
+                s.dropped += frame->frameNumber - lastNumber - 1;
+            lastNumber = frame->frameNumber;
             frame->serial = g_frameSerial.fetch_add(1);
             s.PushFrame({std::move(frame), serial});
             s.firstOfSerial = true;
@@ -276,6 +304,7 @@ void FfmpegPlayback::Close() {
     m_stats = {};
     m_peak = 0;
     m_peakBytes = 0;
+    m_trailingFor = 0;
     m_sourceSize = -1;
     m_sourceAvailable = 0;
     m_pendingSeek = -1;
@@ -325,6 +354,8 @@ void FfmpegPlayback::StartSeek(double seconds) {
         m_shared->audioRead = 0;
         m_shared->audioClock = seconds;
         m_shared->audioClockValid = false;
+        m_shared->audioSkipBefore = 0;
+        m_shared->lagging = false;
         m_shared->eof = false;
         m_shared->firstOfSerial = false;
     }
@@ -353,14 +384,12 @@ void FfmpegPlayback::SetRate(double rate) {
     m_rate = std::clamp(rate, 0.0, 1000.0);
 }
 
-double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime, double newest, bool eof) {
-    if (!m_playing || m_awaitingFrame)
+double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime) {
+    if (!m_playing || m_awaitingFrame || m_stalled)
         return m_clock;
+    // Sound sets the pace where it plays; otherwise real time does. A slow decoder never slows the
+    // clock: what it cannot deliver in time is dropped instead.
     double clock = audioClock ? audioTime : m_clock + dt * m_rate;
-    // Never run ahead of what the decoder has delivered: a slow decoder slows the clock instead of
-    // skipping everything it has not made yet.
-    if (!eof && newest >= 0 && m_info.frameRate > 0)
-        clock = std::min(clock, newest + 1 / m_info.frameRate);
     return std::max(clock, m_clock);
 }
 
@@ -402,7 +431,9 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         m_peakBytes = s.peakBytes;
 
         m_playing = m_wantPlay && m_ready && !m_failed && !m_finished;
-        bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty());
+        // Audio that ran dry (the decoder is late) leaves the clock to real time until it comes back.
+        bool audioStarved = s.audioClockValid && s.audio.empty() && !s.eof;
+        bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty()) && !audioStarved;
         s.audioPlaying = m_playing && m_rate == 1 && !m_awaitingFrame;
         if (m_rate != 1)
             while (!s.audio.empty() && s.audio.front().chunk.time < m_clock) {
@@ -415,7 +446,9 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         if (!s.frames.empty())
             m_newestTime = s.frames.back().frame->time;
         m_eof = s.eof && s.serial == m_serial;
-        m_clock = AdvanceClock(dt, audioClock && s.audioClockValid, s.audioClock, m_newestTime, m_eof);
+        m_clock = AdvanceClock(dt, audioClock && s.audioClockValid, s.audioClock);
+        if (audioStarved && m_playing)
+            s.audioSkipBefore = m_clock;
 
         std::shared_ptr<VideoFrame> shown;
         int popped = 0;
@@ -432,11 +465,21 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         if (popped > 1)
             m_stats.dropped += popped - 1;
         m_stats.dropped += std::exchange(s.dropped, 0);
+        double interval = m_info.frameRate > 0 ? 1 / m_info.frameRate : 0.04;
         if (shown) {
-            if (m_info.frameRate > 0 && shown->time < m_clock - 1.5 / m_info.frameRate)
+            if (shown->time < m_clock - 1.5 * interval)
                 ++m_stats.late;
             m_frame = std::move(shown);
         }
+        // Behind: the newest picture the decoder made trails the clock by more than two frames, for
+        // more than half a second on end.
+        double newest = !s.frames.empty() ? s.frames.back().frame->time : m_frame ? m_frame->time : m_clock;
+        bool trailing = m_playing && m_info.hasVideo && !m_eof && !m_awaitingFrame && !m_stalled &&
+                        newest < m_clock - 2 * interval;
+        m_trailingFor = trailing ? m_trailingFor + dt : 0;
+        m_stats.behind = m_trailingFor > 0.5;
+        m_stats.lag = m_frame && m_playing ? std::max(0.0, m_clock - m_frame->time - interval) : 0;
+        s.lagging = trailing;
         if (!m_info.hasVideo && m_awaitingFrame && s.firstOfSerial)
             m_awaitingFrame = false;
 

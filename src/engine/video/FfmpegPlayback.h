@@ -48,7 +48,7 @@ public:
 
 private:
     void StartSeek(double seconds);
-    double AdvanceClock(double dt, bool audioClock, double audioTime, double newest, bool eof);
+    double AdvanceClock(double dt, bool audioClock, double audioTime);
 
     Config m_config;
     std::shared_ptr<Shared> m_shared;
@@ -77,6 +77,7 @@ private:
     DecodeStats m_stats;
     int m_peak{0};
     size_t m_peakBytes{0};
+    double m_trailingFor{0}; // seconds the decoder has trailed the clock on end
     std::chrono::steady_clock::time_point m_last;
     int64_t m_sourceSize{-1};
     int64_t m_sourceAvailable{0};

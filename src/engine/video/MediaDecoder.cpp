@@ -538,6 +538,11 @@ bool MediaDecoder::Seek(double seconds) {
     return true;
 }
 
+void MediaDecoder::SkipNonReferenceFrames(bool skip) {
+    if (m_impl->video)
+        m_impl->video->skip_frame = skip ? AVDISCARD_NONREF : AVDISCARD_DEFAULT;
+}
+
 ProbeResult ProbeMedia(const uint8_t* data, size_t size, int maxFrames) {
     ProbeResult result;
     MediaDecoder decoder;

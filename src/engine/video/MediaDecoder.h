@@ -66,6 +66,8 @@ public: // The largest picture a VR camera makes (8K by 4K); anything larger is 
     Step Next(std::shared_ptr<VideoFrame>& frame, AudioChunk& audio);
     // Moves to the key frame at or before the time; frames before it are the caller's to skip.
     bool Seek(double seconds);
+    // While on, frames no other frame refers to are not decoded at all (to catch up with the clock).
+    void SkipNonReferenceFrames(bool skip);
 
     PlayerError errorCode() const { return m_errorCode; }
     const std::string& error() const { return m_error; }
