@@ -34,6 +34,8 @@ public:
     // Sampled in this order of preference: the video frame, the render texture, the texture; none
     // means the tint alone.
     std::shared_ptr<const VideoFrame> videoFrame;
+    // The frame due after it, if known: written into textures ahead of its time.
+    std::shared_ptr<const VideoFrame> nextVideoFrame;
     std::shared_ptr<RenderTexture> renderTexture;
     std::shared_ptr<Texture2D> mainTexture;
     // uv' = uv * scale + offset

@@ -54,7 +54,29 @@ bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int w
 
 } // namespace
 
+bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bool fresh) {
+    int count = frame.yuv() ? 3 : 1;
+    int bpp = frame.yuv() ? frame.bytesPerSample() : 4;
+    for (int p = 0; p < count; ++p) {
+        if (!planes[size_t(p)]) {
+            planes[size_t(p)] = NewTexture();
+            fresh = true;
+        }
+        if (!UploadPlane(planes[size_t(p)], frame.Plane(p), frame.PlaneBytes(p), frame.strides[size_t(p)],
+                         frame.PlaneWidth(p), frame.PlaneHeight(p), bpp, fresh))
+            return false;
+    }
+    return true;
+}
+
+GpuCache::GpuCache(int maxTextureSize)
+    : m_maxTextureSize(maxTextureSize), m_uploader(VideoUploader::Create()) {}
+
 GpuCache::~GpuCache() {
+    for (auto& [k, e] : m_videos)
+        if (e.job)
+            Adopt(e);
+    m_uploader.reset();
     for (auto& [k, e] : m_textures)
         glDeleteTextures(1, &e.id);
     for (auto& [k, e] : m_targets)
@@ -62,7 +84,7 @@ GpuCache::~GpuCache() {
     for (auto& [k, e] : m_videos)
         FreeVideo(e.video);
     for (auto& v : m_spareVideos)
-        FreeVideo(v);
+        FreeSpare(v);
     FreeTarget(m_screen);
 }
 
@@ -190,48 +212,77 @@ void GpuCache::FreeVideo(GpuVideo& v) {
     v = GpuVideo{};
 }
 
-const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame) {
-    if (!frame || !Fits(frame->width, frame->height))
-        return nullptr;
-    auto& e = m_videos[frame.get()];
-    e.used = true;
-    if (e.owner.lock() == frame && e.video.planes[0])
-        return &e.video;
+void GpuCache::FreeSpare(SpareVideo& v) {
+    if (v.reusable)
+        glDeleteSync(v.reusable);
+    FreeVideo(v.video);
+}
+
+// The upload of the entry's frame is done (waiting for it when it is not), its planes are the entry's.
+void GpuCache::Adopt(VideoEntry& e) {
+    auto job = std::move(e.job);
+    bool ok = m_uploader->Finish(*job);
+    e.video.planes = job->planes;
+    if (!ok)
+        FreeVideo(e.video);
+}
+
+// Fills the entry's planes with the frame: on the upload thread where there is one, else here.
+void GpuCache::StartUpload(VideoEntry& e, const std::shared_ptr<const VideoFrame>& frame) {
+    if (e.job)
+        Adopt(e);
     e.owner = frame;
     auto format = frame->format;
     if (e.video.planes[0] &&
         (e.video.width != frame->width || e.video.height != frame->height || e.video.format != format))
         FreeVideo(e.video);
+    GLsync reusable = nullptr;
     if (!e.video.planes[0]) {
         // planes of a frame gone by are filled again
         for (auto it = m_spareVideos.begin(); it != m_spareVideos.end(); ++it)
-            if (it->width == frame->width && it->height == frame->height && it->format == format) {
-                e.video = *it;
+            if (it->video.width == frame->width && it->video.height == frame->height &&
+                it->video.format == format) {
+                e.video = it->video;
+                reusable = it->reusable;
                 m_spareVideos.erase(it);
                 break;
             }
     }
-    bool fresh = !e.video.planes[0];
     e.video.width = frame->width;
     e.video.height = frame->height;
     e.video.format = format;
     e.video.i420 = frame->yuv();
     e.video.matrix = frame->matrix;
     e.video.fullRange = frame->fullRange;
-    int planes = frame->yuv() ? 3 : 1;
-    int bpp = frame->yuv() ? frame->bytesPerSample() : 4;
-    bool ok = true;
-    for (int p = 0; p < planes && ok; ++p) {
-        if (fresh)
-            e.video.planes[size_t(p)] = NewTexture();
-        ok = UploadPlane(e.video.planes[size_t(p)], frame->Plane(p), frame->PlaneBytes(p),
-                         frame->strides[size_t(p)], frame->PlaneWidth(p), frame->PlaneHeight(p), bpp, fresh);
+    if (m_uploader) {
+        e.job = m_uploader->Submit(frame, e.video.planes, reusable);
+        return;
     }
-    if (!ok) {
+    if (reusable)
+        glDeleteSync(reusable);
+    if (!WriteVideoPlanes(e.video.planes, *frame, false))
         FreeVideo(e.video);
+}
+
+const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame) {
+    if (!frame || !Fits(frame->width, frame->height))
         return nullptr;
-    }
-    return &e.video;
+    auto& e = m_videos[frame.get()];
+    e.used = true;
+    if (e.owner.lock() != frame)
+        StartUpload(e, frame);
+    if (e.job)
+        Adopt(e);
+    return e.video.planes[0] ? &e.video : nullptr;
+}
+
+void GpuCache::Prefetch(const std::shared_ptr<const VideoFrame>& frame) {
+    if (!m_uploader || !frame || !Fits(frame->width, frame->height))
+        return;
+    auto& e = m_videos[frame.get()];
+    e.used = true;
+    if (e.owner.lock() != frame)
+        StartUpload(e, frame);
 }
 
 void GpuCache::EndFrame() {
@@ -253,8 +304,12 @@ void GpuCache::EndFrame() {
     }
     for (auto it = m_videos.begin(); it != m_videos.end();) {
         if (!it->second.used || it->second.owner.expired()) {
+            if (it->second.job)
+                Adopt(it->second);
+            // draws of this frame may still read the planes: the next upload into them waits for this
             if (it->second.video.planes[0] && m_spareVideos.size() < 8)
-                m_spareVideos.push_back(it->second.video);
+                m_spareVideos.push_back(
+                    {it->second.video, m_uploader ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr});
             else
                 FreeVideo(it->second.video);
             it = m_videos.erase(it);

@@ -6,6 +6,7 @@
 #include "engine/media/RenderTexture.h"
 #include "engine/media/Texture2D.h"
 #include "engine/media/VideoFrame.h"
+#include "engine/render/VideoUploader.h"
 
 #include <GLES3/gl3.h>
 
@@ -35,7 +36,7 @@ struct GpuVideo {
 
 class GpuCache final {
 public:
-    explicit GpuCache(int maxTextureSize) : m_maxTextureSize(maxTextureSize) {}
+    explicit GpuCache(int maxTextureSize);
     ~GpuCache();
     GpuCache(const GpuCache&) = delete;
     GpuCache& operator=(const GpuCache&) = delete;
@@ -46,6 +47,8 @@ public:
     GpuTarget* Target(const std::shared_ptr<RenderTexture>& texture);
     // Null for a frame without planes.
     const GpuVideo* Video(const std::shared_ptr<const VideoFrame>& frame);
+    // Starts writing a frame due soon into its textures, off this thread where it can.
+    void Prefetch(const std::shared_ptr<const VideoFrame>& frame);
     // The screen's picture, remade at a new size.
     GpuTarget& Screen(int width, int height);
 
@@ -73,16 +76,25 @@ private:
         std::weak_ptr<const VideoFrame> owner;
         GpuVideo video;
         bool used{false};
+        std::shared_ptr<VideoUploader::Job> job; // its planes are being written
+    };
+    struct SpareVideo {
+        GpuVideo video;
+        GLsync reusable{nullptr};
     };
     bool Fits(int w, int h) const { return w > 0 && h > 0 && w <= m_maxTextureSize && h <= m_maxTextureSize; }
     void Upload(TextureEntry& e, const Texture2D& t);
     void FreeVideo(GpuVideo& v);
+    void FreeSpare(SpareVideo& v);
+    void StartUpload(VideoEntry& e, const std::shared_ptr<const VideoFrame>& frame);
+    void Adopt(VideoEntry& e);
 
     int m_maxTextureSize;
     std::map<const Texture2D*, TextureEntry> m_textures;
     std::map<const RenderTexture*, TargetEntry> m_targets;
     std::map<const VideoFrame*, VideoEntry> m_videos;
-    std::vector<GpuVideo> m_spareVideos;
+    std::vector<SpareVideo> m_spareVideos;
+    std::unique_ptr<VideoUploader> m_uploader;
     GpuTarget m_screen;
     std::vector<uint8_t> m_scratch;
 };

@@ -301,6 +301,7 @@ void FfmpegPlayback::Close() {
     m_serial = 0;
     m_awaitingFrame = true;
     m_frame.reset();
+    m_next.reset();
     m_stats = {};
     m_peak = 0;
     m_peakBytes = 0;
@@ -469,6 +470,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         if (shown) {
             if (shown->time < m_clock - 1.5 * interval)
                 ++m_stats.late;
+            ++m_stats.shown;
             m_frame = std::move(shown);
         }
         // Behind: the newest picture the decoder made trails the clock by more than two frames, for
@@ -480,6 +482,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         m_stats.behind = m_trailingFor > 0.5;
         m_stats.lag = m_frame && m_playing ? std::max(0.0, m_clock - m_frame->time - interval) : 0;
         s.lagging = trailing;
+        m_next = !s.frames.empty() && s.frames.front().serial == m_serial ? s.frames.front().frame : nullptr;
         if (!m_info.hasVideo && m_awaitingFrame && s.firstOfSerial)
             m_awaitingFrame = false;
 

@@ -43,6 +43,7 @@ public:
     void Update(std::vector<BackendEvent>& events) override;
     PlaybackState state() const override;
     std::shared_ptr<const VideoFrame> frame() const override { return m_frame; }
+    std::shared_ptr<const VideoFrame> nextFrame() const override { return m_next; }
 
     struct Shared;
 
@@ -74,6 +75,7 @@ private:
     uint64_t m_serial{0};
     bool m_awaitingFrame{true};
     std::shared_ptr<const VideoFrame> m_frame;
+    std::shared_ptr<const VideoFrame> m_next;
     DecodeStats m_stats;
     int m_peak{0};
     size_t m_peakBytes{0};

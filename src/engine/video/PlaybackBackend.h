@@ -62,6 +62,8 @@ public:
     virtual PlaybackState state() const = 0;
     // The frame due now; null until the first one.
     virtual std::shared_ptr<const VideoFrame> frame() const = 0;
+    // The frame due after it, when already decoded.
+    virtual std::shared_ptr<const VideoFrame> nextFrame() const { return nullptr; }
 };
 
 } // namespace engine::video

@@ -91,6 +91,8 @@ void VideoDisplay::SetDefaultTexture(std::shared_ptr<Texture2D> texture) {
 }
 
 void VideoDisplay::LateUpdate() {
+    if (auto mat = material())
+        mat->nextVideoFrame = player ? player->nextFrame() : nullptr;
     Show(player ? player->currentFrame() : nullptr);
 }
 

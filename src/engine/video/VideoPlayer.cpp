@@ -166,6 +166,9 @@ int VideoPlayer::framesQueuedPeak() const {
 size_t VideoPlayer::queuedBytesPeak() const {
     return State().queuedBytesPeak;
 }
+std::shared_ptr<const VideoFrame> VideoPlayer::nextFrame() const {
+    return m_backend && m_open ? m_backend->nextFrame() : nullptr;
+}
 std::shared_ptr<const VideoFrame> VideoPlayer::currentFrame() const {
     return m_backend && m_open ? m_backend->frame() : nullptr;
 }

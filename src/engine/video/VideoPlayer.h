@@ -65,6 +65,7 @@ public:
     size_t queuedBytesPeak() const;
     // The frame displays show now; null until the first frame of the open media.
     std::shared_ptr<const VideoFrame> currentFrame() const;
+    std::shared_ptr<const VideoFrame> nextFrame() const;
     PlayerError lastError() const { return m_error; }
     const std::string& lastErrorMessage() const { return m_errorMessage; }
 

@@ -1,0 +1,123 @@
+#include "engine/render/VideoUploader.h"
+
+#include "engine/core/Log.h"
+
+#include <EGL/egl.h>
+#include <EGL/eglext.h>
+
+#include <cstring>
+
+namespace engine {
+
+std::unique_ptr<VideoUploader> VideoUploader::Create() {
+    auto up = Make();
+    if (!up)
+        Log::Info("[Render]: no second GL context to share textures with; video frames upload on the main thread");
+    return up;
+}
+
+std::unique_ptr<VideoUploader> VideoUploader::Make() {
+    EGLDisplay display = eglGetCurrentDisplay();
+    EGLContext share = eglGetCurrentContext();
+    if (display == EGL_NO_DISPLAY || share == EGL_NO_CONTEXT)
+        return nullptr;
+    const char* exts = eglQueryString(display, EGL_EXTENSIONS);
+    if (!exts || !std::strstr(exts, "EGL_KHR_surfaceless_context"))
+        return nullptr;
+    EGLint id = 0;
+    EGLConfig config = EGL_NO_CONFIG_KHR;
+    if (eglQueryContext(display, share, EGL_CONFIG_ID, &id) && id > 0) {
+        const EGLint attrs[] = {EGL_CONFIG_ID, id, EGL_NONE};
+        EGLint count = 0;
+        if (!eglChooseConfig(display, attrs, &config, 1, &count) || count < 1)
+            config = EGL_NO_CONFIG_KHR;
+    }
+    const EGLint contextAttrs[] = {EGL_CONTEXT_MAJOR_VERSION, 3, EGL_CONTEXT_MINOR_VERSION, 0, EGL_NONE};
+    EGLContext context = eglCreateContext(display, config, share, contextAttrs);
+    if (context == EGL_NO_CONTEXT)
+        return nullptr;
+    auto up = std::unique_ptr<VideoUploader>(new VideoUploader());
+    up->m_display = display;
+    up->m_context = context;
+    up->m_thread = std::thread([u = up.get()] { u->Run(); });
+    return up;
+}
+
+VideoUploader::~VideoUploader() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stop = true;
+    }
+    m_wake.notify_all();
+    if (m_thread.joinable())
+        m_thread.join();
+    for (auto& job : m_jobs) // never started: nothing of theirs reached GL
+        job->done = true;
+    eglDestroyContext(m_display, m_context);
+}
+
+std::shared_ptr<VideoUploader::Job> VideoUploader::Submit(std::shared_ptr<const VideoFrame> frame,
+                                                          std::array<GLuint, 3> planes, GLsync reusable) {
+    auto job = std::make_shared<Job>();
+    job->frame = std::move(frame);
+    job->planes = planes;
+    job->reusable = reusable;
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(job);
+    }
+    m_wake.notify_all();
+    return job;
+}
+
+bool VideoUploader::Done(Job& job) {
+    std::lock_guard lock(m_mutex);
+    return job.done;
+}
+
+bool VideoUploader::Finish(Job& job) {
+    {
+        std::unique_lock lock(m_mutex);
+        m_finished.wait(lock, [&] { return job.done; });
+    }
+    if (job.written) {
+        glWaitSync(job.written, 0, GL_TIMEOUT_IGNORED);
+        glDeleteSync(job.written);
+        job.written = nullptr;
+    }
+    job.frame.reset(); // the decoder's buffers go back as soon as they are on the GPU
+    return job.ok;
+}
+
+void VideoUploader::Run() {
+    auto display = static_cast<EGLDisplay>(m_display);
+    if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_context))) {
+        Log::Warning("[Render]: the video upload context cannot be made current; uploads fail");
+    }
+    std::unique_lock lock(m_mutex);
+    for (;;) {
+        m_wake.wait(lock, [&] { return m_stop || !m_jobs.empty(); });
+        if (m_stop)
+            break;
+        auto job = m_jobs.front();
+        m_jobs.pop_front();
+        lock.unlock();
+        if (job->reusable) {
+            glWaitSync(job->reusable, 0, GL_TIMEOUT_IGNORED);
+            glDeleteSync(job->reusable);
+        }
+        bool fresh = !job->planes[0];
+        bool ok = WriteVideoPlanes(job->planes, *job->frame, fresh);
+        GLsync written = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        glFlush();
+        lock.lock();
+        job->ok = ok;
+        job->written = written;
+        job->done = true;
+        m_finished.notify_all();
+    }
+    lock.unlock();
+    eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, EGL_NO_CONTEXT);
+}
+
+} // namespace engine
