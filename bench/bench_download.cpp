@@ -169,13 +169,12 @@ int main(int argc, char** argv) {
             });
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);
-    auto best = [](const std::vector<double>& v) {
-        return v.empty() ? 0.0 : *std::max_element(v.begin(), v.end());
-    };
+    // the median round, as the header says: the best one would flatter whichever side had a lucky moment
+    auto best = [](const std::vector<double>& v) { return bench::Median(v); };
     char line[200];
     std::snprintf(
         line, sizeof line,
-        "resumable download %.0f MB/s, media cache %.0f MB/s, curl tool %.0f MB/s (fastest of %d rounds)",
+        "resumable download %.0f MB/s, media cache %.0f MB/s, curl tool %.0f MB/s (medians of %d rounds)",
         best(ours), best(cached), best(curl), kRounds);
     report.Note(line);
     // The media cache fetches in bounded ranges so that a player can read while they arrive: shown, no goal.

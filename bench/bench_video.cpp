@@ -1,37 +1,45 @@
-// Decoding a 720p clip of 10 s (H.264 with AAC) through the video player, against the ffmpeg tool
-// decoding the same clip to the null muxer with the same decoder threads, in the same run. Prints the
-// speed ratio (goal: at least 0.9 of the tool's) and the most frames the player's queue held.
-#include "engine/core/Engine.h"
-#include "engine/core/MainThread.h"
-#include "engine/core/SceneObject.h"
-#include "engine/core/Time.h"
-#include "engine/video/FfmpegPlayback.h"
-#include "engine/video/VideoPlayer.h"
-#include "engine/video/VideoSystem.h"
+// Decoding VR-sized clips (1080p, 4K, 5.7K and 8K; H.264 and HEVC) with the player's decoder in this
+// process, against the ffmpeg tool decoding the same clip to the null muxer with the same decoder
+// threads, timed by the tool itself (its -benchmark real time, which leaves out its process start).
+// Sides take turns, medians of the rounds; the clips are made by the tool at bench time (short). Prints
+// the speed ratio per clip (goal: at least 1.0 of the tool's) and both sides' CPU time.
+#include "Harness.h"
 
-#include <chrono>
+#include "engine/video/ByteSource.h"
+#include "engine/video/MediaDecoder.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <string>
-#include <thread>
+#include <vector>
 
 namespace {
 
 constexpr int kThreads = 4;
-constexpr int kRuns = 3;
+constexpr int kRounds = 3;
 
-using Clock = std::chrono::steady_clock;
+struct ClipSpec {
+    const char* name;
+    int width, height;
+    const char* codec; // the tool's encoder
+    int seconds;
+};
 
-std::string MakeClip() {
-    auto path = std::filesystem::temp_directory_path() / "vidro-bench-720p-10s.mp4";
+std::string MakeClip(const ClipSpec& c) {
+    auto path =
+        std::filesystem::temp_directory_path() /
+        (std::string("vidro-bench-") + c.name + "-" + c.codec + "-" + std::to_string(c.seconds) + "s.mp4");
     if (!std::filesystem::exists(path)) {
         std::string tmp = path.string() + ".tmp.mp4";
-        std::string cmd =
-            "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=1280x720:r=30:d=10 -f lavfi -i "
-            "sine=frequency=440:sample_rate=48000:duration=10 -c:v libx264 -preset veryfast "
-            "-crf 23 -pix_fmt yuv420p -c:a aac -shortest \"" +
-            tmp + "\"";
+        std::string enc = std::string(c.codec) == "libx265"
+                              ? "-c:v libx265 -preset ultrafast -x265-params log-level=none"
+                              : "-c:v libx264 -preset ultrafast";
+        std::string cmd = "ffmpeg -y -loglevel error -f lavfi -i testsrc2=s=" + std::to_string(c.width) +
+                          "x" + std::to_string(c.height) + ":r=30:d=" + std::to_string(c.seconds) + " " +
+                          enc + " -crf 23 -pix_fmt yuv420p -an \"" + tmp + "\"";
         if (std::system(cmd.c_str()) != 0)
             return {};
         std::filesystem::rename(tmp, path);
@@ -39,80 +47,118 @@ std::string MakeClip() {
     return path.string();
 }
 
-double ToolSeconds(const std::string& clip) {
-    std::string cmd = "ffmpeg -nostdin -loglevel error -threads " + std::to_string(kThreads) + " -i \"" +
-                      clip + "\" -f null - >/dev/null 2>&1";
-    auto t0 = Clock::now();
-    if (std::system(cmd.c_str()) != 0)
-        return -1;
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-struct PlayerRun {
-    double seconds{-1};
-    int64_t decoded{0};
-    int peak{0};
+struct Run {
+    double seconds{-1}; // wall
+    double cpu{0};
+    long long frames{0};
 };
 
-// The clock runs far ahead of real time, so the player shows frames as fast as the worker makes them.
-PlayerRun PlayerSeconds(const std::string& clip) {
-    auto clock = std::make_shared<engine::SystemClock>();
-    engine::Engine engine(clock);
-    engine::video::VideoSystem::SetDecoderThreads(kThreads);
-    engine::video::VideoSystem::SetAudioOutput(engine::video::AudioOutputKind::Silent);
-    auto* player = engine::SceneObject::Create("Player")->AddComponent<engine::video::VideoPlayer>();
-    bool done = false;
-    player->events.Add([&](engine::video::VideoPlayer&, engine::video::PlayerEvent e,
-                           engine::video::PlayerError) {
-        done |= e == engine::video::PlayerEvent::FinishedPlaying || e == engine::video::PlayerEvent::Error;
-    });
-    player->SetPlaybackRate(1000);
-    auto t0 = Clock::now();
-    player->Open(engine::video::PathKind::AbsolutePathOrUrl, clip, true);
-    while (!done) {
-        engine.Frame(0.001);
-        std::this_thread::sleep_for(std::chrono::microseconds(200));
+// The tool's own account: "bench: utime=...s stime=...s rtime=...s".
+Run Tool(const std::string& clip) {
+    std::string cmd = "ffmpeg -nostdin -benchmark -threads " + std::to_string(kThreads) + " -i \"" + clip +
+                      "\" -f null - 2>&1";
+    FILE* p = popen(cmd.c_str(), "r");
+    if (!p)
+        return {};
+    Run r;
+    char line[512];
+    while (std::fgets(line, sizeof line, p)) {
+        double u = 0, s = 0, t = 0;
+        if (const char* b = std::strstr(line, "bench: utime="))
+            if (std::sscanf(b, "bench: utime=%lfs stime=%lfs rtime=%lfs", &u, &s, &t) == 3) {
+                r.seconds = t;
+                r.cpu = u + s;
+            }
+        if (const char* f = std::strstr(line, "frame="))
+            r.frames = std::atoll(f + 6);
     }
-    PlayerRun run;
-    run.seconds = std::chrono::duration<double>(Clock::now() - t0).count();
-    run.decoded = player->stats().decoded;
-    run.peak = int(player->queuedBytesPeak() >> 20);
-    if (player->lastError() != engine::video::PlayerError::None)
-        run.seconds = -1;
-    return run;
+    if (pclose(p) != 0)
+        r.seconds = -1;
+    return r;
+}
+
+// The player's decoder on the same file, every frame handed out (by reference) and let go.
+Run Player(const std::string& clip) {
+    double t0 = bench::Now(), c0 = bench::CpuSeconds();
+    engine::video::MediaDecoder decoder;
+    engine::video::MediaDecoder::Options options;
+    options.threads = kThreads;
+    options.decodeAudio = false;
+    std::string error;
+    auto source = engine::video::OpenFileSource(clip, &error);
+    if (!source || !decoder.Open(source, options))
+        return {};
+    std::shared_ptr<engine::VideoFrame> frame;
+    engine::video::AudioChunk audio;
+    Run r;
+    for (;;) {
+        auto step = decoder.Next(frame, audio);
+        if (step == engine::video::MediaDecoder::Step::Video) {
+            ++r.frames;
+            frame.reset();
+        } else if (step != engine::video::MediaDecoder::Step::Audio) {
+            if (step == engine::video::MediaDecoder::Step::Failed)
+                return {};
+            break;
+        }
+    }
+    r.seconds = bench::Now() - t0;
+    r.cpu = bench::CpuSeconds() - c0;
+    return r;
 }
 
 } // namespace
 
 int main() {
-    engine::MainThread::Bind();
-    std::string clip = MakeClip();
-    if (clip.empty()) {
-        std::printf("video_decode: the ffmpeg tool could not make the clip FAIL\n");
-        return 1;
-    }
-    double tool = 1e9, player = 1e9;
-    int64_t decoded = 0;
-    int peak = 0;
-    // Alternating runs, best of each, so a busy moment of the machine hurts neither side alone.
-    for (int i = 0; i < kRuns; ++i) {
-        double t = ToolSeconds(clip);
-        PlayerRun p = PlayerSeconds(clip);
-        if (t <= 0 || p.seconds <= 0) {
-            std::printf("video_decode: a run failed FAIL\n");
-            return 1;
+    bench::Report report;
+    const ClipSpec clips[] = {
+        {"1080p", 1920, 1080, "libx264", 2}, {"4k", 3840, 2160, "libx264", 2},
+        {"5.7k", 5760, 2880, "libx264", 1},  {"8k", 7680, 3840, "libx264", 1},
+        {"1080p", 1920, 1080, "libx265", 2}, {"4k", 3840, 2160, "libx265", 2},
+        {"5.7k", 5760, 2880, "libx265", 1},  {"8k", 7680, 3840, "libx265", 1},
+    };
+    for (const auto& c : clips) {
+        std::string label = std::string(c.name) + (std::string(c.codec) == "libx265" ? "_hevc" : "_h264");
+        std::string clip = MakeClip(c);
+        if (clip.empty()) {
+            report.Failed("the ffmpeg tool could not make the " + label + " clip");
+            continue;
         }
-        tool = std::min(tool, t);
-        player = std::min(player, p.seconds);
-        decoded = p.decoded;
-        peak = std::max(peak, p.peak);
+        std::vector<double> tool, player, toolCpu, playerCpu;
+        long long frames = 0, toolFrames = 0;
+        for (int round = 0; round < kRounds; ++round)
+            bench::InTurn(
+                round,
+                [&] {
+                    Run r = Player(clip);
+                    player.push_back(r.seconds);
+                    playerCpu.push_back(r.cpu);
+                    frames = r.frames;
+                },
+                [&] {
+                    Run r = Tool(clip);
+                    tool.push_back(r.seconds);
+                    toolCpu.push_back(r.cpu);
+                    toolFrames = r.frames;
+                });
+        if (*std::min_element(player.begin(), player.end()) <= 0 ||
+            *std::min_element(tool.begin(), tool.end()) <= 0) {
+            report.Failed(label + ": a run failed");
+            continue;
+        }
+        if (frames != toolFrames)
+            report.Failed(label + ": the decoder gave " + std::to_string(frames) + " frames, the tool " +
+                          std::to_string(toolFrames));
+        double p = bench::Median(player), t = bench::Median(tool);
+        char line[240];
+        std::snprintf(
+            line, sizeof line,
+            "%s: %lld frames with %d decoder threads: player %.3f s (CPU %.2f s), ffmpeg tool %.3f s "
+            "(CPU %.2f s, its -benchmark time), medians of %d",
+            label.c_str(), frames, kThreads, p, bench::Median(playerCpu), t, bench::Median(toolCpu), kRounds);
+        report.Note(line);
+        report.Latency(0, label);
+        report.Ratio("video_decode_" + label, t / p, bench::AtLeast(1.0));
     }
-    double ratio = tool / player;
-    std::printf("ffmpeg tool: %.3f s, player: %.3f s for %lld frames with %d decoder threads\n", tool, player,
-                static_cast<long long>(decoded), kThreads);
-    int bound = int(engine::video::FfmpegPlayback::kQueueBytesMax >> 20);
-    std::printf("video_frame_queue_peak: %d MiB (bound %d MiB)\n", peak, bound);
-    bool ok = ratio >= 0.9 && decoded == 300 && peak <= bound;
-    std::printf("video_decode: ratio %.2f (goal >= 0.9) %s\n", ratio, ok ? "ok" : "FAIL");
-    return ok ? 0 : 1;
+    return report.Finish();
 }

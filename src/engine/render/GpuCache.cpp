@@ -236,14 +236,16 @@ void GpuCache::StartUpload(VideoEntry& e, const std::shared_ptr<const VideoFrame
     if (e.video.planes[0] &&
         (e.video.width != frame->width || e.video.height != frame->height || e.video.format != format))
         FreeVideo(e.video);
-    GLsync reusable = nullptr;
     if (!e.video.planes[0]) {
-        // planes of a frame gone by are filled again
+        // planes of a frame gone by are filled again, once the draws that read them are done (waiting
+        // for those would hold the upload up for a whole frame of drawing: new planes are made instead)
         for (auto it = m_spareVideos.begin(); it != m_spareVideos.end(); ++it)
             if (it->video.width == frame->width && it->video.height == frame->height &&
-                it->video.format == format) {
+                it->video.format == format &&
+                (!it->reusable || glClientWaitSync(it->reusable, 0, 0) != GL_TIMEOUT_EXPIRED)) {
                 e.video = it->video;
-                reusable = it->reusable;
+                if (it->reusable)
+                    glDeleteSync(it->reusable);
                 m_spareVideos.erase(it);
                 break;
             }
@@ -255,11 +257,9 @@ void GpuCache::StartUpload(VideoEntry& e, const std::shared_ptr<const VideoFrame
     e.video.matrix = frame->matrix;
     e.video.fullRange = frame->fullRange;
     if (m_uploader) {
-        e.job = m_uploader->Submit(frame, e.video.planes, reusable);
+        e.job = m_uploader->Submit(frame, e.video.planes);
         return;
     }
-    if (reusable)
-        glDeleteSync(reusable);
     if (!WriteVideoPlanes(e.video.planes, *frame, false))
         FreeVideo(e.video);
 }
@@ -302,15 +302,17 @@ void GpuCache::EndFrame() {
             ++it;
         }
     }
+    bool fenced = false;
     for (auto it = m_videos.begin(); it != m_videos.end();) {
         if (!it->second.used || it->second.owner.expired()) {
             if (it->second.job)
                 Adopt(it->second);
-            // draws of this frame may still read the planes: the next upload into them waits for this
-            if (it->second.video.planes[0] && m_spareVideos.size() < 8)
+            // draws of this frame may still read the planes: they are filled again once this fence passed
+            if (it->second.video.planes[0] && m_spareVideos.size() < 8) {
                 m_spareVideos.push_back(
                     {it->second.video, m_uploader ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr});
-            else
+                fenced |= m_uploader != nullptr;
+            } else
                 FreeVideo(it->second.video);
             it = m_videos.erase(it);
         } else {
@@ -318,6 +320,8 @@ void GpuCache::EndFrame() {
             ++it;
         }
     }
+    if (fenced) // so that the fences come to pass
+        glFlush();
 }
 
 } // namespace engine

@@ -57,11 +57,10 @@ VideoUploader::~VideoUploader() {
 }
 
 std::shared_ptr<VideoUploader::Job> VideoUploader::Submit(std::shared_ptr<const VideoFrame> frame,
-                                                          std::array<GLuint, 3> planes, GLsync reusable) {
+                                                          std::array<GLuint, 3> planes) {
     auto job = std::make_shared<Job>();
     job->frame = std::move(frame);
     job->planes = planes;
-    job->reusable = reusable;
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(job);
@@ -94,6 +93,10 @@ void VideoUploader::Run() {
     if (!eglMakeCurrent(display, EGL_NO_SURFACE, EGL_NO_SURFACE, static_cast<EGLContext>(m_context))) {
         Log::Warning("[Render]: the video upload context cannot be made current; uploads fail");
     }
+    // A software GPU has written the texture when the call returns, and its fences wait for every
+    // context's drawing in its one shared queue, a whole frame of it: there, no fence is needed or wanted.
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stop || !m_jobs.empty(); });
@@ -102,13 +105,9 @@ void VideoUploader::Run() {
         auto job = m_jobs.front();
         m_jobs.pop_front();
         lock.unlock();
-        if (job->reusable) {
-            glWaitSync(job->reusable, 0, GL_TIMEOUT_IGNORED);
-            glDeleteSync(job->reusable);
-        }
         bool fresh = !job->planes[0];
         bool ok = WriteVideoPlanes(job->planes, *job->frame, fresh);
-        GLsync written = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+        GLsync written = software ? nullptr : glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();
         lock.lock();
         job->ok = ok;

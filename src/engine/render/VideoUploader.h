@@ -23,7 +23,6 @@ public:
     struct Job {
         std::shared_ptr<const VideoFrame> frame;
         std::array<GLuint, 3> planes{0, 0, 0}; // made by the upload when 0
-        GLsync reusable{nullptr};              // the main context is done with `planes` once this passes
         // set by the upload thread
         bool done{false};
         bool ok{false};
@@ -36,8 +35,8 @@ public:
     VideoUploader(const VideoUploader&) = delete;
     VideoUploader& operator=(const VideoUploader&) = delete;
 
-    std::shared_ptr<Job> Submit(std::shared_ptr<const VideoFrame> frame, std::array<GLuint, 3> planes,
-                                GLsync reusable);
+    // `planes` must be free of draws still reading them.
+    std::shared_ptr<Job> Submit(std::shared_ptr<const VideoFrame> frame, std::array<GLuint, 3> planes);
     // Waits for the job, then for its writes to reach the GPU; false when the upload failed (its planes
     // are the caller's to free either way).
     bool Finish(Job& job);
