@@ -69,7 +69,8 @@ Run Tool(const std::string& clip) {
                 r.seconds = t;
                 r.cpu = u + s;
             }
-        if (const char* f = std::strstr(line, "frame="))
+        // progress lines end in a carriage return: the last count of the line is the newest
+        for (const char* f = std::strstr(line, "frame="); f; f = std::strstr(f + 6, "frame="))
             r.frames = std::atoll(f + 6);
     }
     if (pclose(p) != 0)
