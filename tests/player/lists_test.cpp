@@ -1,6 +1,6 @@
 // The feed's pages as the last entry opens, and the play lists: switching and the back stack, deletion of
 // the playing work and the album types kept.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "app/ScreenText.h"
 #include "shell/localization/LauguageMgr.h"

@@ -1,6 +1,6 @@
 // The feed's stream cache against the folder the media cache writes to, and the cached work that the next
 // start offers first, played from disk.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "engine/app/Settings.h"
 #include "engine/video/VideoSystem.h"

@@ -1,6 +1,6 @@
 // Watch sessions of the feed: what the player's events send, as tables of steps and the reports each
 // step must bring.
-#include "FeedScene.h"
+#include "support/FeedScene.h"
 
 #include "player/core/VESKWorkReportManager.h"
 #include "shell/state/AppBaseInfoManager.h"

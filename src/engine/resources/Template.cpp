@@ -25,7 +25,9 @@ std::string NormalisePath(const std::string& path) {
     return out;
 }
 
-std::string Quote(const std::string& s) { return "\"" + s + "\""; }
+std::string Quoted(const std::string& s) {
+    return "\"" + s + "\"";
+}
 
 // Deeper trees than any screen needs are taken for broken (or hostile) files.
 constexpr int kMaxDepth = 64;
@@ -93,7 +95,7 @@ bool Template::ParseNode(const nlohmann::json& j, int parent, const std::string&
     Node node;
     node.parent = parent;
     node.path = path;
-    std::string where = parent < 0 && !m_scene ? "the root node" : "node " + Quote(path);
+    std::string where = parent < 0 && !m_scene ? "the root node" : "node " + Quoted(path);
     if (!j.contains("name") || !j["name"].is_string()) {
         *error = where + ": expected a \"name\" text";
         return false;
@@ -144,7 +146,7 @@ bool Template::ParseNode(const nlohmann::json& j, int parent, const std::string&
             err = "unknown key";
         }
         if (!err.empty()) {
-            *error = where + ": " + Quote(key) + ": " + err;
+            *error = where + ": " + Quoted(key) + ": " + err;
             return false;
         }
     }
@@ -159,7 +161,7 @@ bool Template::ParseNode(const nlohmann::json& j, int parent, const std::string&
             std::string typeName = c["type"].get<std::string>();
             entry.type = ComponentRegistry::Find(typeName);
             if (!entry.type) {
-                *error = where + ": unknown component type " + Quote(typeName);
+                *error = where + ": unknown component type " + Quoted(typeName);
                 return false;
             }
             for (auto it = c.begin(); it != c.end(); ++it) {
@@ -175,7 +177,7 @@ bool Template::ParseNode(const nlohmann::json& j, int parent, const std::string&
                 }
                 const FieldSetter* setter = entry.type->FindField(it.key());
                 if (!setter) {
-                    *error = where + ": " + typeName + " has no field " + Quote(it.key());
+                    *error = where + ": " + typeName + " has no field " + Quoted(it.key());
                     return false;
                 }
                 // the value is copied here and at every build, both recursing once per level
@@ -286,7 +288,7 @@ std::vector<std::unique_ptr<SceneObject>> Template::Build(std::string* error) co
                     err = std::string("could not be set: ") + e.what();
                 }
                 if (!err.empty()) {
-                    std::string where = n.parent < 0 && !m_scene ? "the root node" : "node " + Quote(n.path);
+                    std::string where = n.parent < 0 && !m_scene ? "the root node" : "node " + Quoted(n.path);
                     *error = where + ": " + c.type->name() + "." + f.name + ": " + err;
                     return {};
                 }

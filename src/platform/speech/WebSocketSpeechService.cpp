@@ -9,12 +9,12 @@
 namespace platform {
 
 namespace {
-struct Address {
+struct SpeechAddress {
     std::string scheme, host, path;
 };
 
-Address Split(const std::string& url) {
-    Address a;
+SpeechAddress Split(const std::string& url) {
+    SpeechAddress a;
     auto colon = url.find("://");
     std::string rest = url;
     if (colon != std::string::npos) {
@@ -102,7 +102,7 @@ std::string SpeechService::HttpDate(int64_t utcSeconds) {
 }
 
 std::string SpeechService::SignedAddress(const SpeechCredentials& c, const std::string& date) {
-    Address a = Split(c.address);
+    SpeechAddress a = Split(c.address);
     std::string origin = "host: " + a.host + "\ndate: " + date + "\nGET " + a.path + " HTTP/1.1";
     std::string signature = crypto::Base64Encode(crypto::HmacSha256(c.apiSecret, origin));
     std::string authorization = fmt::format(

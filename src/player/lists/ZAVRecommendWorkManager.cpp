@@ -26,7 +26,7 @@ namespace {
 
 engine::Ref<ZAVRecommendWorkManager> g_instance;
 
-const char* kTag = "[Recommend]: ";
+const char* kRecommendTag = "[Recommend]: ";
 
 MainVideoPlayListController& Lists() {
     return MainVideoPlayListController::GetInstance();
@@ -59,7 +59,8 @@ void ZAVRecommendWorkManager::Update() {
                     now != engine::NetworkReachability::NotReachable;
     m_reachability = now;
     if (cameBack && !m_firstPageIn) {
-        engine::Log::Info(std::string(kTag) + "the network is back; asking for the first page again");
+        engine::Log::Info(std::string(kRecommendTag) +
+                          "the network is back; asking for the first page again");
         LoadRecommendWorks();
     }
 }
@@ -89,7 +90,8 @@ void ZAVRecommendWorkManager::LoadRecommendWorks() {
              }
              // Asked for the feed as it was: a page that comes after a switch of list is not its own.
              if (Lists().SwitchGeneration() != generation) {
-                 engine::Log::Info(std::string(kTag) + "a feed page came after a switch of list; dropped");
+                 engine::Log::Info(std::string(kRecommendTag) +
+                                   "a feed page came after a switch of list; dropped");
                  return;
              }
              m_firstPageIn = true;
@@ -101,7 +103,7 @@ void ZAVRecommendWorkManager::LoadRecommendWorks() {
          [this](const std::string& message) {
              if (!m_firstPageIn) {
                  m_firstPageFailed = true;
-                 engine::Log::Warning(std::string(kTag) + "the first feed page failed: " + message);
+                 engine::Log::Warning(std::string(kRecommendTag) + "the first feed page failed: " + message);
              }
              ShowNothingToPlay("feed_load_error");
              EventDispatcher::Instance().dispatchEvent(EventName::REQ_WOKRS_FAILURE, std::string());
@@ -125,7 +127,7 @@ void ZAVRecommendWorkManager::PutCachedWorkFirst() {
     if (auto entry = cache->GetCacheLastWorkInfo()) {
         entry->mediaItem = entry->workMediaItem;
         Lists().AddRecommendVidroVideo(entry);
-        engine::Log::Info(std::string(kTag) + "the cached work first: " + entry->playUrl);
+        engine::Log::Info(std::string(kRecommendTag) + "the cached work first: " + entry->playUrl);
     }
 }
 
@@ -146,7 +148,7 @@ ZAVRecommendWorkManager::NewWorksOf(const std::vector<RecommendWorkInfo>& page) 
     }
     if (dropped > 0)
         engine::Log::Info(
-            fmt::format("{}{} works of the page are in the feed already; left out", kTag, dropped));
+            fmt::format("{}{} works of the page are in the feed already; left out", kRecommendTag, dropped));
     return fresh;
 }
 
@@ -163,11 +165,11 @@ void ZAVRecommendWorkManager::ADSuccess(const std::optional<AD>& ad) {
         return;
     }
     Lists().AddRecommendVidroVideo(static_cast<const RecommendWorkInfo&>(*ad));
-    engine::Log::Info(std::string(kTag) + "the advert joins the feed: " + ad->workId);
+    engine::Log::Info(std::string(kRecommendTag) + "the advert joins the feed: " + ad->workId);
 }
 
 void ZAVRecommendWorkManager::ADFailure(const std::string& message) {
-    engine::Log::Info(std::string(kTag) + "no advert: " + message);
+    engine::Log::Info(std::string(kRecommendTag) + "no advert: " + message);
 }
 
 void ZAVRecommendWorkManager::RequestRecommendData(int) {

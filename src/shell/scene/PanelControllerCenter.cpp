@@ -18,7 +18,7 @@ ENGINE_COMPONENT(MainKitformManager)
 
 namespace {
 
-engine::Ref<PanelControllerCenter> g_instance;
+engine::Ref<PanelControllerCenter> g_center;
 
 bool DanMuOn() {
     return engine::Settings::GetInt("DanMuSwitch", 1) == 1;
@@ -34,11 +34,11 @@ void ShowDanMu(bool show) {
 } // namespace
 
 PanelControllerCenter* PanelControllerCenter::instance() {
-    return g_instance.get();
+    return g_center.get();
 }
 
 void PanelControllerCenter::Awake() {
-    g_instance = this;
+    g_center = this;
     auto& bus = EventDispatcher::Instance();
     bus.addEventListener(EventName::ZAV_SUSPEND_PLAYING_STATE, this, &PanelControllerCenter::SuspendPlaying);
     bus.addEventListener(EventName::ZAV_RECOVER_PLAYING_STATE, this, &PanelControllerCenter::RecoverPlaying);

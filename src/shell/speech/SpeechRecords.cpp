@@ -5,10 +5,10 @@
 namespace vr {
 
 namespace {
-using Json = nlohmann::json;
+using PlainJson = nlohmann::json;
 
 // Whole numbers out of the 32-bit range read as 0, like absent ones.
-int32_t IntOf(const Json& v) {
+int32_t IntOf(const PlainJson& v) {
     if (!v.is_number_integer())
         return 0;
     auto i = v.get<int64_t>();
@@ -17,27 +17,27 @@ int32_t IntOf(const Json& v) {
     return static_cast<int32_t>(i);
 }
 
-int32_t Int(const Json& j, const char* key) {
+int32_t Int(const PlainJson& j, const char* key) {
     auto it = j.find(key);
     return it == j.end() ? 0 : IntOf(*it);
 }
 
-std::string Str(const Json& j, const char* key) {
+std::string Str(const PlainJson& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_string() ? it->get<std::string>() : std::string();
 }
 
-const Json* Obj(const Json& j, const char* key) {
+const PlainJson* Obj(const PlainJson& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_object() ? &*it : nullptr;
 }
 
-const Json* Arr(const Json& j, const char* key) {
+const PlainJson* Arr(const PlainJson& j, const char* key) {
     auto it = j.find(key);
     return it != j.end() && it->is_array() ? &*it : nullptr;
 }
 
-Result ReadResult(const Json& j) {
+Result ReadResult(const PlainJson& j) {
     Result r;
     r.bg = Int(j, "bg");
     r.ed = Int(j, "ed");
@@ -45,16 +45,16 @@ Result ReadResult(const Json& j) {
     // A result number that is not a 32-bit whole number fits no slot.
     if (auto sn = j.find("sn"); sn != j.end())
         r.sn = sn->is_number_integer() && IntOf(*sn) == sn->get<int64_t>() ? IntOf(*sn) : -1;
-    if (const Json* rg = Arr(j, "rg"); rg && rg->size() >= 2)
+    if (const PlainJson* rg = Arr(j, "rg"); rg && rg->size() >= 2)
         r.rg = {IntOf((*rg)[0]), IntOf((*rg)[1])};
-    if (const Json* ws = Arr(j, "ws"))
+    if (const PlainJson* ws = Arr(j, "ws"))
         for (const auto& w : *ws) {
             if (!w.is_object())
                 continue;
             Ws entry;
             entry.bg = Int(w, "bg");
             entry.ed = Int(w, "ed");
-            if (const Json* cw = Arr(w, "cw"))
+            if (const PlainJson* cw = Arr(w, "cw"))
                 for (const auto& c : *cw)
                     if (c.is_object())
                         entry.cw.push_back({Int(c, "sc"), Str(c, "w")});
@@ -84,17 +84,17 @@ Text Result::getText() const {
 }
 
 std::optional<ResponseData> ResponseData::Parse(const std::string& text) {
-    Json j = Json::parse(text, nullptr, false);
+    PlainJson j = PlainJson::parse(text, nullptr, false);
     if (j.is_discarded() || !j.is_object() || j.empty())
         return std::nullopt;
     ResponseData r;
     r.code = Int(j, "code");
     r.message = Str(j, "message");
     r.sid = Str(j, "sid");
-    if (const Json* data = Obj(j, "data")) {
+    if (const PlainJson* data = Obj(j, "data")) {
         Data d;
         d.status = Int(*data, "status");
-        if (const Json* result = Obj(*data, "result"))
+        if (const PlainJson* result = Obj(*data, "result"))
             d.result = ReadResult(*result);
         r.data = std::move(d);
     }
