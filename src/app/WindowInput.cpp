@@ -1,8 +1,10 @@
 #include "app/WindowInput.h"
 
 #include "engine/app/Screen.h"
+#include "engine/input/InputMethod.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/KeyboardEvents.h"
 #include "engine/ui/EventSystem.h"
 
 #include <SDL2/SDL.h>
@@ -131,11 +133,21 @@ void FeedWindowEvent(const SDL_Event& e) {
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (engine::KeyCode k = KeyOf(e.key.keysym.sym); k != engine::KeyCode::None && !e.key.repeat) {
+            // the characters come as text input (keyboard layouts, shift, input methods)
             if (e.type == SDL_KEYDOWN)
-                input.PressKey(k);
+                input.PressKey(k, false);
             else
                 input.ReleaseKey(k);
         }
+        break;
+    case SDL_TEXTINPUT:
+        engine::InputMethod::SetCompositionString("");
+        engine::KeyboardEvents::Get().PushText(e.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        // the input method's text not committed yet (a pinyin syllable before its character is picked)
+        engine::InputMethod::SetCompositionString(e.edit.text);
+        engine::KeyboardEvents::Get().Push(engine::KeyEvent::Character(0));
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.data1 > 0 && e.window.data2 > 0) {
