@@ -1,5 +1,6 @@
 #include "app/Host.h"
 
+#include "app/HomeLock.h"
 #include "app/HostCommands.h"
 #include "app/WindowInput.h"
 
@@ -212,6 +213,11 @@ int RunHost(int argc, char** argv) {
         std::fprintf(stderr, "vidro: no resources folder beside the program or in %s from it\n",
                      VIDRO_RESOURCES_FROM_BIN);
         return 2;
+    }
+    HomeLock homeLock;
+    if (std::string why; !homeLock.Acquire(home, why)) {
+        std::fprintf(stderr, "vidro: %s\n", why.c_str());
+        return 3;
     }
 
     if (opt.log) {
