@@ -238,6 +238,7 @@ int RunHost(int argc, char** argv) {
     cfg.configPath = home / "config";
     cfg.streamingAssetsPath = *resources / "StreamingAssets";
     cfg.profile = engine::PlatformProfile::AndroidPhone;
+    cfg.version = VIDRO_VERSION;
     engine::Application::Configure(cfg);
     engine::Settings::Open((home / "config" / "settings.db").string());
     engine::Resources::SetRoot(resources->string());
