@@ -174,7 +174,11 @@ std::optional<std::string> DemoAccounts::Answer(const std::string& path, const Q
     } else if (path == "/vr/user/getBlockList") {
         answer = Ok(Json{{"list", m_data["blocked"]}, {"total", m_data["blocked"].size()}});
     } else if (path == "/vr/business/contracts/getAgreement") {
-        answer = Ok(Json{{"type", 1}, {"content", m_data["unregisterNotice"]}});
+        // in the language the app asks in; Chinese when it names none the server knows
+        const Json& notices = m_data["unregisterNotice"];
+        std::string lang = Param(query, "lang");
+        answer =
+            Ok(Json{{"type", 1}, {"content", notices.contains(lang) ? notices[lang] : notices["zh_CN"]}});
     } else {
         return std::nullopt;
     }

@@ -1,5 +1,6 @@
 #include "app/Host.h"
 
+#include "app/HomeLock.h"
 #include "app/HostCommands.h"
 #include "app/WindowInput.h"
 
@@ -213,6 +214,11 @@ int RunHost(int argc, char** argv) {
                      VIDRO_RESOURCES_FROM_BIN);
         return 2;
     }
+    HomeLock homeLock;
+    if (std::string why; !homeLock.Acquire(home, why)) {
+        std::fprintf(stderr, "vidro: %s\n", why.c_str());
+        return 3;
+    }
 
     if (opt.log) {
         engine::Log::AddSink(
@@ -232,6 +238,7 @@ int RunHost(int argc, char** argv) {
     cfg.configPath = home / "config";
     cfg.streamingAssetsPath = *resources / "StreamingAssets";
     cfg.profile = engine::PlatformProfile::AndroidPhone;
+    cfg.version = VIDRO_VERSION;
     engine::Application::Configure(cfg);
     engine::Settings::Open((home / "config" / "settings.db").string());
     engine::Resources::SetRoot(resources->string());

@@ -1,12 +1,15 @@
 #include "app/HostCommands.h"
 
+#include "engine/app/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/UserActions.h"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstdlib>
 #include <optional>
 
@@ -167,6 +170,14 @@ void HostCommands::Run(const std::string& raw, double now) {
             Say("! wait takes a number of seconds (finite, not negative): " + Echo(line) + "\n");
         else if (!m_noMoreWaits)
             m_resumeAt = now + s;
+    } else if (int x = 0, y = 0, used = 0; verb == "click" &&
+                                           std::sscanf(rest.c_str(), "%d,%d%n", &x, &y, &used) == 2 &&
+                                           used == int(rest.size())) {
+        // a point in window pixels from the top-left corner, as a mouse click lands
+        if (engine::EventSystem* es = engine::EventSystem::current())
+            es->Click({float(x), float(engine::Screen::height() - 1 - y)});
+        else
+            Say("! cannot click " + Echo(rest) + ": no active EventSystem\n");
     } else if (verb == "click") {
         if (auto err = engine::UserActions::Click(rest); !err.empty())
             Say("! " + EchoError(err, rest) + "\n");
@@ -194,8 +205,8 @@ void HostCommands::Run(const std::string& raw, double now) {
             Say("! unknown key: " + Echo(rest) + "\n");
     } else {
         Say("! unknown command: " + Echo(line) +
-            " (click PATH, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot FILE.png, "
-            "scene NAME, open "
+            " (click PATH, click X,Y, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot "
+            "FILE.png, scene NAME, open "
             "FORM, "
             "quit)\n");
     }

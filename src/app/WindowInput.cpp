@@ -1,8 +1,11 @@
 #include "app/WindowInput.h"
 
 #include "engine/app/Screen.h"
+#include "engine/input/InputMethod.h"
 #include "engine/input/InputSystem.h"
 #include "engine/input/KeyCode.h"
+#include "engine/input/KeyboardEvents.h"
+#include "engine/input/TouchKeyboard.h"
 #include "engine/ui/EventSystem.h"
 
 #include <SDL2/SDL.h>
@@ -92,6 +95,72 @@ engine::PointerButton ButtonOf(uint8_t b) {
 
 engine::Vec2 g_pointer;
 
+// Byte offset of code point n of the text.
+size_t ByteOf(const std::string& s, int n) {
+    size_t i = 0;
+    for (; i < s.size() && n > 0; --n)
+        do
+            ++i;
+        while (i < s.size() && (static_cast<unsigned char>(s[i]) & 0xC0) == 0x80);
+    return i;
+}
+
+int CodePoints(const std::string& s) {
+    int n = 0;
+    for (unsigned char c : s)
+        n += (c & 0xC0) != 0x80;
+    return n;
+}
+
+// A phone field edits through the system keyboard: the window's typing is the user's typing on it.
+void TypeOnKeyboard(engine::TouchKeyboard& kb, const std::string& typed) {
+    auto sel = kb.selection();
+    std::string t = kb.text();
+    size_t from = ByteOf(t, sel.start), to = ByteOf(t, sel.start + sel.length);
+    t.replace(from, to - from, typed);
+    kb.UserSetText(t);
+    kb.UserSetSelection({sel.start + CodePoints(typed), 0});
+}
+
+void EraseOnKeyboard(engine::TouchKeyboard& kb, bool forward) {
+    auto sel = kb.selection();
+    std::string t = kb.text();
+    if (sel.length == 0) {
+        if (forward ? sel.start >= CodePoints(t) : sel.start == 0)
+            return;
+        sel = forward ? engine::TouchKeyboard::Range{sel.start, 1}
+                      : engine::TouchKeyboard::Range{sel.start - 1, 1};
+    }
+    size_t from = ByteOf(t, sel.start), to = ByteOf(t, sel.start + sel.length);
+    t.erase(from, to - from);
+    kb.UserSetText(t);
+    kb.UserSetSelection({sel.start, 0});
+}
+
+// Keys the system keyboard answers itself; true when the key went to it.
+bool KeyOnKeyboard(engine::KeyCode k) {
+    auto kb = engine::TouchKeyboard::visible();
+    if (!kb)
+        return false;
+    switch (k) {
+    case engine::KeyCode::Backspace:
+    case engine::KeyCode::Delete:
+        EraseOnKeyboard(*kb, k == engine::KeyCode::Delete);
+        return true;
+    case engine::KeyCode::Return:
+        if (kb->options().multiline)
+            TypeOnKeyboard(*kb, "\n");
+        else
+            kb->UserDone();
+        return true;
+    case engine::KeyCode::Escape:
+        kb->UserCancel();
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void FeedWindowEvent(const SDL_Event& e) {
@@ -122,20 +191,42 @@ void FeedWindowEvent(const SDL_Event& e) {
         break;
     }
     case SDL_MOUSEWHEEL: {
-        engine::Vec2 delta{float(e.wheel.x), float(e.wheel.y)};
+        // a notch moves a list by a few lines of text, not one pixel; it goes to the list under the
+        // pointer where the pointer is now (it may not have moved since the window opened)
+        constexpr float kPixelsPerNotch = 48;
+        float flip = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -1.0f : 1.0f;
+        engine::Vec2 delta{float(e.wheel.x) * flip, float(e.wheel.y) * flip};
         input.Scroll(delta);
+        int x = 0, y = 0;
+        SDL_GetMouseState(&x, &y);
+        g_pointer = ScreenPoint(x, y);
         if (ui)
-            ui->Scroll(g_pointer, delta);
+            ui->Scroll(g_pointer, delta * kPixelsPerNotch);
         break;
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
         if (engine::KeyCode k = KeyOf(e.key.keysym.sym); k != engine::KeyCode::None && !e.key.repeat) {
+            // the characters come as text input (keyboard layouts, shift, input methods)
+            if (e.type == SDL_KEYDOWN && KeyOnKeyboard(k))
+                break;
             if (e.type == SDL_KEYDOWN)
-                input.PressKey(k);
+                input.PressKey(k, false);
             else
                 input.ReleaseKey(k);
         }
+        break;
+    case SDL_TEXTINPUT:
+        engine::InputMethod::SetCompositionString("");
+        if (auto kb = engine::TouchKeyboard::visible())
+            TypeOnKeyboard(*kb, e.text.text);
+        else
+            engine::KeyboardEvents::Get().PushText(e.text.text);
+        break;
+    case SDL_TEXTEDITING:
+        // the input method's text not committed yet (a pinyin syllable before its character is picked)
+        engine::InputMethod::SetCompositionString(e.edit.text);
+        engine::KeyboardEvents::Get().Push(engine::KeyEvent::Character(0));
         break;
     case SDL_WINDOWEVENT:
         if (e.window.event == SDL_WINDOWEVENT_SIZE_CHANGED && e.window.data1 > 0 && e.window.data2 > 0) {

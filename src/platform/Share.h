@@ -30,6 +30,8 @@ public:
     bool LaunchApp(const std::string& packageName) override;
 
     std::vector<std::string> installedApps;
+    // A desktop has no market app: its pages are recorded but do not open unless a test installs one.
+    bool marketInstalled{false};
     const std::vector<std::string>& shared() const { return m_shared; }
     const std::vector<std::string>& openedUrls() const { return m_opened; }
     int settingsOpened() const { return m_settingsOpened; }

@@ -2,6 +2,7 @@
 // and a feed that never runs out.
 #include "net/api/WorkAPI.h"
 #include "net/http/NetConfig.h"
+#include "support/DemoServer.h"
 #include "support/World.h"
 #include "widgets/images/ImageLoaderManager.h"
 #include "widgets/images/NetTexture.h"
@@ -11,12 +12,6 @@
 
 #include <gtest/gtest.h>
 
-#include <fcntl.h>
-#include <sys/prctl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -26,52 +21,7 @@ namespace {
 
 using Size = vr::ZAVCommonImageUnit::ImageSizeEnum;
 
-// The demo server on a free port, serving pictures made by the demo's own media script.
-class DemoServer final {
-public:
-    DemoServer() {
-        std::string build = VIDRO_BUILD_DIR;
-        m_media = build + "/demo-pictures";
-        std::string make =
-            std::string(VIDRO_RESOURCES) + "/../devserver/make-media " + m_media + " --pictures";
-        EXPECT_EQ(std::system(make.c_str()), 0);
-        auto portFile = std::filesystem::path(m_media) / ("port-" + std::to_string(::getpid()));
-        std::filesystem::remove(portFile);
-        m_pid = ::fork();
-        if (m_pid == 0) {
-            // it goes with the test, however the test ends, and keeps its lines to itself
-            ::prctl(PR_SET_PDEATHSIG, SIGTERM);
-            int null = ::open("/dev/null", O_WRONLY);
-            ::dup2(null, STDOUT_FILENO);
-            ::dup2(null, STDERR_FILENO);
-            std::string program = build + "/vidro-devserver";
-            std::string config = std::string(VIDRO_RESOURCES) + "/ConfigFile/NetConfig.json";
-            ::execl(program.c_str(), program.c_str(), "--port", "0", "--port-file", portFile.c_str(),
-                    "--media", m_media.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
-            std::_Exit(127);
-        }
-        for (int i = 0; i < 200 && port.empty(); ++i) {
-            std::ifstream in(portFile);
-            std::getline(in, port);
-            if (port.empty())
-                ::usleep(25000);
-        }
-        std::filesystem::remove(portFile);
-    }
-    ~DemoServer() {
-        if (m_pid > 0) {
-            ::kill(m_pid, SIGTERM);
-            ::waitpid(m_pid, nullptr, 0);
-        }
-    }
-    std::string Base() const { return "http://127.0.0.1:" + port; }
-
-    std::string port;
-
-private:
-    std::string m_media;
-    pid_t m_pid{-1};
-};
+using vr::testing::DemoServer;
 
 // The demo feed's answer as the server sends it.
 nlohmann::json Feed(const std::string& base) {

@@ -72,6 +72,7 @@ public:
         m_in = -1;
     }
     void Signal(int signal) { ::kill(m_pid, signal); }
+    pid_t pid() const { return m_pid; }
     // Output until it holds the fragment (or the output ends).
     bool ReadUntil(const std::string& fragment) {
         char buffer[4096];
@@ -204,6 +205,21 @@ TEST(Vidro, AStopSignalEndsTheRunCleanly) {
     ASSERT_TRUE(vidro.ReadUntil("scene: VESKAppStartScene"));
     vidro.Signal(SIGTERM);
     EXPECT_EQ(vidro.Finish(), 128 + SIGTERM) << "it ends its frame loop and exits, it is not killed";
+}
+
+// A second vidro on the same home would clean away the first one's cached media and write its settings.
+TEST(Vidro, ASecondInstanceOnOneHomeNamesTheHolderAndExits) {
+    Home home;
+    Vidro first({"--home", home.dir, "-i"});
+    ASSERT_TRUE(first.ReadUntil("scene: VESKAppStartScene"));
+    Vidro second({"--home", home.dir, "--seconds", "1"});
+    EXPECT_EQ(second.Finish(), 3);
+    EXPECT_NE(second.output.find("in use by process " + std::to_string(first.pid())), std::string::npos)
+        << second.output;
+    first.CloseInput();
+    EXPECT_EQ(first.Finish(), 0);
+    Vidro after({"--home", home.dir, "--seconds", "0.5"});
+    EXPECT_EQ(after.Finish(), 0) << "the lock goes with its holder: " << after.output;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 // vidro in a window on a virtual X display: it draws what the headless run draws, survives the
 // window's mouse and key events, and follows a resize of the window with the screen's size.
+#include "support/DemoServer.h"
 #include "support/World.h"
 
 #include "engine/media/Texture2D.h"
@@ -119,6 +120,34 @@ std::shared_ptr<Texture2D> ShotWhen(Child& app, const fs::path& file,
     return nullptr;
 }
 
+// A virtual X display on a number nobody uses; empty when Xvfb did not start.
+std::string StartDisplay(const fs::path& dir, Child& x) {
+    int n = 90;
+    while (n < 400 && (fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ||
+                       fs::exists("/tmp/.X" + std::to_string(n) + "-lock")))
+        ++n;
+    const std::string display = ":" + std::to_string(n);
+    x = Child::Start({"Xvfb", display, "-screen", "0", "1280x720x24", "-nolisten", "tcp"}, "",
+                     dir / "xvfb.log", false);
+    for (int i = 0; i < 100 && !fs::exists("/tmp/.X11-unix/X" + std::to_string(n)); ++i)
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    return fs::exists("/tmp/.X11-unix/X" + std::to_string(n)) ? display : std::string();
+}
+
+// The screen as text once it holds the fragment (asking again each time); empty when it never does.
+std::string ScreenWhen(Child& app, const fs::path& log, const std::string& fragment) {
+    for (int attempt = 0; attempt < 60; ++attempt) {
+        app.Say("screen");
+        std::this_thread::sleep_for(std::chrono::milliseconds(250));
+        std::ifstream in(log);
+        std::string text{std::istreambuf_iterator<char>(in), {}};
+        auto last = text.rfind("scene: ");
+        if (last != std::string::npos && text.find(fragment, last) != std::string::npos)
+            return text.substr(last);
+    }
+    return {};
+}
+
 TEST(Window, DrawsAsHeadlessTakesInputAndFollowsAResize) {
     if (!OnPath("Xvfb") || !OnPath("xdotool")) {
         if (std::getenv("CI"))
@@ -173,6 +202,68 @@ TEST(Window, DrawsAsHeadlessTakesInputAndFollowsAResize) {
 
     app.Say("quit");
     EXPECT_EQ(app.Wait(30), 0) << Output("cat " + (dir / "window.log").string());
+    kill(x.pid, SIGTERM);
+    x.Wait(10);
+}
+
+// The window as a keyboard and a wheel: typing fills the focused field (Backspace and Enter included),
+// the wheel scrolls the list under the pointer, and Escape, the phone's Back, closes the form on top.
+TEST(Window, TypesIntoTheFocusedFieldScrollsByTheWheelAndGoesBackByEscape) {
+    if (!OnPath("Xvfb") || !OnPath("xdotool")) {
+        if (std::getenv("CI"))
+            FAIL() << "Xvfb and xdotool are missing";
+        GTEST_SKIP() << "no Xvfb or xdotool on this machine";
+    }
+    vr::testing::DemoServer server;
+    ASSERT_FALSE(server.port.empty()) << "the demo server did not start";
+    World world;
+    const fs::path dir = world.root();
+    Child x;
+    const std::string display = StartDisplay(dir, x);
+    ASSERT_FALSE(display.empty()) << "Xvfb did not start";
+    const fs::path log = dir / "window.log";
+    Child app = Child::Start({std::string(VIDRO_BUILD_DIR) + "/vidro", "--home", (dir / "home").string(),
+                              "--server", server.Base(), "--window", "-i"},
+                             display, log, true);
+    std::string id = Output("DISPLAY=" + display +
+                            " timeout 30 xdotool search --sync --onlyvisible --name '^vidro$' | head -1");
+    ASSERT_FALSE(id.empty()) << "no vidro window";
+    std::string xdo = "DISPLAY=" + display + " xdotool ";
+
+    ASSERT_FALSE(ScreenWhen(app, log, "[WindowCanvas/VESKLicense/SureBtn]").empty());
+    app.Say("click WindowCanvas/VESKLicense/SureBtn");
+    ASSERT_FALSE(ScreenWhen(app, log, "[_TagCanvas/Normal/ZAVMainMenuPanel/Bar/PlayerObj]").empty());
+    app.Say("open VESK/VESKCommon/VESKLogin/VESKLoginPanel");
+    ASSERT_FALSE(ScreenWhen(app, log, "VESKLoginPanel/accountInput]").empty());
+    app.Say("click _TagCanvas/Normal/VESKLoginPanel/accountInput");
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(std::system((xdo + "type --delay 30 13912345").c_str()), 0);
+    EXPECT_EQ(std::system((xdo + "key BackSpace key Return").c_str()), 0);
+    EXPECT_FALSE(
+        ScreenWhen(app, log, "field \"1391234\" [_TagCanvas/Normal/VESKLoginPanel/accountInput]").empty())
+        << "typed, one erased, entered";
+
+    // the area list: a wheel turn over it moves its rows, Escape closes it and leaves the login form
+    app.Say("click _TagCanvas/Normal/VESKLoginPanel/phoneAreaCode");
+    ASSERT_FALSE(ScreenWhen(app, log, "PhoneAreaPannel").empty());
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto before = ShotWhen(app, dir / "before.png", [](Texture2D&) { return true; });
+    EXPECT_EQ(std::system((xdo + "mousemove --window " + id + " 640 360 click 5 click 5 click 5").c_str()),
+              0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    auto after = ShotWhen(app, dir / "after.png", [](Texture2D&) { return true; });
+    ASSERT_TRUE(before && after);
+    EXPECT_NE(before->pixels(), after->pixels()) << "the wheel scrolled nothing";
+    EXPECT_EQ(std::system((xdo + "key Escape").c_str()), 0);
+    std::string screen = ScreenWhen(app, log, "VESKLoginPanel/loginBtn]");
+    EXPECT_EQ(screen.find("PhoneAreaPannel"), std::string::npos) << screen;
+    EXPECT_EQ(std::system((xdo + "key Escape").c_str()), 0);
+    screen = ScreenWhen(app, log, "[_TagCanvas/Normal/ZAVMainMenuPanel/Bar/PlayerObj]");
+    EXPECT_EQ(screen.find("VESKLoginPanel"), std::string::npos) << "Back closes the login form too:\n"
+                                                                << screen;
+
+    app.Say("quit");
+    EXPECT_EQ(app.Wait(30), 0);
     kill(x.pid, SIGTERM);
     x.Wait(10);
 }

@@ -1,6 +1,7 @@
 #include "support/UiScene.h"
 #include "support/World.h"
 
+#include "engine/app/Screen.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/GridLayoutGroup.h"
 #include "engine/ui/HorizontalLayoutGroup.h"
@@ -124,6 +125,50 @@ INSTANTIATE_TEST_SUITE_P(
                                  // sits at the upper left
                                  {{100, 50, 100, 50}, {100, 0, 100, 50}, {0, 50, 100, 50}}}),
     [](const ::testing::TestParamInfo<LayoutCase>& info) { return std::string(info.param.name); });
+
+// A canvas scaled against 1280x720: a dialog made for that size fits whole on a smaller, wider, taller
+// or portrait screen, and the match setting picks the ratio.
+TEST(UiCanvasScaler, ScalesAgainstTheReferenceResolutionByTheMatchSetting) {
+    struct Case {
+        int w, h;
+        CanvasMatchMode mode;
+        float match;
+        float scale;
+    };
+    const Case cases[] = {
+        {1280, 720, CanvasMatchMode::Expand, 0, 1},
+        {640, 360, CanvasMatchMode::Expand, 0, 0.5f},
+        {360, 640, CanvasMatchMode::Expand, 0, 0.28125f}, // portrait: the width decides
+        {1920, 720, CanvasMatchMode::Expand, 0, 1},       // wide: the height decides
+        {1920, 720, CanvasMatchMode::Shrink, 0, 1.5f},
+        {640, 720, CanvasMatchMode::MatchWidthOrHeight, 1, 1},
+        {640, 720, CanvasMatchMode::MatchWidthOrHeight, 0, 0.5f},
+        {2560, 360, CanvasMatchMode::MatchWidthOrHeight, 0.5f, 1}, // halfway on the log scale
+    };
+    for (const Case& c : cases) {
+        World world;
+        Screen::SetResolution(c.w, c.h);
+        auto* canvasObject = MakeCanvas();
+        auto* canvas = canvasObject->GetComponent<Canvas>();
+        canvas->uiScaleMode = CanvasScaleMode::ScaleWithScreenSize;
+        canvas->referenceResolution = {1280, 720};
+        canvas->screenMatchMode = c.mode;
+        canvas->matchWidthOrHeight = c.match;
+        auto* dialog = SceneObject::Create("Dialog", canvasObject)->AddComponent<RectTransform>();
+        dialog->SetSizeDelta({900, 560});
+        world.RunFrames(1);
+        std::string at = std::to_string(c.w) + "x" + std::to_string(c.h);
+        EXPECT_NEAR(canvasObject->transform().localScale().x, c.scale, 1e-4) << at;
+        Rect r = dialog->screenRect();
+        EXPECT_NEAR(r.width, 900 * c.scale, 0.01) << at;
+        if (c.mode == CanvasMatchMode::Expand) {
+            EXPECT_GE(r.x, -0.01) << at;
+            EXPECT_LE(r.x + r.width, c.w + 0.01) << at;
+            EXPECT_GE(r.y, -0.01) << at;
+            EXPECT_LE(r.y + r.height, c.h + 0.01) << at;
+        }
+    }
+}
 
 TEST(UiLayoutRebuild, InactiveChildrenLeaveTheLayoutAndChangesRebuildOncePerFrame) {
     World world;

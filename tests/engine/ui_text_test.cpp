@@ -52,7 +52,12 @@ INSTANTIATE_TEST_SUITE_P(
         BreakCase{"one\ntwo", nullptr, "one\ntwo"},
         BreakCase{"<b>bold</b> <color=#ff0000>red</color> <size=30>big</size>", nullptr, "bold red big"},
         BreakCase{"a <unknown>b</i>", nullptr, "a <unknown>b"}, // unknown tags stay, stray closers go
-        BreakCase{"<link=\"x\">go</link>!", nullptr, "go!"}));
+        BreakCase{"<link=\"x\">go</link>!", nullptr, "go!"},
+        // CJK rules: a closing mark takes its neighbour down rather than start a line; an opening mark
+        // goes down with what it opens
+        BreakCase{"你好世界。再见", "你好世界", "你好世\n界。再见"},
+        BreakCase{"你好，世界", "你好", "你\n好，\n世界"},
+        BreakCase{"你好《世界》", "你好《", "你好\n《世\n界》"}));
 
 TEST(UiText, SizesTruncationAndTags) {
     TextSettings st;

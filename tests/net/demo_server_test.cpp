@@ -5,6 +5,7 @@
 #include "net/api/ZAVCommonAPI.h"
 #include "net/http/NetConfig.h"
 #include "net/session/ZAVUserSessionManager.h"
+#include "shell/localization/LauguageMgr.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
@@ -17,6 +18,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -124,6 +126,35 @@ TEST(DemoServerTest, ItsUpdateSwitchReachesTheConfiguration) {
         ASSERT_TRUE(world.RunUntil([&] { return seen != 0; }));
         EXPECT_EQ(seen, flag);
     }
+    std::filesystem::remove_all(folder);
+}
+
+// The delete-account notice comes from the server, not from a text table: the demo answers it in the
+// language the app asks in, so that the English screen is English all through.
+TEST(DemoServerTest, AnswersTheDeleteAccountNoticeInTheAppsLanguage) {
+    auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-lang-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    DemoServer demo(folder);
+    engine::testing::World world;
+    ASSERT_FALSE(demo.Url().empty()) << "the demo server did not start";
+    NetConfig::UseServer(demo.Url());
+    std::map<std::string, std::string> notices;
+    for (const std::string& code : LauguageMgr::GetInstance().LauguageTypes) {
+        ASSERT_TRUE(LauguageMgr::GetInstance().SwitchLauguageWithFileName(code));
+        std::string content;
+        WorkAPI::GetAgreement(
+            1, [&](const QHAgreementResult& r) { content = r.content; },
+            [&](const std::string& m) { content = "failed: " + m; });
+        ASSERT_TRUE(world.RunUntil([&] { return !content.empty(); })) << code;
+        notices[code] = content;
+    }
+    EXPECT_EQ(notices.size(), 6u);
+    std::set<std::string> distinct;
+    for (const auto& [code, text] : notices)
+        distinct.insert(text);
+    EXPECT_EQ(distinct.size(), 6u) << "one notice per language";
+    EXPECT_EQ(notices["en_US"].find("\xe3\x80"), std::string::npos) << notices["en_US"]; // no CJK punctuation
+    EXPECT_NE(notices["en_US"].find("deleted"), std::string::npos) << notices["en_US"];
     std::filesystem::remove_all(folder);
 }
 

@@ -69,8 +69,13 @@ TEST(ServicesTest, TheUrlOpenerTakesWebAndMarketPagesOnly) {
         {"", false},
     };
     engine::testing::World world;
+    world.share().marketInstalled = true;
     for (const Case& c : cases)
         EXPECT_EQ(world.share().OpenUrl(c.url), c.opens) << c.url;
+    // without a market app its pages open nothing, and the caller hears so
+    world.share().marketInstalled = false;
+    EXPECT_FALSE(world.share().OpenUrl("market://details?id=a.b"));
+    EXPECT_TRUE(world.share().OpenUrl("https://vidro.example/agreement"));
 }
 
 TEST(ServicesTest, SettingsPageAndOtherApps) {

@@ -5,6 +5,7 @@
 #include "engine/binding/Window.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoPlayer.h"
 #include "engine/video/VideoSystem.h"
@@ -215,6 +216,12 @@ TEST(StartupTest, TheUpdateFlagWhenTheLogoEndsDecidesOnTheNotice) {
                   (std::vector<std::string>(2, "market://details?id=" + engine::Application::identifier())))
             << "each press opens the market; the notice stays";
         EXPECT_TRUE(start.Shows(kNotice));
+        EXPECT_TRUE(start.Shows((std::string(kNotice) + "/Tip").c_str()))
+            << "no market opened: a tip says so";
+        auto* update = engine::RectTransform::Of(SceneObject::Find(std::string(kNotice) + "/UpdateBtn"));
+        auto* notice = engine::RectTransform::Of(SceneObject::Find(kNotice));
+        EXPECT_EQ(std::abs(update->screenCenter().x - notice->screenCenter().x) < 0.5f, !c.closeButton)
+            << "alone, the update button is centred";
         if (!c.closeButton) {
             start.world.Advance(2);
             EXPECT_EQ(start.Scene(), vr::AppConfig::StartScene) << "no way past a required update";

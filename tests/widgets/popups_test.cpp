@@ -1,4 +1,5 @@
 #include "engine/core/Scene.h"
+#include "engine/input/InputSystem.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
 #include "player/core/MediaController.h"
@@ -301,6 +302,36 @@ TEST(ZAVLoadVideoErrorView, IgnoresASecondErrorWhileShownAndClosesFromItsButton)
     EXPECT_FALSE(s.Shown(PanelName::ZAV_LOAD_VIEW));
     vr::ZAVLoadVideoErrorView::ShowToastViewWithText("third error");
     EXPECT_EQ(view->MessageText->text(), "third error") << "once closed, the next error shows";
+}
+
+// Closed by Back or by its button, the view leaves no pause behind for the videos after it, and the menu
+// bar under it stays usable while it shows.
+TEST(ZAVLoadVideoErrorView, BackClosesItTheBarWorksUnderItAndLaterVideosPlay) {
+    for (bool byBack : {true, false}) {
+        MainScene s;
+        s.ui().ShowUIForms(PanelName::ZAV_MAIN_MENU_PANEL);
+        vr::ZAVLoadVideoErrorView::ShowToastViewWithText("error");
+        s.world.Advance(0.3);
+        ASSERT_TRUE(s.Shown(PanelName::ZAV_LOAD_VIEW));
+        EXPECT_TRUE(s.ui().UIPanelPauseVideo);
+        EXPECT_TRUE(s.world.Click("_TagCanvas/Normal/ZAVMainMenuPanel/Bar/PlayerObj"))
+            << "the bar's buttons are not covered";
+        if (byBack) {
+            engine::InputSystem::Get().PressKey(engine::KeyCode::Escape);
+            s.world.RunFrames(1);
+            engine::InputSystem::Get().ReleaseKey(engine::KeyCode::Escape);
+        } else {
+            ASSERT_TRUE(s.world.Click("_TagCanvas/PopUp/ZAVLoadVideoErrorView/Background/CloseButton"));
+        }
+        s.world.RunFrames(1);
+        EXPECT_FALSE(s.Shown(PanelName::ZAV_LOAD_VIEW));
+        EXPECT_FALSE(s.ui().UIPanelPauseVideo) << "closed, the view holds nothing paused";
+        EXPECT_TRUE(s.Shown(PanelName::ZAV_MAIN_MENU_PANEL)) << "Back closes the view, not the bar";
+        // the next video opens and plays from its first frame
+        vr::testing::PlayScriptedClip(s.world);
+        s.world.RunFrames(2);
+        EXPECT_TRUE(s.player->IsPlaying()) << (byBack ? "closed by Back" : "closed by its button");
+    }
 }
 
 TEST(ZAVLoadingView, ShowActivatesItWithItsContentFoldedAndHideUnfoldsItAndDeactivates) {

@@ -41,13 +41,16 @@ void InputSystem::SetKey(KeyCode key, bool held) {
 }
 
 // A press is also a key event, so text fields see it in order with its character.
-void InputSystem::PressKey(KeyCode key) {
+void InputSystem::PressKey(KeyCode key, bool typesCharacter) {
     auto held = [this](KeyCode a, KeyCode b) { return m_held[KeyIndex(a)] || m_held[KeyIndex(b)]; };
     KeyModifiers mods{held(KeyCode::LeftShift, KeyCode::RightShift),
                       held(KeyCode::LeftControl, KeyCode::RightControl),
                       held(KeyCode::LeftAlt, KeyCode::RightAlt), false};
     SetKey(key, true);
-    KeyboardEvents::Get().Push(KeyEvent::Key(key, mods));
+    KeyEvent event = KeyEvent::Key(key, mods);
+    if (!typesCharacter)
+        event.character = 0;
+    KeyboardEvents::Get().Push(event);
 }
 void InputSystem::ReleaseKey(KeyCode key) {
     SetKey(key, false);

@@ -26,7 +26,8 @@ public:
     InputSystem& operator=(const InputSystem&) = delete;
 
     // Feeding. A press and a release before the same snapshot show as down and up in one frame.
-    void PressKey(KeyCode key);
+    // A window's text comes apart from its keys; its key presses type no character then.
+    void PressKey(KeyCode key, bool typesCharacter = true);
     void ReleaseKey(KeyCode key);
     void SetPointerPosition(Vec2 position);
     void PressPointer(int button = 0);

@@ -116,6 +116,7 @@ public:
         if (!m_context)
             return Fail(error, "no GLES 3 context for the window");
         SDL_GL_SetSwapInterval(0); // the host paces frames itself
+        SDL_StartTextInput();      // typed text and input-method compositions come as text events
         return MakeCurrent();
     }
 

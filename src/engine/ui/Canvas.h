@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/core/Component.h"
+#include "engine/core/Math.h"
 #include "engine/core/Ref.h"
 
 namespace engine {
@@ -10,6 +11,11 @@ namespace engine {
 class RectTransform;
 
 enum class CanvasMode { Overlay = 0, Camera = 1, World = 2 };
+// How a screen canvas's scale follows the screen: fixed (scaleFactor), or against a reference resolution.
+enum class CanvasScaleMode { ConstantPixelSize = 0, ScaleWithScreenSize = 1 };
+// Against the reference: a blend of the width and height ratios (matchWidthOrHeight 0 = width, 1 =
+// height, in between on a log scale), the smaller ratio (all of the reference fits), or the larger.
+enum class CanvasMatchMode { MatchWidthOrHeight = 0, Expand = 1, Shrink = 2 };
 
 class Canvas final : public Component {
 public:
@@ -17,6 +23,10 @@ public:
     // The camera object a Camera-mode canvas is shown through (recorded; the runtime draws nothing).
     Ref<SceneObject> worldCamera;
     float scaleFactor{1};
+    CanvasScaleMode uiScaleMode{CanvasScaleMode::ConstantPixelSize};
+    Vec2 referenceResolution{800, 600};
+    CanvasMatchMode screenMatchMode{CanvasMatchMode::MatchWidthOrHeight};
+    float matchWidthOrHeight{0};
     int sortingOrder{0};
     // A nested canvas sorts by its own order only when this is set; otherwise by its root's.
     bool overrideSorting{false};
@@ -28,6 +38,8 @@ public:
 
     // Overlay and Camera canvases cover the screen: their rectangle is the screen at the canvas scale.
     void FitToScreen();
+    // The scale the canvas has at this screen size.
+    float ScaleForScreen(float width, float height) const;
 
     void Awake() override;
     void OnEnable() override;
@@ -37,6 +49,10 @@ public:
         b.Field("renderMode", &Canvas::renderMode)
             .Field("worldCamera", &Canvas::worldCamera)
             .Field("scaleFactor", &Canvas::scaleFactor)
+            .Field("uiScaleMode", &Canvas::uiScaleMode)
+            .Field("referenceResolution", &Canvas::referenceResolution)
+            .Field("screenMatchMode", &Canvas::screenMatchMode)
+            .Field("matchWidthOrHeight", &Canvas::matchWidthOrHeight)
             .Field("sortingOrder", &Canvas::sortingOrder)
             .Field("overrideSorting", &Canvas::overrideSorting);
     }

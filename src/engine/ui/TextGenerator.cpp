@@ -231,6 +231,26 @@ struct Lines {
     std::vector<Span> spans;
 };
 
+// CJK line breaking: closing punctuation never starts a line and opening marks never end one.
+bool NoLineStart(char32_t c) {
+    static constexpr std::u32string_view kClosing = U"。，、．：；！？）」』】〕〉》〗〙〛”’…‥・ーぁぃぅぇぉ"
+                                                    U"っゃゅょゎァィゥェォッャュョヮヵヶ々〻゛゜ヽヾゝゞ"
+                                                    U"｝］｝｠〞,.;:!?)]}%";
+    return kClosing.find(c) != std::u32string_view::npos;
+}
+
+bool NoLineEnd(char32_t c) {
+    static constexpr std::u32string_view kOpening = U"（「『【〔〈《〖〘〚“‘｛［｟〝([{";
+    return kOpening.find(c) != std::u32string_view::npos;
+}
+
+// Whether a line may break before chars[p] by those rules.
+bool MayBreakBefore(const std::vector<Styled>& chars, size_t p) {
+    if (p == 0 || p >= chars.size())
+        return true;
+    return !NoLineStart(chars[p].c) && !NoLineEnd(chars[p - 1].c);
+}
+
 Lines Break(const std::vector<Styled>& chars, float maxWidth) {
     Lines lines;
     size_t begin = 0;
@@ -265,8 +285,13 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
                 lines.spans.push_back({begin, end, next});
                 begin = next;
             } else {
-                lines.spans.push_back({begin, i, i});
-                begin = i;
+                // no break allowed in the line: cut where it overflows, but take a closing mark's
+                // neighbour down with it rather than start a line with the mark
+                size_t cut = i;
+                if (!MayBreakBefore(chars, cut) && cut > begin + 1)
+                    --cut;
+                lines.spans.push_back({begin, cut, cut});
+                begin = cut;
             }
             width = 0;
             lastBreak = 0;
@@ -278,10 +303,11 @@ Lines Break(const std::vector<Styled>& chars, float maxWidth) {
         if (IsSpace(c))
             lastBreak = i + 1;
         else if (TextGenerator::IsWide(c)) {
-            if (i > begin)
+            if (i > begin && MayBreakBefore(chars, i))
                 lastBreak = std::max(lastBreak, i);
-            lastBreak = std::max(lastBreak, i + 1);
-        } else if (i > begin && TextGenerator::IsWide(chars[i - 1].c)) {
+            if (MayBreakBefore(chars, i + 1))
+                lastBreak = std::max(lastBreak, i + 1);
+        } else if (i > begin && TextGenerator::IsWide(chars[i - 1].c) && MayBreakBefore(chars, i)) {
             lastBreak = std::max(lastBreak, i);
         }
         ++i;

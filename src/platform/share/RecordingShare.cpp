@@ -26,7 +26,10 @@ bool RecordingShare::OpenUrl(const std::string& url) {
     if (!IsOpenableUrl(url))
         return false;
     m_opened.push_back(url);
-    return true;
+    std::string scheme = url.substr(0, url.find("://"));
+    std::transform(scheme.begin(), scheme.end(), scheme.begin(),
+                   [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
+    return scheme == "http" || scheme == "https" || marketInstalled;
 }
 
 bool RecordingShare::LaunchApp(const std::string& packageName) {

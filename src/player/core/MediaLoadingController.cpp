@@ -7,12 +7,14 @@
 
 #include <fmt/format.h>
 
+#include <cmath>
+
 namespace vr {
 
 ENGINE_COMPONENT(MediaLoadingController)
 
 void MediaLoadingController::Describe(engine::TypeBuilder<MediaLoadingController>& b) {
-    b.Field("BitRate", &MediaLoadingController::BitRate);
+    b.Field("BitRate", &MediaLoadingController::BitRate).Field("Spinner", &MediaLoadingController::Spinner);
 }
 
 void MediaLoadingController::SetIsShow(bool show) {
@@ -26,7 +28,13 @@ void MediaLoadingController::OnEnable() {
 }
 
 void MediaLoadingController::Update() {
-    timer -= static_cast<float>(engine::Time::deltaTime());
+    float dt = static_cast<float>(engine::Time::deltaTime());
+    if (Spinner) {
+        engine::Vec3 e = Spinner->transform().localEulerAngles();
+        Spinner->transform().SetLocalEulerAngles(
+            {e.x, e.y, std::fmod(e.z - kSpinnerDegreesPerSecond * dt, 360.0f)});
+    }
+    timer -= dt;
     if (timer > 0)
         return;
     timer = 1;

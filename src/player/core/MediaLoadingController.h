@@ -20,6 +20,9 @@ public:
 
     float timer{0};
     engine::Ref<engine::Text> BitRate;
+    // The ring that turns while the indicator shows, so that a wait reads as one.
+    engine::Ref<engine::SceneObject> Spinner;
+    static constexpr float kSpinnerDegreesPerSecond = 360;
 
     void OnEnable() override;
     void Update() override;

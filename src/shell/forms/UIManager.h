@@ -52,7 +52,11 @@ public:
     // Set while a shown form holds the main video paused.
     bool UIPanelPauseVideo{false};
 
+    // The phone's Back (Escape): closes the form on top, as its own back or close button does.
+    void BackToLastForm();
+
     void Awake() override;
+    void LateUpdate() override;
     void OnDestroy() override;
 
 private:

@@ -1,5 +1,6 @@
 #include "shell/personsetting/ZAVPersonSettingAbort.h"
 
+#include "engine/app/Application.h"
 #include "engine/tween/Tweens.h"
 #include "net/login/PageLinks.h"
 #include "shell/localization/LauguageMgr.h"
@@ -10,7 +11,7 @@ ENGINE_COMPONENT(ZAVPersonSettingAbort)
 
 void ZAVPersonSettingAbort::Start() {
     if (VersionText)
-        VersionText->SetText("V0.0.1");
+        VersionText->SetText("V" + engine::Application::version());
     if (privacyButton)
         privacyButton->onClick.Add(this, [this] { OnClickPrivacyPolicy(); });
     if (userProtocolButton)

@@ -20,11 +20,16 @@ ENGINE_COMPONENT(ZAVApplicationDelegate)
 
 namespace {
 
-// The menu of that type when it is loaded and shown, hidden through the form framework.
-template <typename Menu> void HideMenu(const char* path) {
+// Whether the menu of that type is loaded and shown.
+template <typename Menu> bool MenuShown(const char* path) {
     auto* menu = dynamic_cast<Menu*>(UIManager::GetInstance()->GetBaseUIFormWithName(path));
-    if (menu && menu->sceneObject()->activeSelf())
-        menu->Hiding();
+    return menu && menu->sceneObject()->activeSelf();
+}
+
+// Hidden through the form framework.
+template <typename Menu> void HideMenu(const char* path) {
+    if (MenuShown<Menu>(path))
+        UIManager::GetInstance()->GetBaseUIFormWithName(path)->Hiding();
 }
 
 void Restart(ZAVCommonTimer* timer) {
@@ -70,6 +75,11 @@ void ZAVApplicationDelegate::Start() {
 
     bus.addEventListener(EventKeys::DisplayUIForm, this, &ZAVApplicationDelegate::FormShown);
     bus.addEventListener(EventKeys::HidingUIForm, this, &ZAVApplicationDelegate::FormHidden);
+    // A menu shown before these listeners were in place sent its timer start into the void.
+    if (MenuShown<ZAVMainMenuPanelController>(PanelName::ZAV_MAIN_MENU_PANEL))
+        Restart(zavMainMenuToolsTimer.get());
+    if (MenuShown<ZAVAlbumMenuPanelController>(PanelName::ZAV_ALBUM_MAIN_MENU_PANEL))
+        Restart(zavMainAlbumToolsTimer.get());
     if (engine::Settings::GetInt("3DSwitch", 1) > 0)
         if (MediaController* player = MediaController::Instance())
             player->Close3DEffect();

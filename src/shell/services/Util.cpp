@@ -47,12 +47,12 @@ struct ChannelCache {
 
 } // namespace
 
-void Util::JumpAndroidMarketShop(const std::string& appPackageName, const std::string&) {
+bool Util::JumpAndroidMarketShop(const std::string& appPackageName, const std::string&) {
     std::string name = engine::SystemInfo::deviceModel();
     std::transform(name.begin(), name.end(), name.begin(),
                    [](unsigned char c) { return static_cast<char>(std::tolower(c)); });
     engine::Log::Info("设备名称: " + name);
-    platform::Services::share().OpenUrl(MarketPrefix(name) + appPackageName);
+    return platform::Services::share().OpenUrl(MarketPrefix(name) + appPackageName);
 }
 
 void Util::OpenAppDetail() {

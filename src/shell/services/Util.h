@@ -21,8 +21,9 @@ public:
     using AlbumItems = std::vector<std::shared_ptr<VidroVideoItemInfo>>;
     using AlbumCallback = engine::Delegate<void(const std::optional<AlbumItems>& items)>;
 
-    // Opens the app's page in the app market the device's maker ships. The market package is not used.
-    static void JumpAndroidMarketShop(const std::string& appPackageName,
+    // Opens the app's page in the app market the device's maker ships; false when no market takes it. The
+    // market package is not used.
+    static bool JumpAndroidMarketShop(const std::string& appPackageName,
                                       const std::string& marketPackageName);
     // The system's settings page of this app (a permission denied for good is given back there).
     static void OpenAppDetail();

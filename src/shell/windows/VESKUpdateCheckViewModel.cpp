@@ -12,7 +12,8 @@ void VESKUpdateCheckViewModel::OnClickCloseBtn() {
 }
 
 void VESKUpdateCheckViewModel::OnClickUpdateBtn() {
-    Util::JumpAndroidMarketShop(engine::Application::identifier(), "");
+    if (!Util::JumpAndroidMarketShop(engine::Application::identifier(), ""))
+        noMarketRequest.Raise();
 }
 
 void VESKUpdateCheckViewModel::LoadData() {

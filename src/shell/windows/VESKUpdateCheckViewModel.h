@@ -12,6 +12,8 @@ namespace vr {
 class VESKUpdateCheckViewModel final : public engine::ObservableObject, public engine::Object {
 public:
     engine::InteractionRequest<> closeRequest;
+    // No market opened the app's page: the notice tells the user where to update instead.
+    engine::InteractionRequest<> noMarketRequest;
 
     const std::string& Title() const { return title; }
     void SetTitle(std::string value) { Set(title, std::move(value), "Title"); }

@@ -1,6 +1,10 @@
 #include "shell/windows/VESKUpdateCheckWindow.h"
 
 #include "engine/binding/BindingSet.h"
+#include "engine/core/Time.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Text.h"
+#include "shell/localization/LauguageMgr.h"
 #include "shell/state/VESKGlobalSetting.h"
 #include "shell/windows/WindowPattern.h"
 
@@ -23,6 +27,7 @@ void VESKUpdateCheckWindow::OnCreate(const engine::Bundle*) {
     engine::BindingSet set(this, vm);
     set.Click(Get<engine::Button>("closeBtn"), [vm] { vm->OnClickCloseBtn(); })
         .Handler(vm->closeRequest, [this] { OnDismissRequest(); })
+        .Handler(vm->noMarketRequest, [this] { ShowNoMarketTip(); })
         .Click(Get<engine::Button>("updateBtn"), [vm] { vm->OnClickUpdateBtn(); })
         .Text(Get<engine::Text>("title"), "Title", [vm] { return vm->Title(); })
         .Text(Get<engine::Text>("updateInfo"), "UpdateInfo", [vm] { return vm->UpdateInfo(); });
@@ -37,8 +42,23 @@ void VESKUpdateCheckWindow::OnShow() {
 }
 
 void VESKUpdateCheckWindow::ShowCloseButton() {
+    bool closable = VESKGlobalSetting::isReleaseNewVersion != 3;
     if (auto* close = Get("closeBtn"))
-        close->SetActive(VESKGlobalSetting::isReleaseNewVersion != 3);
+        close->SetActive(closable);
+    // alone, the update button sits in the middle
+    if (auto* update = engine::RectTransform::Of(Get("updateBtn"))) {
+        if (!updateButtonX)
+            updateButtonX = update->anchoredPosition().x;
+        update->SetAnchoredPosition({closable ? *updateButtonX : 0.0f, update->anchoredPosition().y});
+    }
+}
+
+void VESKUpdateCheckWindow::ShowNoMarketTip() {
+    if (auto* label = Get<engine::Text>("tipLabel"))
+        label->SetText(LauguageMgr::GetInstance().ShowText("VESK_update_check_no_market").value_or(""));
+    if (auto* tip = Get("tip"))
+        tip->SetActive(true);
+    tipTimeLeft = kTipSeconds;
 }
 
 void VESKUpdateCheckWindow::OnDismissRequest() {
@@ -52,6 +72,9 @@ void VESKUpdateCheckWindow::OnDismissRequest() {
 
 void VESKUpdateCheckWindow::Update() {
     KeepAtCameraHeight(*this);
+    if (tipTimeLeft > 0 && (tipTimeLeft -= float(engine::Time::deltaTime())) <= 0)
+        if (auto* tip = Get("tip"))
+            tip->SetActive(false);
 }
 
 } // namespace vr

@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 namespace vr {
 
@@ -34,6 +35,11 @@ protected:
 
 private:
     void ShowCloseButton();
+    void ShowNoMarketTip();
+
+    static constexpr float kTipSeconds = 3;
+    std::optional<float> updateButtonX;
+    float tipTimeLeft{0};
     void OnDismissRequest();
 };
 

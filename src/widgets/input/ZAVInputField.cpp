@@ -2,6 +2,7 @@
 #include "widgets/input/ZAVInputField.h"
 
 #include "engine/app/Application.h"
+#include "engine/core/Time.h"
 #include "engine/input/InputMethod.h"
 #include "engine/ui/EventSystem.h"
 
@@ -744,6 +745,7 @@ ZAVInputField::EditState ZAVInputField::KeyPressed(const engine::KeyEvent& e) {
             return EditState::Finish;
         break;
     case KeyCode::Escape:
+        escapeTakenFrame = engine::Time::frameCount();
         m_WasCanceled = true;
         return EditState::Finish;
     default:

@@ -163,6 +163,9 @@ public:
     void ProcessEvent(const engine::KeyEvent& event) { KeyPressed(event); }
     void OnFocus() { SelectAll(); }
     void ForceLabelUpdate() { UpdateLabel(); }
+    // The frame in which a focused field last took Escape to end its edit (Back then closes nothing).
+    static inline int64_t escapeTakenFrame{-1};
+
     static std::string clipboard();
     static void SetClipboard(const std::string& text);
 

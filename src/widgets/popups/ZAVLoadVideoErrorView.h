@@ -12,8 +12,18 @@ public:
 
     static void Describe(engine::TypeBuilder<ZAVLoadVideoErrorView>& b) { DescribeToastView(b); }
 
+    void Awake() override;
+    void Display() override;
+    void Hiding() override;
+
 protected:
     void OnClose() override;
+
+private:
+    // Whether a form held the video paused before this view showed: closing the view gives that back, so
+    // that later videos do not open paused because of a view that is gone.
+    bool m_pausedBefore{false};
+    bool m_shown{false};
 };
 
 } // namespace vr
