@@ -13,21 +13,21 @@
 namespace vr::testing {
 namespace {
 
-constexpr const char* kOlder = PanelName::ZAV_LOGIN_PANEL;
+constexpr const char* kOlderLogin = PanelName::ZAV_LOGIN_PANEL;
 constexpr const char* kTips = PanelName::ZAV_LOGIN_TIP_PANEL;
 
 class OlderLoginTest : public AccountTest {
 protected:
     void OpenOlder() {
-        ui().ShowUIForms(kOlder);
+        ui().ShowUIForms(kOlderLogin);
         world.RunFrames(2);
-        ASSERT_TRUE(Shown(kOlder));
+        ASSERT_TRUE(Shown(kOlderLogin));
     }
     void FillAndLogIn(const std::string& number, const std::string& code) {
-        world.Type(In(kOlder, "PhoneField"), number);
-        world.Type(In(kOlder, "VerifyField"), code);
-        world.Click(In(kOlder, "CheckButton"));
-        world.Click(In(kOlder, "LoginButton"));
+        world.Type(In(kOlderLogin, "PhoneField"), number);
+        world.Type(In(kOlderLogin, "VerifyField"), code);
+        world.Click(In(kOlderLogin, "CheckButton"));
+        world.Click(In(kOlderLogin, "LoginButton"));
     }
 };
 
@@ -51,7 +51,7 @@ TEST_F(OlderLoginTest, ALoginByTheShownAreaLandsOnTheMainMenuOrOnboarding) {
         size_t sentBefore = Sent("/vr/user/login");
         OpenOlder();
         // the area the form shows is the one sent, whatever the form was told last
-        Find(kOlder, "Text (TMP)")->GetComponent<engine::Text>()->SetText("+44");
+        Find(kOlderLogin, "Text (TMP)")->GetComponent<engine::Text>()->SetText("+44");
         FillAndLogIn("7700900123", "123456");
         ASSERT_TRUE(WaitFor([&] { return Shown(c.landing); }));
         EXPECT_EQ(Sent("/vr/user/login"), sentBefore + 1);
@@ -59,7 +59,7 @@ TEST_F(OlderLoginTest, ALoginByTheShownAreaLandsOnTheMainMenuOrOnboarding) {
         EXPECT_EQ(body["areaCode"], "44");
         EXPECT_EQ(body["phone"], "7700900123");
         EXPECT_EQ(body["type"], 1);
-        EXPECT_EQ(ui().GetBaseUIFormWithName(kOlder), nullptr) << "closed and destroyed";
+        EXPECT_EQ(ui().GetBaseUIFormWithName(kOlderLogin), nullptr) << "closed and destroyed";
         EXPECT_EQ(ZAVUserSessionManager::CurUser().userId, "101");
         if (c.isRegister == 0) {
             EXPECT_EQ(recovered, recoveredBefore + 1) << "the feed plays again";
@@ -88,8 +88,8 @@ TEST_F(OlderLoginTest, HandsetShapesAndEditLinesThatNeverCarryTheNumber) {
         EXPECT_EQ(ZAVLoginController::IsHandset(text), handset) << text;
 
     OpenOlder();
-    world.Type(In(kOlder, "PhoneField"), "13987654321");
-    world.Type(In(kOlder, "VerifyField"), "246810");
+    world.Type(In(kOlderLogin, "PhoneField"), "13987654321");
+    world.Type(In(kOlderLogin, "VerifyField"), "246810");
     std::string log = world.log().Text();
     EXPECT_NE(log.find("[Login]: the phone number changed"), std::string::npos);
     EXPECT_NE(log.find("[Login]: the phone number was entered"), std::string::npos);
@@ -128,11 +128,11 @@ TEST_F(OlderLoginTest, TheFixedLabelsTakeTheirTextsAndTheAgreementOpensTheLinkUn
         {"GetCodeButton", "code_get"}, {"LoginButton", "login"},      {"Agreement", "login_description"},
     };
     for (auto [child, id] : labels)
-        EXPECT_EQ(TextOf(kOlder, child), Localised(id)) << child;
+        EXPECT_EQ(TextOf(kOlderLogin, child), Localised(id)) << child;
 
     // The agreement's two links, found through the text's own layout, open their addresses; the plain
     // words between them open nothing.
-    auto* text = Find(kOlder, "Agreement")->GetComponent<engine::Text>();
+    auto* text = Find(kOlderLogin, "Agreement")->GetComponent<engine::Text>();
     engine::Rect r = text->sceneObject()->GetComponent<engine::RectTransform>()->screenRect();
     std::map<std::string, engine::Vec2> at;
     std::optional<engine::Vec2> plain;

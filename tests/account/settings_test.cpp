@@ -95,7 +95,7 @@ TEST_F(SettingsTest, TheAboutPageShowsItsVersionAndOpensEachPageInTheLanguageOfT
     OpenPage();
     world.Click(At(kPage, "AboutTab"));
     world.RunFrames(1);
-    EXPECT_EQ(TextOf(kPage, "Version"), "V0.0.1");
+    EXPECT_EQ(TextOf(kPage, "Version"), "V" + engine::Application::version()) << "the version requests send";
     auto* web = Find(kPage, "WebView");
     ASSERT_TRUE(web);
     EXPECT_FALSE(web->activeSelf());

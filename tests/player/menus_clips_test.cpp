@@ -9,6 +9,7 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/UserActions.h"
+#include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/menus/ZAVResolutionRatioController.h"
 #include "shell/PanelName.h"
 #include "shell/localization/LauguageMgr.h"
@@ -40,6 +41,13 @@ engine::SceneObject* Find(const std::string& path) {
     return engine::UserActions::Find(path, error);
 }
 
+// The bar hides when the pointer stays away; a user brings it back before using it.
+void ShowBar() {
+    auto* menu = vr::ZAVMainMenuPanelController::Loaded();
+    if (menu && !menu->sceneObject()->activeInHierarchy())
+        menu->Display();
+}
+
 void Serve(FeedScene& s, const std::string& name) {
     std::string bytes = engine::testing::ReadBytes(vr::testing::FeedClip(name));
     s.server.On("/media/" + name + ".mp4",
@@ -67,6 +75,7 @@ TEST(ResolutionSwitchClips, TheNewLevelPlaysOnWhereTheOldOneWasAndABrokenLevelKe
     ASSERT_TRUE(s.world.RunUntil([&] { return s.Count(EventName::VESK_MEDIA_FIRST_FRAME) >= 1; }, 20));
     ASSERT_TRUE(s.world.RunUntil([&] { return s.player().GetCurrentTime() > 1.6; }, 10));
     double before = s.player().GetCurrentTime();
+    ShowBar();
     ASSERT_EQ(engine::UserActions::Click(kRatio), "");
     s.world.RunFrames(2);
     ASSERT_EQ(engine::UserActions::Click(kLevels + "HeighBtn"), "");
@@ -84,6 +93,7 @@ TEST(ResolutionSwitchClips, TheNewLevelPlaysOnWhereTheOldOneWasAndABrokenLevelKe
     s.world.RunUntil([&] { return s.player().GetCurrentTime() > 1.2 && s.player().GetCurrentTime() < 3; },
                      10);
     before = s.player().GetCurrentTime();
+    ShowBar();
     ASSERT_EQ(engine::UserActions::Click(kRatio), "");
     s.world.RunFrames(2);
     ASSERT_EQ(engine::UserActions::Click(kLevels + "StandardBtn"), "");
