@@ -1,5 +1,6 @@
 #include "community/VESKSigninToastWindow.h"
 
+#include "community/VESKSigninMainWindow.h"
 #include "community/VESKSigninModel.h"
 #include "engine/binding/BindingSet.h"
 #include "engine/resources/Resources.h"
@@ -44,6 +45,7 @@ void VESKSigninToastWindow::CloseWindow(bool isMob) {
 void VESKSigninToastWindow::Start() {
     viewModel = std::make_shared<VESKSigninToastViewModel>(IsMob);
     viewModel->closeWindow = [](bool isMob) { CloseWindow(isMob); };
+    viewModel->openSignin = [](bool isMob) { VESKSigninMainWindow::ShowWindow(isMob); };
     auto* vm = viewModel.get();
     engine::BindingSet set(this, vm);
     set.Click(Get<engine::Button>("noRemBtn"), [vm] { vm->OnClickNoRemBtn(); })

@@ -17,6 +17,7 @@ const char* const kTemplates[] = {
     "VESK/VESKCommon/VESKLogin/VESKLoginPanel.json",
     "VESK/VESKRecordScene/VESKDeleteAccount/VESKDeleteAccountPanel.json",
     "VESK/VESKCommon/VESKSignin/VESKSigninToastWindow.json",
+    "VESK/VESKCommon/VESKSignin/VESKSigninMainWindow.json",
     "GenderPannel.json",
     "HeaderPannel.json",
     "NicknamePanel.json",
