@@ -120,11 +120,12 @@ void VESKSigninMainWindow::SetSigninEnabled(bool enabled) {
         return;
     if (auto* b = button->GetComponent<engine::Button>())
         b->SetInteractable(enabled);
-    engine::Color faded{1, 1, 1, enabled ? 1.f : 0.4f};
+    // Only the alpha changes: the template's colours are the button's look.
+    float alpha = enabled ? 1.f : 0.4f;
     if (auto* image = button->GetComponent<engine::Image>())
-        image->color = faded;
+        image->color.a = alpha;
     if (auto* label = button->GetComponentInChildren<engine::Text>(true))
-        label->color = faded;
+        label->color.a = alpha;
 }
 
 void VESKSigninMainWindow::OnLoadDataRefresh() {
@@ -153,7 +154,7 @@ void VESKSigninMainWindow::FillDays() {
                 image->sprite = engine::Resources::LoadSprite(signedDay ? "VESKTexture/vesk_signed_icon"
                                                                         : "VESKTexture/vesk_no_signed_icon");
         if (auto* background = cells[i]->GetComponent<engine::Image>())
-            background->color = engine::Color{1, 1, 1, signedDay ? 0.05f : 0.6f};
+            background->color.a = signedDay ? 0.05f : 0.6f;
     }
 }
 
@@ -178,7 +179,7 @@ void VESKSigninMainWindow::FillTasks() {
             continue;
         button->SetInteractable(enabled);
         if (auto* image = buttonObject->GetComponent<engine::Image>())
-            image->color = engine::Color{1, 1, 1, enabled ? 1.f : 0.05f};
+            image->color.a = enabled ? 1.f : 0.05f;
         button->onClick.Clear();
         SigninTask tap{type.value_or(TaskType::ToFeed), task.status == TaskList::kClaimable, task.id,
                        task.points};

@@ -99,7 +99,10 @@ TEST_F(SigninWindowTest, EachAnswerShowsItsStateAndTasks) {
             size_t before = Sent(kRule);
             VESKSigninMainWindow::ShowWindow(false);
             ASSERT_TRUE(WaitFor([&] { return Sent(kRule) > before; }));
-            ASSERT_TRUE(WaitFor([&] { return TaskCount() == c.tasks.size(); }));
+            // the new answer shows when its day count does (the cases differ in it)
+            auto days =
+                LauguageMgr::GetInstance().ShowText("Signed_X_Days", {std::to_string(c.days)}).value();
+            ASSERT_TRUE(WaitFor([&] { return TextOf(kWindow, "signDayNum") == days; }));
             Settle();
         }
         EXPECT_EQ(TextOf(kWindow, "userIntegeral"), "120");
