@@ -1,5 +1,8 @@
 #include "community/VESKSigninMainViewModel.h"
 
+#include "community/VESKSigninCalendarUtil.h"
+#include "shell/settings/PrefstoreManager.h"
+
 #include "player/core/MediaController.h"
 #include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
@@ -68,6 +71,44 @@ void VESKSigninMainViewModel::OnClickEveryDayTask(const SigninTask& task) {
     if (ZAVStatusManager::Instance().MediaPlayStatus != 2)
         if (auto* player = MediaController::Instance())
             player->Play(false);
+}
+
+void VESKSigninMainViewModel::ReadCalendarSwitch() {
+    IsOpenCalendar = PrefstoreManager::Instance().GetIntWithType(PrefstoreType::IS_OPEN_CALENDAR, 0) == 1;
+}
+
+void VESKSigninMainViewModel::OnClickCalendarBtn() {
+    if (!IsMob)
+        return;
+    auto& calendar = VESKSigninCalendarUtil::Instance();
+    if (!calendar.IsHaveCalendarPermission()) {
+        calendar.RequestCalendarPermissions();
+        return;
+    }
+    auto& settings = PrefstoreManager::Instance();
+    auto fail = [this] {
+        if (showMessage)
+            showMessage(Text("vesk_calendar_failure"));
+    };
+    if (!IsOpenCalendar) {
+        auto id = calendar.AddEventsForNext5Months(Text("vesk_sign_tip"));
+        if (!id) {
+            fail();
+            return;
+        }
+        // the id first, so a switch that reads on always has events to remove
+        settings.SetStringWithType(PrefstoreType::CALENDAR_EVENT_ID, std::to_string(*id));
+        settings.SetIntWithType(PrefstoreType::IS_OPEN_CALENDAR, 1);
+        IsOpenCalendar = true;
+    } else {
+        auto id =
+            VESKSigninCalendarUtil::ParseId(settings.GetStringWithType(PrefstoreType::CALENDAR_EVENT_ID));
+        if (!id || !calendar.DeleteCalendar(*id))
+            fail();
+        settings.SetIntWithType(PrefstoreType::IS_OPEN_CALENDAR, 0);
+        IsOpenCalendar = false;
+    }
+    OnClickCalendarRequest.Raise();
 }
 
 void VESKSigninMainViewModel::OnCloseBtn() {

@@ -27,11 +27,18 @@ public:
     bool IsMob;
     PointsRuleModel RuleModel;
     engine::InteractionRequest<> LoadDataRequest;
+    // The calendar reminder switch (phone only), read from the settings when the window draws it.
+    bool IsOpenCalendar{false};
+    engine::InteractionRequest<> OnClickCalendarRequest;
 
     void LoadData();
     void OnClickSigninBtn();
     void OnClickEveryDayTask(const SigninTask& task);
     void OnCloseBtn();
+    void ReadCalendarSwitch();
+    // Phone: writes the reminder events for the next five months, or removes them. A failure says so and
+    // leaves the switch off.
+    void OnClickCalendarBtn();
 
     // The window shows messages and closes itself; set by the view.
     std::function<void(const std::string&)> showMessage;

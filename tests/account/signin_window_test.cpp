@@ -137,7 +137,7 @@ TEST_F(SigninWindowTest, ATaskWithoutAPlaceToGoIsDisabledAndClaimingGoesByTaskId
     ASSERT_TRUE(WaitFor([&] { return Tip() != ""; }));
     EXPECT_EQ(LastBody("/vr/points/receivePoints"), (nlohmann::json{{"appChannel", 0}, {"taskId", 5}}));
     EXPECT_EQ(Tip(), LauguageMgr::GetInstance().ShowText("vesk_get_points_success", {"10"}).value());
-    EXPECT_GT(Sent(kRule), rules) << "the window reloads";
+    EXPECT_TRUE(WaitFor([&] { return Sent(kRule) > rules; })) << "the window reloads";
 }
 
 TEST_F(SigninWindowTest, SigningInShowsTheRewardAndReloadsAndAFailedAnswerStillReloads) {
