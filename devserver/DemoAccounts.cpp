@@ -1,4 +1,5 @@
 #include "DemoAccounts.h"
+#include "DemoEnvelope.h"
 
 #include <fmt/core.h>
 
@@ -12,14 +13,6 @@ namespace vidro::server {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-Json Ok(Json body = Json::object()) {
-    return Json{{"code", "0"}, {"msg", ""}, {"body", std::move(body)}};
-}
-
-Json Refuse(const std::string& code, const std::string& message) {
-    return Json{{"code", code}, {"msg", message}, {"body", Json::object()}};
-}
 
 std::string Param(const DemoAccounts::Query& query, const std::string& key) {
     auto it = query.find(key);

@@ -4,8 +4,10 @@
 // so covers and play addresses point back at it. Like the real server it checks every API request's
 // signature, with the signing key of the configuration files the app is given (--config, in the app's
 // order: the packed file, then the override), and refuses a bad one. The account endpoints keep their
-// state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through.
+// state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through; so do the
+// points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions.
 #include "DemoAccounts.h"
+#include "DemoPoints.h"
 #include "RequestSignature.h"
 
 #include <httplib.h>
@@ -232,10 +234,12 @@ int main(int argc, char** argv) {
     }
     std::map<std::string, std::string> routes;
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
+    std::unique_ptr<vidro::server::DemoPoints> points;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
         accounts = std::make_unique<vidro::server::DemoAccounts>(opt.dataDir / "accounts.json");
+        points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -297,8 +301,8 @@ int main(int argc, char** argv) {
         list = std::move(page);
         return answer;
     };
-    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts](const httplib::Request& req,
-                                                                           httplib::Response& res) {
+    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts,
+                   &points](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -319,6 +323,13 @@ int main(int argc, char** argv) {
             fmt::print("{} {} -> 200 (accounts)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*account, "application/json");
+            return;
+        }
+        if (auto answer =
+                points->Answer(req.path, req.params, req.body, req.get_header_value("VR_M_TK"), base)) {
+            fmt::print("{} {} -> 200 (points)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
             return;
         }
         auto it = routes.find(req.path);

@@ -16,6 +16,8 @@ const char* const kCodes[] = {"zh_CN", "en_US", "de_DE", "es_ES", "ja_JP", "ko_K
 const char* const kTemplates[] = {
     "VESK/VESKCommon/VESKLogin/VESKLoginPanel.json",
     "VESK/VESKRecordScene/VESKDeleteAccount/VESKDeleteAccountPanel.json",
+    "VESK/VESKCommon/VESKSignin/VESKSigninToastWindow.json",
+    "VESK/VESKCommon/VESKSignin/VESKSigninMainWindow.json",
     "GenderPannel.json",
     "HeaderPannel.json",
     "NicknamePanel.json",

@@ -1,5 +1,6 @@
 // The demo server that `./dev run` starts, met the way the app meets it: its signed requests are answered,
 // a request signed with another key is refused.
+#include "community/VESKSigninModel.h"
 #include "net/api/QHUserAPI.h"
 #include "net/api/WorkAPI.h"
 #include "net/api/ZAVCommonAPI.h"
@@ -155,6 +156,111 @@ TEST(DemoServerTest, AnswersTheDeleteAccountNoticeInTheAppsLanguage) {
     EXPECT_EQ(distinct.size(), 6u) << "one notice per language";
     EXPECT_EQ(notices["en_US"].find("\xe3\x80"), std::string::npos) << notices["en_US"]; // no CJK punctuation
     EXPECT_NE(notices["en_US"].find("deleted"), std::string::npos) << notices["en_US"];
+    std::filesystem::remove_all(folder);
+}
+
+// The demo keeps each login's points: a sign-in extends the streak once a day, a task's points are claimed
+// once, and the server checks the balance before a redemption.
+TEST(DemoServerTest, PointsFollowSignInsClaimsAndRedemptions) {
+    auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-points-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    DemoServer demo(folder);
+    engine::testing::World world;
+    ASSERT_FALSE(demo.Url().empty()) << "the demo server did not start";
+    NetConfig::UseServer(demo.Url());
+    LoginResult login;
+    login.accessToken = "demo-access-points";
+    login.refreshToken = "demo-refresh";
+    login.user.userId = "7";
+    ZAVUserSessionManager::UpdateUserSession(login, false);
+
+    std::vector<std::string> outcomes;
+    auto fail = [&](const std::string& m) { outcomes.push_back(m); };
+    auto ok = [&](const QHEmptyBody&) { outcomes.push_back("ok"); };
+    auto settle = [&] { return world.RunUntil([&, n = outcomes.size()] { return outcomes.size() > n; }); };
+    PointsRuleModel rule;
+    auto readRule = [&] {
+        VESKSigninModel::GetPointsRule(
+            [&](const PointsRuleModel& r) {
+                rule = r;
+                outcomes.push_back("rule");
+            },
+            fail);
+        return settle();
+    };
+
+    ASSERT_TRUE(readRule());
+    EXPECT_EQ(rule.checkIn.userPoints, 95);
+    EXPECT_EQ(rule.checkIn.consecutiveDays, 2);
+    EXPECT_NE(rule.checkIn.curCheckInStatus, CheckIn::kSignedToday);
+    int due = 0;
+    VESKSigninModel::IsCheckIn(
+        [&](const IsCheckInModel& m) {
+            due = m.status;
+            outcomes.push_back("due");
+        },
+        fail);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(due, IsCheckInModel::kRemindNow);
+
+    std::vector<CheckInModel> signins;
+    for (int i = 0; i < 2; ++i) {
+        VESKSigninModel::CheckIn(
+            [&](const CheckInModel& m) {
+                signins.push_back(m);
+                outcomes.push_back("in");
+            },
+            fail);
+        ASSERT_TRUE(settle());
+    }
+    ASSERT_EQ(signins.size(), 2u);
+    EXPECT_EQ(signins[0].status, CheckInModel::kSucceeded);
+    EXPECT_EQ(signins[0].pointsEarned, 10) << "the third day of the row";
+    EXPECT_EQ(signins[0].consecutiveDays, 3);
+    EXPECT_NE(signins[1].status, CheckInModel::kSucceeded) << "once a day";
+
+    VESKSigninModel::ExchangeProduct(12, ok, fail); // 120 points against 105
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(outcomes.back(), "Not enough points");
+    VESKSigninModel::ReceivePoints(1, ok, fail);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(outcomes.back(), "ok");
+    VESKSigninModel::ReceivePoints(1, ok, fail);
+    ASSERT_TRUE(settle());
+    EXPECT_NE(outcomes.back(), "ok") << "a task's points are claimed once";
+    VESKSigninModel::ExchangeProduct(11, ok, fail);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(outcomes.back(), "ok");
+
+    ASSERT_TRUE(readRule());
+    EXPECT_EQ(rule.checkIn.userPoints, 95 + 10 + 10 - 30);
+    EXPECT_EQ(rule.checkIn.curCheckInStatus, CheckIn::kSignedToday);
+    ASSERT_FALSE(rule.taskList.empty());
+    EXPECT_EQ(rule.taskList[0].status, TaskList::kClaimed);
+    ASSERT_EQ(rule.checkIn.checkInRuleList.size(), 7u);
+    EXPECT_EQ(rule.checkIn.checkInRuleList[2].status, CheckInRuleList::kSigned);
+    EXPECT_NE(rule.checkIn.checkInRuleList[3].status, CheckInRuleList::kSigned);
+
+    PointsDailyModel spent;
+    VESKSigninModel::GetPointsDaily(
+        VESKSigninModel::kSpending, 1,
+        [&](const PointsDailyModel& m) {
+            spent = m;
+            outcomes.push_back("page");
+        },
+        fail);
+    ASSERT_TRUE(settle());
+    EXPECT_EQ(spent.total, 3);
+    ASSERT_FALSE(spent.pointsList.empty());
+    EXPECT_EQ(spent.pointsList[0].points, "-30");
+    VESKSigninModel::IsCheckIn(
+        [&](const IsCheckInModel& m) {
+            due = m.status;
+            outcomes.push_back("due");
+        },
+        fail);
+    ASSERT_TRUE(settle());
+    EXPECT_NE(due, IsCheckInModel::kRemindNow) << "signed in today";
     std::filesystem::remove_all(folder);
 }
 

@@ -338,6 +338,22 @@ TEST(StartupTest, TheSignInReminderIsAskedForOnce180SecondsAfterTheStart) {
     EXPECT_EQ(start.server.RequestsTo(kCheckIn).size(), 1u);
 }
 
+TEST(StartupTest, TheSignInReminderStaysAwayWhenNoSignInIsDue) {
+    Start start;
+    start.server.OnJson(kCheckIn, Envelope({{"status", 1}}));
+    int reminders = 0;
+    vr::EventDispatcher::Instance().addEventListener("SHOW_MOBWINDOW_EVENT",
+                                                     [&](const std::any&) { ++reminders; });
+    start.Accepted();
+    start.Launch();
+    start.world.Advance(185);
+    start.Answers(2);
+    EXPECT_EQ(start.server.RequestsTo(kCheckIn).size(), 1u);
+    start.world.Advance(200);
+    EXPECT_EQ(reminders, 0);
+    EXPECT_EQ(start.server.RequestsTo(kCheckIn).size(), 1u) << "asked once a run";
+}
+
 // The folder is emptied at every start (but for the files of the work cached last, here none), and the
 // list of the streams it held goes with the files.
 TEST(StartupTest, TheMediaCacheIsEmptiedWithTheListsOfWhatItHeld) {

@@ -35,9 +35,9 @@ template <typename T> bool ReadDetail(const Json& detail, T& out, std::size_t in
     return true;
 }
 
-// One entry of a feed page: a work, a live room, or nothing for kinds this app does not show and for
-// entries it cannot read. A damaged entry costs only itself, never the rest of the page.
-std::optional<RecommendWorkInfo> ReadFeedEntry(const Json& entry, std::size_t index) {
+} // namespace
+
+std::optional<RecommendWorkInfo> WorkAPI::ReadFeedEntry(const Json& entry, std::size_t index) {
     if (!entry.is_object()) {
         LeaveOut(index, "not an object");
         return std::nullopt;
@@ -68,6 +68,8 @@ std::optional<RecommendWorkInfo> ReadFeedEntry(const Json& entry, std::size_t in
     return work;
 }
 
+namespace {
+
 void ReadFeedPage(const Json& tree, const OnRequestSuccessDelegate<std::vector<RecommendWorkInfo>>& success) {
     const Json* body = Member(tree, "body");
     if (!body || !body->is_object())
@@ -78,7 +80,7 @@ void ReadFeedPage(const Json& tree, const OnRequestSuccessDelegate<std::vector<R
         return;
     std::vector<RecommendWorkInfo> page;
     for (std::size_t i = 0; i < list->size(); ++i)
-        if (auto work = ReadFeedEntry((*list)[i], i))
+        if (auto work = WorkAPI::ReadFeedEntry((*list)[i], i))
             page.push_back(std::move(*work));
     Deliver(success, page);
 }

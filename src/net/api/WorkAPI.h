@@ -19,6 +19,9 @@ namespace vr {
 
 class WorkAPI final {
 public:
+    // One entry of a feed page: a work, a live room, or nothing for kinds this app does not show and for
+    // entries it cannot read. A damaged entry costs only itself, never the rest of the page.
+    static std::optional<RecommendWorkInfo> ReadFeedEntry(const Json& entry, std::size_t index);
     static inline const std::string PathRecommend = "/vr/feed/work/recommend";
     // Live rooms come from the feed's own endpoint, asked for with "category" 1.
     static inline const std::string PathLiveRecommend = "/vr/feed/work/recommend";

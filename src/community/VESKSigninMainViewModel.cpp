@@ -1,0 +1,119 @@
+#include "community/VESKSigninMainViewModel.h"
+
+#include "community/VESKSigninCalendarUtil.h"
+#include "shell/settings/PrefstoreManager.h"
+
+#include "player/core/MediaController.h"
+#include "shell/forms/UIManager.h"
+#include "shell/localization/LauguageMgr.h"
+#include "shell/state/ZAVStatusManager.h"
+
+namespace vr {
+
+std::string VESKSigninMainViewModel::Text(const std::string& id, const std::string& arg) const {
+    std::vector<TextArg> args;
+    if (!arg.empty())
+        args.emplace_back(arg);
+    return LauguageMgr::GetInstance().ShowText(id, args).value_or(id);
+}
+
+void VESKSigninMainViewModel::LoadData() {
+    VESKSigninModel::GetPointsRule(
+        [self = weak_from_this()](const PointsRuleModel& rule) {
+            if (auto vm = self.lock()) {
+                vm->RuleModel = rule;
+                vm->LoadDataRequest.Raise();
+            }
+        },
+        nullptr);
+}
+
+void VESKSigninMainViewModel::OnClickSigninBtn() {
+    VESKSigninModel::CheckIn(
+        [self = weak_from_this()](const CheckInModel& answer) {
+            auto vm = self.lock();
+            if (!vm)
+                return;
+            vm->LoadData();
+            std::string text = answer.status == CheckInModel::kSucceeded
+                                   ? vm->Text("vesk_sign_success", std::to_string(answer.pointsEarned))
+                                   : vm->Text("vesk_sign_failure");
+            if (vm->showMessage)
+                vm->showMessage(text);
+        },
+        nullptr);
+}
+
+void VESKSigninMainViewModel::OnClickEveryDayTask(const SigninTask& task) {
+    if (task.isComplete) {
+        auto self = weak_from_this();
+        int points = task.points;
+        VESKSigninModel::ReceivePoints(
+            task.id,
+            [self, points](const QHEmptyBody&) {
+                if (auto vm = self.lock()) {
+                    vm->LoadData();
+                    if (vm->showMessage)
+                        vm->showMessage(vm->Text("vesk_get_points_success", std::to_string(points)));
+                }
+            },
+            [self](const std::string&) {
+                if (auto vm = self.lock(); vm && vm->showMessage)
+                    vm->showMessage(vm->Text("vesk_get_points_failure"));
+            });
+        return;
+    }
+    if (task.taskType != TaskType::ToFeed)
+        return; // the live room and publishing tasks have no target in this build; their buttons are disabled
+    if (IsMob)
+        return;
+    UIManager::GetInstance()->CloseAndClearAllUIs();
+    if (ZAVStatusManager::Instance().MediaPlayStatus != 2)
+        if (auto* player = MediaController::Instance())
+            player->Play(false);
+}
+
+void VESKSigninMainViewModel::ReadCalendarSwitch() {
+    IsOpenCalendar = PrefstoreManager::Instance().GetIntWithType(PrefstoreType::IS_OPEN_CALENDAR, 0) == 1;
+}
+
+void VESKSigninMainViewModel::OnClickCalendarBtn() {
+    if (!IsMob)
+        return;
+    auto& calendar = VESKSigninCalendarUtil::Instance();
+    if (!calendar.IsHaveCalendarPermission()) {
+        calendar.RequestCalendarPermissions();
+        return;
+    }
+    auto& settings = PrefstoreManager::Instance();
+    auto fail = [this] {
+        if (showMessage)
+            showMessage(Text("vesk_calendar_failure"));
+    };
+    if (!IsOpenCalendar) {
+        auto id = calendar.AddEventsForNext5Months(Text("vesk_sign_tip"));
+        if (!id) {
+            fail();
+            return;
+        }
+        // the id first, so a switch that reads on always has events to remove
+        settings.SetStringWithType(PrefstoreType::CALENDAR_EVENT_ID, std::to_string(*id));
+        settings.SetIntWithType(PrefstoreType::IS_OPEN_CALENDAR, 1);
+        IsOpenCalendar = true;
+    } else {
+        auto id =
+            VESKSigninCalendarUtil::ParseId(settings.GetStringWithType(PrefstoreType::CALENDAR_EVENT_ID));
+        if (!id || !calendar.DeleteCalendar(*id))
+            fail();
+        settings.SetIntWithType(PrefstoreType::IS_OPEN_CALENDAR, 0);
+        IsOpenCalendar = false;
+    }
+    OnClickCalendarRequest.Raise();
+}
+
+void VESKSigninMainViewModel::OnCloseBtn() {
+    if (closeWindow)
+        closeWindow(IsMob);
+}
+
+} // namespace vr

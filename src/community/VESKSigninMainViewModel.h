@@ -1,0 +1,51 @@
+// The view model of the daily sign-in window: the last rule answer, the sign-in and the tasks' actions.
+#pragma once
+
+#include "community/VESKSigninModel.h"
+#include "engine/binding/InteractionRequest.h"
+#include "engine/binding/ObservableObject.h"
+
+#include <functional>
+#include <memory>
+#include <string>
+
+namespace vr {
+
+// What a tap on a task's button hands to the view model.
+struct SigninTask {
+    TaskType taskType{TaskType::ToFeed};
+    bool isComplete{false};
+    int id{0};
+    int points{0};
+};
+
+class VESKSigninMainViewModel final : public engine::ObservableObject,
+                                      public std::enable_shared_from_this<VESKSigninMainViewModel> {
+public:
+    explicit VESKSigninMainViewModel(bool isMob) : IsMob(isMob) {}
+
+    bool IsMob;
+    PointsRuleModel RuleModel;
+    engine::InteractionRequest<> LoadDataRequest;
+    // The calendar reminder switch (phone only), read from the settings when the window draws it.
+    bool IsOpenCalendar{false};
+    engine::InteractionRequest<> OnClickCalendarRequest;
+
+    void LoadData();
+    void OnClickSigninBtn();
+    void OnClickEveryDayTask(const SigninTask& task);
+    void OnCloseBtn();
+    void ReadCalendarSwitch();
+    // Phone: writes the reminder events for the next five months, or removes them. A failure says so and
+    // leaves the switch off.
+    void OnClickCalendarBtn();
+
+    // The window shows messages and closes itself; set by the view.
+    std::function<void(const std::string&)> showMessage;
+    std::function<void(bool isMob)> closeWindow;
+
+private:
+    std::string Text(const std::string& id, const std::string& arg = {}) const;
+};
+
+} // namespace vr

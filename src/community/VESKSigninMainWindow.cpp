@@ -1,0 +1,194 @@
+#include "community/VESKSigninMainWindow.h"
+
+#include "engine/binding/BindingSet.h"
+#include "engine/core/Log.h"
+#include "engine/core/ObjectCopy.h"
+#include "engine/resources/Resources.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/Text.h"
+#include "net/login/UMeng.h"
+#include "net/session/ZAVUserSessionManager.h"
+#include "shell/forms/UIManager.h"
+#include "shell/localization/LauguageMgr.h"
+#include "shell/panels/PanelManager.h"
+#include "widgets/popups/ZAVCommonTipView.h"
+
+#include <fmt/format.h>
+
+namespace vr {
+
+ENGINE_COMPONENT(VESKSigninMainWindowPanel)
+ENGINE_COMPONENT(VESKSigninMainWindow)
+
+namespace {
+
+std::string Localised(const std::string& id) {
+    return LauguageMgr::GetInstance().ShowText(id).value_or(id);
+}
+
+engine::SceneObject* Child(engine::SceneObject* parent, std::string_view path) {
+    auto* t = parent ? parent->transform().Find(path) : nullptr;
+    return t ? &t->sceneObject() : nullptr;
+}
+
+void SetText(engine::SceneObject* parent, std::string_view path, const std::string& text) {
+    auto* o = Child(parent, path);
+    if (auto* t = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr)
+        t->SetText(text);
+}
+
+// Makes the container hold exactly n copies of the template, in order.
+std::vector<engine::SceneObject*> Cells(engine::SceneObject* content, engine::SceneObject* cellTemplate,
+                                        size_t n) {
+    std::vector<engine::SceneObject*> cells;
+    if (!content || !cellTemplate)
+        return cells;
+    auto& t = content->transform();
+    while (t.childCount() > n) {
+        // out of the container at once; the object itself goes at the end of the frame
+        engine::Transform* last = t.GetChild(t.childCount() - 1);
+        last->SetParent(nullptr);
+        engine::Destroy(&last->sceneObject());
+    }
+    while (t.childCount() < n)
+        engine::Instantiate(*cellTemplate, content)->SetActive(true);
+    for (size_t i = 0; i < n; ++i) {
+        auto& cell = t.GetChild(i)->sceneObject();
+        cell.SetName(std::to_string(i));
+        cells.push_back(&cell);
+    }
+    return cells;
+}
+
+} // namespace
+
+void VESKSigninMainWindowPanel::Awake() {
+    CurrentUIType().UIForms_ShowMode = UIFormShowMode::Navigation;
+}
+
+void VESKSigninMainWindow::ShowWindow(bool isMob) {
+    if (!ZAVUserSessionManager::IsLogin()) {
+        UMeng::Instance()->Login();
+        return;
+    }
+    if (isMob) {
+        if (auto* panels = PanelManager::instence())
+            panels->OpenPanel(kPanelPath, nullptr, "");
+        return;
+    }
+    auto* ui = UIManager::GetInstance();
+    if (auto* form = ui->CreateUiForm(kFormPath))
+        ui->Push(form);
+}
+
+void VESKSigninMainWindow::CloseWindow(bool isMob) {
+    if (isMob) {
+        if (auto* panels = PanelManager::instence())
+            panels->BackToLastPanel();
+        return;
+    }
+    UIManager::GetInstance()->CloseUIForms(kFormPath, false);
+}
+
+void VESKSigninMainWindow::Start() {
+    viewModel = std::make_shared<VESKSigninMainViewModel>(IsMob);
+    viewModel->closeWindow = [](bool isMob) { CloseWindow(isMob); };
+    viewModel->showMessage = [](const std::string& text) {
+        ZAVCommonTipView::OpenTipViewWithText(text, nullptr, false);
+    };
+    auto* vm = viewModel.get();
+    engine::BindingSet set(this, vm);
+    set.Click(Get<engine::Button>("signInBtn"), [vm] { vm->OnClickSigninBtn(); })
+        .Click(Get<engine::Button>("closeBtn"), [vm] { vm->OnCloseBtn(); })
+        .Handler(vm->LoadDataRequest, [this] { OnLoadDataRefresh(); });
+    set.Build();
+    viewModel->LoadData();
+}
+
+void VESKSigninMainWindow::OnEnable() {
+    if (!viewModel)
+        return;
+    viewModel->IsMob = IsMob;
+    SetSigninEnabled(true);
+    viewModel->LoadData();
+}
+
+void VESKSigninMainWindow::SetSigninEnabled(bool enabled) {
+    auto* button = Get("signInBtn");
+    if (!button)
+        return;
+    if (auto* b = button->GetComponent<engine::Button>())
+        b->SetInteractable(enabled);
+    // Only the alpha changes: the template's colours are the button's look.
+    float alpha = enabled ? 1.f : 0.4f;
+    if (auto* image = button->GetComponent<engine::Image>())
+        image->color.a = alpha;
+    if (auto* label = button->GetComponentInChildren<engine::Text>(true))
+        label->color.a = alpha;
+}
+
+void VESKSigninMainWindow::OnLoadDataRefresh() {
+    const CheckIn& checkIn = viewModel->RuleModel.checkIn;
+    if (auto* t = Get<engine::Text>("userIntegeral"))
+        t->SetText(fmt::format("{}", checkIn.userPoints));
+    if (auto* t = Get<engine::Text>("signDayNum"))
+        t->SetText(LauguageMgr::GetInstance()
+                       .ShowText("Signed_X_Days", {std::to_string(checkIn.consecutiveDays)})
+                       .value_or(std::to_string(checkIn.consecutiveDays)));
+    SetSigninEnabled(checkIn.curCheckInStatus != CheckIn::kSignedToday);
+    FillDays();
+    FillTasks();
+}
+
+void VESKSigninMainWindow::FillDays() {
+    const auto& days = viewModel->RuleModel.checkIn.checkInRuleList;
+    auto cells = Cells(Get("daySignScrollView"), Get("SigninItemCell"), days.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const CheckInRuleList& day = days[i];
+        bool signedDay = day.status == CheckInRuleList::kSigned;
+        SetText(cells[i], "DayTimeText", day.name);
+        SetText(cells[i], "SiginNumText", fmt::format("{} {}", day.points, Localised("Points")));
+        if (auto* icon = Child(cells[i], "DayIcon"))
+            if (auto* image = icon->GetComponent<engine::Image>())
+                image->sprite = engine::Resources::LoadSprite(signedDay ? "VESKTexture/vesk_signed_icon"
+                                                                        : "VESKTexture/vesk_no_signed_icon");
+        if (auto* background = cells[i]->GetComponent<engine::Image>())
+            background->color.a = signedDay ? 0.05f : 0.6f;
+    }
+}
+
+void VESKSigninMainWindow::FillTasks() {
+    const auto& tasks = viewModel->RuleModel.taskList;
+    auto cells = Cells(Get("taskScrollView"), Get("EverdayTaskItemCell"), tasks.size());
+    for (size_t i = 0; i < cells.size(); ++i) {
+        const TaskList& task = tasks[i];
+        SetText(cells[i], "Title", task.name);
+        SetText(cells[i], "SubTitle", fmt::format("+{}{}", task.points, Localised("Points")));
+        const char* label = task.status == TaskList::kClaimed   ? "Claimed"
+                            : task.status == TaskList::kNotDone ? "Go"
+                                                                : "Claim";
+        SetText(cells[i], "CompleteBtn", Localised(label));
+        // A task to go to needs a place this app can take the user to; the others cannot be done from here.
+        auto type = VESKSigninModel::TaskTypeOf(task.id);
+        bool reachable = task.status != TaskList::kNotDone || (type && *type == TaskType::ToFeed);
+        bool enabled = task.status != TaskList::kClaimed && reachable;
+        auto* buttonObject = Child(cells[i], "CompleteBtn");
+        auto* button = buttonObject ? buttonObject->GetComponent<engine::Button>() : nullptr;
+        if (!button)
+            continue;
+        button->SetInteractable(enabled);
+        if (auto* image = buttonObject->GetComponent<engine::Image>())
+            image->color.a = enabled ? 1.f : 0.05f;
+        button->onClick.Clear();
+        SigninTask tap{type.value_or(TaskType::ToFeed), task.status == TaskList::kClaimable, task.id,
+                       task.points};
+        std::weak_ptr<VESKSigninMainViewModel> vm = viewModel;
+        button->onClick.Add([vm, tap, enabled] {
+            if (auto model = vm.lock(); model && enabled)
+                model->OnClickEveryDayTask(tap);
+        });
+    }
+}
+
+} // namespace vr
