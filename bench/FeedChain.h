@@ -1,5 +1,5 @@
 // The main scene's player chain as the benchmarks build it, and the ffmpeg tool's first decoded frame of
-// an address, their common baseline.
+// an address (the resolution switch's baseline: the tool opening the new level cold).
 #pragma once
 
 #include "Harness.h"

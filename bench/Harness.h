@@ -278,7 +278,7 @@ public:
                 std::printf("%s: ratio %.2f (goal %s %.2f) %s\n", f.name.c_str(), f.value, f.goal.Sign(),
                             f.goal.value, ok ? "ok" : "FAIL");
             else
-                std::printf("%s: %.1f %s (goal %s %.0f %s) %s\n", f.name.c_str(), f.value, f.unit.c_str(),
+                std::printf("%s: %.1f %s (goal %s %g %s) %s\n", f.name.c_str(), f.value, f.unit.c_str(),
                             f.goal.Sign(), f.goal.value, f.unit.c_str(), ok ? "ok" : "FAIL");
         }
         if (missed)
