@@ -205,7 +205,8 @@ void HostCommands::Run(const std::string& raw, double now) {
             Say("! unknown key: " + Echo(rest) + "\n");
     } else {
         Say("! unknown command: " + Echo(line) +
-            " (click PATH, click X,Y, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot "
+            " (click PATH, click X,Y, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, "
+            "shot "
             "FILE.png, scene NAME, open "
             "FORM, "
             "quit)\n");

@@ -42,14 +42,13 @@ TEST_P(ColourPixels, FramesDrawAsTheToolConvertsThem) {
     const std::string clip = dir + "/" + c.name + ".mkv", ref = dir + "/" + c.name + ".rgb";
     const std::string range = c.full ? "pc" : "tv";
     // Bars put into Y'CbCr with the case's matrix and range, coded losslessly and tagged with both.
-    std::string make = std::string("ffmpeg -y -f lavfi -i smptebars=size=160x120 -frames:v 1 -vf "
-                                   "format=rgb24,scale=out_color_matrix=") +
-                       c.matrix + ":out_range=" + range + ",format=" +
-                       (c.tenBit ? "yuv420p10le" : "yuv420p") + " -colorspace " + c.tag + " -color_range " +
-                       range +
-                       (c.tenBit ? " -c:v libx265 -x265-params lossless=1:log-level=none"
-                                 : " -c:v libx264 -qp 0") +
-                       " " + clip;
+    std::string make =
+        std::string("ffmpeg -y -f lavfi -i smptebars=size=160x120 -frames:v 1 -vf "
+                    "format=rgb24,scale=out_color_matrix=") +
+        c.matrix + ":out_range=" + range + ",format=" + (c.tenBit ? "yuv420p10le" : "yuv420p") +
+        " -colorspace " + c.tag + " -color_range " + range +
+        (c.tenBit ? " -c:v libx265 -x265-params lossless=1:log-level=none" : " -c:v libx264 -qp 0") + " " +
+        clip;
     ASSERT_TRUE(Shell(make)) << make;
     std::string convert = "ffmpeg -y -i " + clip + " -frames:v 1 -vf scale=in_color_matrix=" + c.matrix +
                           ":in_range=" + range + ",format=rgb24 -f rawvideo " + ref;

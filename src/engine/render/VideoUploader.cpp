@@ -12,7 +12,8 @@ namespace engine {
 std::unique_ptr<VideoUploader> VideoUploader::Create() {
     auto up = Make();
     if (!up)
-        Log::Info("[Render]: no second GL context to share textures with; video frames upload on the main thread");
+        Log::Info(
+            "[Render]: no second GL context to share textures with; video frames upload on the main thread");
     return up;
 }
 
