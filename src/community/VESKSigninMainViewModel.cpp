@@ -1,6 +1,8 @@
 #include "community/VESKSigninMainViewModel.h"
 
 #include "community/VESKSigninCalendarUtil.h"
+#include "community/VESKSigninDetailWindow.h"
+#include "community/VESKSigninExchangeWindow.h"
 #include "shell/settings/PrefstoreManager.h"
 
 #include "player/core/MediaController.h"
@@ -109,6 +111,14 @@ void VESKSigninMainViewModel::OnClickCalendarBtn() {
         IsOpenCalendar = false;
     }
     OnClickCalendarRequest.Raise();
+}
+
+void VESKSigninMainViewModel::OnClickIntegralBtn() {
+    VESKSigninDetailWindow::ShowWindow(IsMob);
+}
+
+void VESKSigninMainViewModel::OnClickRedeemBtn() {
+    VESKSigninExchangeWindow::ShowWindow(IsMob);
 }
 
 void VESKSigninMainViewModel::OnCloseBtn() {

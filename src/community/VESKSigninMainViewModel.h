@@ -35,6 +35,9 @@ public:
     void OnClickSigninBtn();
     void OnClickEveryDayTask(const SigninTask& task);
     void OnCloseBtn();
+    // The points history and the exchange, in this window's variant.
+    void OnClickIntegralBtn();
+    void OnClickRedeemBtn();
     void ReadCalendarSwitch();
     // Phone: writes the reminder events for the next five months, or removes them. A failure says so and
     // leaves the switch off.

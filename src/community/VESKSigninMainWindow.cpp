@@ -1,17 +1,16 @@
 #include "community/VESKSigninMainWindow.h"
 
+#include "community/VESKSigninCells.h"
+
 #include "engine/binding/BindingSet.h"
 #include "engine/core/Log.h"
-#include "engine/core/ObjectCopy.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/Text.h"
 #include "net/login/UMeng.h"
 #include "net/session/ZAVUserSessionManager.h"
-#include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
-#include "shell/panels/PanelManager.h"
 #include "widgets/popups/ZAVCommonTipView.h"
 
 #include <fmt/format.h>
@@ -21,44 +20,14 @@ namespace vr {
 ENGINE_COMPONENT(VESKSigninMainWindowPanel)
 ENGINE_COMPONENT(VESKSigninMainWindow)
 
+using signin::Cells;
+using signin::Child;
+using signin::SetText;
+
 namespace {
 
 std::string Localised(const std::string& id) {
     return LauguageMgr::GetInstance().ShowText(id).value_or(id);
-}
-
-engine::SceneObject* Child(engine::SceneObject* parent, std::string_view path) {
-    auto* t = parent ? parent->transform().Find(path) : nullptr;
-    return t ? &t->sceneObject() : nullptr;
-}
-
-void SetText(engine::SceneObject* parent, std::string_view path, const std::string& text) {
-    auto* o = Child(parent, path);
-    if (auto* t = o ? o->GetComponentInChildren<engine::Text>(true) : nullptr)
-        t->SetText(text);
-}
-
-// Makes the container hold exactly n copies of the template, in order.
-std::vector<engine::SceneObject*> Cells(engine::SceneObject* content, engine::SceneObject* cellTemplate,
-                                        size_t n) {
-    std::vector<engine::SceneObject*> cells;
-    if (!content || !cellTemplate)
-        return cells;
-    auto& t = content->transform();
-    while (t.childCount() > n) {
-        // out of the container at once; the object itself goes at the end of the frame
-        engine::Transform* last = t.GetChild(t.childCount() - 1);
-        last->SetParent(nullptr);
-        engine::Destroy(&last->sceneObject());
-    }
-    while (t.childCount() < n)
-        engine::Instantiate(*cellTemplate, content)->SetActive(true);
-    for (size_t i = 0; i < n; ++i) {
-        auto& cell = t.GetChild(i)->sceneObject();
-        cell.SetName(std::to_string(i));
-        cells.push_back(&cell);
-    }
-    return cells;
 }
 
 } // namespace
@@ -72,23 +41,11 @@ void VESKSigninMainWindow::ShowWindow(bool isMob) {
         UMeng::Instance()->Login();
         return;
     }
-    if (isMob) {
-        if (auto* panels = PanelManager::instence())
-            panels->OpenPanel(kPanelPath, nullptr, "");
-        return;
-    }
-    auto* ui = UIManager::GetInstance();
-    if (auto* form = ui->CreateUiForm(kFormPath))
-        ui->Push(form);
+    signin::ShowWindow(isMob, kFormPath, kPanelPath);
 }
 
 void VESKSigninMainWindow::CloseWindow(bool isMob) {
-    if (isMob) {
-        if (auto* panels = PanelManager::instence())
-            panels->BackToLastPanel();
-        return;
-    }
-    UIManager::GetInstance()->CloseUIForms(kFormPath, false);
+    signin::CloseWindow(isMob, kFormPath);
 }
 
 void VESKSigninMainWindow::Start() {
@@ -101,6 +58,8 @@ void VESKSigninMainWindow::Start() {
     engine::BindingSet set(this, vm);
     set.Click(Get<engine::Button>("signInBtn"), [vm] { vm->OnClickSigninBtn(); })
         .Click(Get<engine::Button>("closeBtn"), [vm] { vm->OnCloseBtn(); })
+        .Click(Get<engine::Button>("integralBtn"), [vm] { vm->OnClickIntegralBtn(); })
+        .Click(Get<engine::Button>("redeemBtn"), [vm] { vm->OnClickRedeemBtn(); })
         .Handler(vm->LoadDataRequest, [this] { OnLoadDataRefresh(); });
     set.Build();
     viewModel->LoadData();
@@ -115,17 +74,7 @@ void VESKSigninMainWindow::OnEnable() {
 }
 
 void VESKSigninMainWindow::SetSigninEnabled(bool enabled) {
-    auto* button = Get("signInBtn");
-    if (!button)
-        return;
-    if (auto* b = button->GetComponent<engine::Button>())
-        b->SetInteractable(enabled);
-    // Only the alpha changes: the template's colours are the button's look.
-    float alpha = enabled ? 1.f : 0.4f;
-    if (auto* image = button->GetComponent<engine::Image>())
-        image->color.a = alpha;
-    if (auto* label = button->GetComponentInChildren<engine::Text>(true))
-        label->color.a = alpha;
+    signin::SetButtonLook(Get("signInBtn"), enabled, 0.4f);
 }
 
 void VESKSigninMainWindow::OnLoadDataRefresh() {
