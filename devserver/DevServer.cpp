@@ -8,6 +8,7 @@
 // points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions.
 #include "DemoAccounts.h"
 #include "DemoPoints.h"
+#include "DemoSearch.h"
 #include "RequestSignature.h"
 
 #include <httplib.h>
@@ -235,11 +236,13 @@ int main(int argc, char** argv) {
     std::map<std::string, std::string> routes;
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
     std::unique_ptr<vidro::server::DemoPoints> points;
+    std::unique_ptr<vidro::server::DemoSearch> search;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
         accounts = std::make_unique<vidro::server::DemoAccounts>(opt.dataDir / "accounts.json");
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
+        search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -301,8 +304,8 @@ int main(int argc, char** argv) {
         list = std::move(page);
         return answer;
     };
-    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts,
-                   &points](const httplib::Request& req, httplib::Response& res) {
+    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
+                   &search](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -330,6 +333,12 @@ int main(int argc, char** argv) {
             fmt::print("{} {} -> 200 (points)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*answer, "application/json");
+            return;
+        }
+        if (auto found = search->Answer(req.path, req.params, base)) {
+            fmt::print("{} {} -> 200 (search)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*found, "application/json");
             return;
         }
         auto it = routes.find(req.path);

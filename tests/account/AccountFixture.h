@@ -47,6 +47,14 @@ inline nlohmann::json LoginAnswer(int isRegister, const std::string& userId = "1
                        {"email", "a@b.example"}}}});
 }
 
+// A query value of a request as it arrived (decoded), or "<absent>".
+inline std::string QueryOf(const Request& r, const std::string& key) {
+    for (auto& [k, v] : r.query)
+        if (k == key)
+            return v;
+    return "<absent>";
+}
+
 class AccountTest : public NetTest {
 protected:
     AccountTest() {

@@ -28,13 +28,6 @@ nlohmann::json History(const std::string& name, int total, int first, int count)
     return Envelope({{"total", total}, {"pointsList", list}});
 }
 
-std::string QueryOf(const Request& r, const std::string& key) {
-    for (auto& [k, v] : r.query)
-        if (k == key)
-            return v;
-    return "<absent>";
-}
-
 class PointsWindowsTest : public AccountTest {
 protected:
     VESKSigninDetailWindow* Detail() {
