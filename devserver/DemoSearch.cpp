@@ -48,7 +48,15 @@ void ReplaceAll(std::string& text, const std::string& from, const std::string& t
 
 } // namespace
 
-DemoSearch::DemoSearch(const std::filesystem::path& feedFile) {
+DemoSearch::DemoSearch(const std::filesystem::path& feedFile, const std::filesystem::path& topicsFile) {
+    // the recommended topics first, then those of the works
+    std::ifstream topics(topicsFile);
+    Json list = Json::parse(topics, nullptr, false);
+    if (list.is_discarded() || !list["topics"].is_array())
+        throw std::runtime_error("the search file " + topicsFile.string() + " has no list of topics");
+    for (const auto& t : list["topics"])
+        if (t.is_string())
+            m_topics.push_back(t.get<std::string>());
     std::ifstream in(feedFile);
     Json feed = Json::parse(in, nullptr, false);
     if (feed.is_discarded() || !feed["body"]["list"].is_array())

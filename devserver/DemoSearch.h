@@ -16,8 +16,9 @@ class DemoSearch final {
 public:
     using Query = std::multimap<std::string, std::string>;
 
-    // Reads the works of the feed file; throws when it is not the demo's shape.
-    explicit DemoSearch(const std::filesystem::path& feedFile);
+    // Reads the works of the feed file and the recommended topics; throws when either is not the demo's
+    // shape.
+    DemoSearch(const std::filesystem::path& feedFile, const std::filesystem::path& topicsFile);
 
     // The envelope for a search endpoint; none for other paths.
     std::optional<std::string> Answer(const std::string& path, const Query& query,

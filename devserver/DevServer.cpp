@@ -242,7 +242,8 @@ int main(int argc, char** argv) {
         ApplySwitches(routes, opt.dataDir, opt.switches);
         accounts = std::make_unique<vidro::server::DemoAccounts>(opt.dataDir / "accounts.json");
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
-        search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json");
+        search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
+                                                             opt.dataDir / "search.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;

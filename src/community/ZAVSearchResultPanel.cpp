@@ -341,6 +341,9 @@ void ZAVSearchResultPanel::Start() {
         });
     if (micIcon)
         micIcon->onClick.Add(this, [this] { OnClickVoiceMicIcon(); });
+    // the voice panel opens from the microphone icon
+    if (voicePanel)
+        voicePanel->transform().SetLocalScale({1, 0, 1});
     if (cardFollowButton)
         cardFollowButton->onClick.Add(this, [this] { OnClickFollowBtn(); });
     if (cardHeadButton)

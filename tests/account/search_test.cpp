@@ -4,6 +4,7 @@
 
 #include "community/ZAVSearchModel.h"
 #include "community/ZAVSearchPanel.h"
+#include "community/ZAVSearchResultOldItems.h"
 #include "community/ZAVSearchResultPanel.h"
 #include "net/http/NetConfig.h"
 #include "widgets/VESKPageViewController.h"
@@ -236,6 +237,51 @@ TEST_F(SearchResultsTest, FollowingFromTheCardTurnsTheSameUsersRowAndBack) {
     ASSERT_TRUE(WaitFor([&] { return Results()->_userTabModel.users[0].followStatus == 1; }));
     EXPECT_EQ(Results()->cardFollowLabel->text(), Localised("followed"));
     EXPECT_EQ(rowLabel(), Localised("followed")) << "the user's row follows the card";
+}
+
+} // namespace
+} // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+TEST(OlderSearchItems, AWorkRowShowsItsNonEmptyTopicsInColour) {
+    RecommendWorkInfo work;
+    EXPECT_EQ(ZAVSearchResultWorkItem::Description(work), "0");
+    work.workTitle = "Sea";
+    work.topics = {"a", "", "b"};
+    EXPECT_EQ(ZAVSearchResultWorkItem::Description(work),
+              "Sea  <color=#FF0602>#a</color>  <color=#FF0602>#b</color>");
+}
+
+TEST_F(SearchTest, TheOlderUserListShowsItsEmptyViewOrRowsWithOneFollowListenerEach) {
+    auto* object = engine::SceneObject::Create("OlderList");
+    auto* list = object->AddComponent<ZAVSearchResultUserList>();
+    list->emptyView = engine::Ref<engine::SceneObject>(engine::SceneObject::Create("Empty"));
+    list->Content = engine::Ref<engine::SceneObject>(engine::SceneObject::Create("Content"));
+    auto* row = engine::SceneObject::Create("Row");
+    row->SetActive(false);
+    auto* item = row->AddComponent<ZAVSearchResultUserItem>();
+    auto* follow = engine::SceneObject::Create("Follow");
+    follow->transform().SetParent(&row->transform());
+    follow->AddComponent<engine::Image>();
+    follow->AddComponent<engine::Button>();
+    item->followBtn = engine::Ref<engine::Image>(follow->GetComponent<engine::Image>());
+    list->UserListItem = engine::Ref<engine::SceneObject>(row);
+    world.RunFrames(1);
+
+    list->Render({});
+    EXPECT_TRUE(list->emptyView->activeSelf());
+    QHSearchForUsersResult found;
+    found.users.resize(1);
+    found.users[0].userCode = "42";
+    list->Render(found);
+    ASSERT_EQ(list->_scenodesCell.size(), 1u);
+    auto* shown = list->_scenodesCell[0]->GetComponent<ZAVSearchResultUserItem>();
+    EXPECT_EQ(shown->User.userId, "8888888") << "a user without an id still gets one";
+    for (int i = 0; i < 3; ++i)
+        shown->SetUser(found.users[0], false);
+    EXPECT_EQ(shown->followBtn->sceneObject()->GetComponent<engine::Button>()->onClick.Count(), 1u);
 }
 
 } // namespace
