@@ -47,12 +47,14 @@ std::string OpenPath(FeedScene& s) {
 }
 
 TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStored) {
-    fs::path album;
-    FeedScene s(Feed{Work("w1", 120, "server:/media/mono360.mp4")}, true, [&] {});
     std::string bytes = engine::testing::ReadBytes(vr::testing::FeedClip("mono360"));
-    s.server.On("/media/mono360.mp4", [bytes](const platform::testing::FakeApiServer::Request& r) {
-        return platform::testing::RangeReply(r, bytes);
+    // The feed's clip is served before the scene asks for it (the server is up once the scene is made).
+    FeedScene s(Feed{Work("w1", 120, "server:/media/mono360.mp4")}, true, [&] {
+        s.server.On("/media/mono360.mp4", [bytes](const platform::testing::FakeApiServer::Request& r) {
+            return platform::testing::RangeReply(r, bytes);
+        });
     });
+    fs::path album;
     album = s.world.root() / "album";
     fs::create_directories(album);
     fs::copy_file(vr::testing::FeedClip("lr180"), album / "older.mp4");
@@ -95,11 +97,20 @@ TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStor
     EXPECT_EQ(vr::StateManager::GetInstance()->GetCurrentState(), vr::States::None);
     EXPECT_TRUE(Shown(s, PanelName::ZAV_LOCAL_ALBUM)) << "the grid shows again";
 
-    // A file removed since the listing: the next refresh drops it from the grid.
+    // A file removed since the listing shows the player's error view; the next refresh drops it.
     fs::remove(album / "newer.mp4");
+    ASSERT_TRUE(s.world.Click(std::string(kGrid) + "0"));
+    EXPECT_TRUE(s.world.RunUntil([&] { return Shown(s, PanelName::ZAV_LOAD_VIEW); }))
+        << "no error view for a file that is gone";
+    ASSERT_TRUE(s.world.Click(std::string(kMenu) + "CloseObj"));
+    s.world.Advance(0.7);
     vr::EventDispatcher::Instance().dispatchEvent(vr::EventName::IS_REFRESH_ALBUM_DATA);
     s.world.RunFrames(2);
     EXPECT_EQ(s.lists().UAlbumVidroPlayList.size(), 1u);
+    EXPECT_FALSE(engine::SceneObject::Find("LocalAlbumPanel")
+                     ->FindDescendant("Grid")
+                     ->FindDescendant("1")
+                     ->activeSelf());
 }
 
 class EditorBridge : public ::testing::Test {
