@@ -46,14 +46,17 @@ std::string OpenPath(FeedScene& s) {
     return q && q->CurrentItem() ? vr::ZAVAlbumLocalSave::FilePath(q->CurrentItem()->mediaPath.path) : "";
 }
 
-TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStored) {
+// The feed's clip from the fake server, decoded by the real player; registered before the scene asks
+// for it (the server is up once the scene's object is made, before its scene loads).
+void ServeFeedClip(FeedScene& s) {
     std::string bytes = engine::testing::ReadBytes(vr::testing::FeedClip("mono360"));
-    // The feed's clip is served before the scene asks for it (the server is up once the scene is made).
-    FeedScene s(Feed{Work("w1", 120, "server:/media/mono360.mp4")}, true, [&] {
-        s.server.On("/media/mono360.mp4", [bytes](const platform::testing::FakeApiServer::Request& r) {
-            return platform::testing::RangeReply(r, bytes);
-        });
+    s.server.On("/media/mono360.mp4", [bytes](const platform::testing::FakeApiServer::Request& r) {
+        return platform::testing::RangeReply(r, bytes);
     });
+}
+
+TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStored) {
+    FeedScene s(Feed{Work("w1", 120, "server:/media/mono360.mp4")}, true, [&] { ServeFeedClip(s); });
     fs::path album;
     album = s.world.root() / "album";
     fs::create_directories(album);
@@ -111,6 +114,34 @@ TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStor
                      ->FindDescendant("Grid")
                      ->FindDescendant("1")
                      ->activeSelf());
+}
+
+TEST(AlbumGridClips, APhotoShowsItsPictureWithoutAVideoOrPlayControls) {
+    FeedScene s(Feed{Work("w1", 120, "server:/media/mono360.mp4")}, true, [&] { ServeFeedClip(s); });
+    fs::path album = s.world.root() / "album";
+    fs::create_directories(album);
+    ASSERT_EQ(
+        std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=red:s=640x320 -frames:v 1 \"" +
+                     (album / "photo.png").string() + "\"")
+                        .c_str()),
+        0);
+    s.world.plugin().galleryFolder = album.string();
+    MakeCentre(s);
+    ASSERT_TRUE(s.ui().CreateUiForm(PanelName::ZAV_LOCAL_ALBUM));
+    s.ui().ShowUIForms(PanelName::ZAV_LOCAL_ALBUM);
+    s.world.RunFrames(3);
+    ASSERT_TRUE(s.world.Click(std::string(kGrid) + "0"));
+    s.world.Advance(1);
+    ASSERT_EQ(s.lists().CurrentPlayType(), PlayingListType::ualbum);
+    EXPECT_TRUE(s.world.RunUntil([&] {
+        auto* sphere = s.player().displays.sphere.get();
+        auto still = sphere ? sphere->defaultTexture() : nullptr;
+        return still && still->width() == 640;
+    })) << "the photo's picture did not reach the display";
+    s.world.Advance(1);
+    EXPECT_FALSE(Shown(s, PanelName::ZAV_LOAD_VIEW)) << "a photo is no video that failed to load";
+    EXPECT_FALSE(engine::SceneObject::Find("ZAVAlbumMenuPanel")->FindDescendant("PlayerObj")->activeSelf());
+    EXPECT_FALSE(engine::SceneObject::Find("ZAVAlbumMenuPanel")->FindDescendant("PublishObj")->activeSelf());
 }
 
 class EditorBridge : public ::testing::Test {

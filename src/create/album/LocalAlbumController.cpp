@@ -3,6 +3,7 @@
 #include "create/CenterController.h"
 #include "create/album/LoacalAlbumItem.h"
 #include "create/album/ZAVAlbumGridView.h"
+#include "engine/core/Log.h"
 #include "player/lists/MainVideoPlayListController.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
@@ -59,8 +60,10 @@ void LocalAlbumController::LoadAlbumData() {
 
 void LocalAlbumController::Load(bool readAgain) {
     auto* centre = CenterController::Instance();
-    if (!centre)
+    if (!centre) {
+        engine::Log::Warning("[Album Grid]: no media centre; the album stays empty");
         return;
+    }
     // Photos are read too: the grid shows them on the person page and keeps them in the play list on
     // the publish page. A refresh reads the gallery again: a file removed since the last listing must leave
     // the grid.
