@@ -67,13 +67,8 @@ void ZAVAlbumLocalSave::SaveAllAlbumLocalSave(LocalAlbum& pending) {
         values.push_back(code);
     }
     nlohmann::json record{{"albumItems", {{"m_keys", keys}, {"m_values", values}}}};
-    std::string text;
-    try {
-        text = record.dump();
-    } catch (const nlohmann::json::exception& e) {
-        engine::Log::Error(std::string("ZAVAlbumLocalSave: the album types cannot be written: ") + e.what());
-        return;
-    }
+    // A file name that is not UTF-8 cannot be a JSON text as it stands; its bytes are replaced.
+    std::string text = record.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
     engine::Settings::SetString(kKey, text);
     engine::Settings::Save();
     pending.albumItems.clear();
