@@ -67,6 +67,7 @@ struct Options {
     std::string script;
     std::string home;
     std::string server;
+    std::string album;
     bool window{false};
     int width{1280}, height{720};
 };
@@ -75,7 +76,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL] [--window] "
-        "[--size WxH]\n");
+        "[--size WxH] [--album DIR]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -116,6 +117,11 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.home = v;
+        } else if (a == "--album") {
+            const char* v = next();
+            if (!v)
+                return false;
+            o.album = v;
         } else if (a == "--server") {
             const char* v = next();
             if (!v)
@@ -252,6 +258,10 @@ int RunHost(int argc, char** argv) {
     // login goes on with the app's own form.
     if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin()))
         plugin->loginAnswers = {{"GetLoginTokenFailed", "600011"}};
+    // The phone's gallery is a folder of real files here.
+    if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin()))
+        plugin->galleryFolder =
+            (opt.album.empty() ? home / "album" : std::filesystem::path(opt.album)).string();
 
     engine::Screen::SetResolution(opt.width, opt.height);
     std::string why;

@@ -1,17 +1,35 @@
 #include "create/CenterController.h"
 
+#include "community/person/ZAVPersonPgeAlbumModel.h"
+#include "engine/app/SystemInfo.h"
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
 #include "platform/Services.h"
+#include "shell/permissions/PermissionManager.h"
 #include "widgets/images/GalleryCover.h"
 #include "widgets/images/TextureCache.h"
 #include "widgets/images/YQURLExtension.h"
 
-#include <algorithm>
+#include <array>
 
 namespace vr {
 
 ENGINE_COMPONENT(CenterController)
+
+namespace {
+
+// Systems that still read the gallery under the storage write permission (Android 8 to 12).
+bool UsesStoragePermission(const std::string& system) {
+    static const std::array<const char*, 11> marks{
+        "API-27",       "API-28",       "API-29",        "API-30",        "API-31",       "API-32",
+        "Android OS 8", "Android OS 9", "Android OS 10", "Android OS 11", "Android OS 12"};
+    for (const char* mark : marks)
+        if (system.find(mark) != std::string::npos)
+            return true;
+    return false;
+}
+
+} // namespace
 
 CenterController* CenterController::Instance() {
     return engine::KeptOrFound<CenterController>();
@@ -25,31 +43,42 @@ void CenterController::Awake() {
 }
 
 void CenterController::GetLocalAlbumDatas(AlbumSuccess success, AlbumFailure failure, bool isGetPhoto) {
-    if (!albumInfos.empty() && success.IsAlive()) {
+    if (!albumInfos.empty() && m_albumWithPhotos == isGetPhoto && success.IsAlive()) {
         success(albumInfos);
         return;
     }
-    auto& gallery = platform::Services::androidPlugin();
-    std::string text = isGetPhoto ? gallery.GetAlbums() : gallery.GetAllVideo();
-    ReadReport parse;
-    Json list = ParseJsonText(text, parse);
-    if (!parse.ok() || !list.is_array()) {
-        engine::Log::Error("[CenterController]: the gallery's answer is no list of entries");
-        if (failure.IsAlive())
-            failure();
-        return;
-    }
-    // Entries that cannot be read are left out; the others are the album.
-    ReadReport items;
-    std::vector<UAlbumInfo> entries;
-    JsonValue<std::vector<UAlbumInfo>>::Read(entries, list, items);
-    if (!items.ok())
-        engine::Log::Warning("[CenterController]: gallery entries left out: " + items.Summary());
-    std::stable_sort(entries.begin(), entries.end(),
-                     [](const UAlbumInfo& a, const UAlbumInfo& b) { return a.addDate > b.addDate; });
-    albumInfos = std::move(entries);
-    if (success.IsAlive())
-        success(albumInfos);
+    engine::Ref<CenterController> self(this);
+    ZAVPersonPgeAlbumModel::GetAllAlbumModels(
+        [self, success, isGetPhoto](const std::vector<UAlbumInfo>& entries) {
+            if (self) {
+                self->albumInfos = entries;
+                self->m_albumWithPhotos = isGetPhoto;
+            }
+            if (success.IsAlive())
+                success(entries);
+        },
+        [failure](const std::string&) {
+            if (failure.IsAlive())
+                failure();
+        },
+        isGetPhoto);
+}
+
+void CenterController::GetPhotos(AlbumSuccess success, AlbumFailure failure) {
+    ZAVPersonPgeAlbumModel::GetAllAlbumModels(
+        [success](const std::vector<UAlbumInfo>& entries) {
+            if (success.IsAlive())
+                success(entries);
+        },
+        [failure](const std::string&) {
+            if (failure.IsAlive())
+                failure();
+        },
+        true);
+}
+
+void CenterController::ForgetAlbum() {
+    albumInfos.clear();
 }
 
 void CenterController::LoadImageWithUrl(const std::string& path, int mediaKind, CoverLoaded success,
@@ -62,21 +91,56 @@ void CenterController::LoadImageWithUrl(const std::string& path, int mediaKind, 
                 success(cached);
             return;
         }
-    StopCoroutine(m_coverLoad);
-    auto task = StartCoverRead(path, mediaKind != YQURLExtension::kPhoto, imageSize, false);
+    auto task = StartCoverRead(path, mediaKind != YQURLExtension::kPhoto, imageSize, true);
     engine::Ref<CenterController> self(this);
-    m_coverLoad =
-        StartCoroutine(AwaitCover(task, [self, key, path, success](const platform::GalleryTask& done) {
-            if (done.IsFaulted()) {
-                engine::Log::Error("[CenterController]: no cover for " + path + ": " + done.error());
-                return;
-            }
-            if (self)
-                if (auto* cache = self->GetComponent<TextureCache>())
-                    cache->AddTexture(key, done.result());
-            if (success)
-                success(done.result());
-        }));
+    StartCoroutine(AwaitCover(task, [self, key, path, success](const platform::GalleryTask& done) {
+        if (done.IsFaulted()) {
+            engine::Log::Error("[CenterController]: no cover for " + path + ": " + done.error());
+            return;
+        }
+        if (self && done.result())
+            if (auto* cache = self->GetComponent<TextureCache>())
+                cache->AddTexture(key, done.result());
+        if (success)
+            success(done.result());
+    }));
+}
+
+void CenterController::CheckPermission(std::function<void(bool granted)> complete) {
+    auto& permissions = platform::Services::permissions();
+    std::vector<std::string> asked;
+    if (UsesStoragePermission(engine::SystemInfo::operatingSystem())) {
+        if (permissions.Has("android.permission.WRITE_EXTERNAL_STORAGE")) {
+            complete(true);
+            return;
+        }
+        asked = {"android.permission.WRITE_EXTERNAL_STORAGE"};
+    } else {
+        if (permissions.Has("android.permission.READ_MEDIA_VIDEO")) {
+            complete(true);
+            return;
+        }
+        asked = {"android.permission.READ_MEDIA_IMAGES", "android.permission.READ_MEDIA_VIDEO"};
+    }
+    // The system answers each permission on its own; the caller hears once, when all have answered.
+    struct Pending {
+        size_t left;
+        bool granted{true};
+        std::function<void(bool)> complete;
+    };
+    auto pending = std::make_shared<Pending>(Pending{asked.size(), true, std::move(complete)});
+    auto answer = [pending](bool granted) {
+        if (pending->left == 0)
+            return;
+        pending->granted = pending->granted && granted;
+        if (--pending->left == 0)
+            pending->complete(pending->granted);
+    };
+    auto callbacks = std::make_shared<platform::PermissionCallbacks>();
+    callbacks->granted.Add([answer](const std::string&) { answer(true); });
+    callbacks->denied.Add([answer](const std::string&) { answer(false); });
+    callbacks->deniedForGood.Add([answer](const std::string&) { answer(false); });
+    PermissionManager::RequestPermissions(asked, callbacks, "ExternalStorage");
 }
 
 } // namespace vr

@@ -285,14 +285,14 @@ TEST(PlayListAlbumTypes, EachChoiceIsSavedAtOnce) {
     lists.AddLocalAlbum("file:///b.mp4", 111);
     lists.AddLocalAlbum("file:///a.mp4", 130);
     auto saved = vr::ZAVAlbumLocalSave::GetAllAlbumLocalSave();
-    EXPECT_EQ(saved, (std::map<std::string, std::int32_t>{{"file:///a.mp4", 130}, {"file:///b.mp4", 111}}));
+    EXPECT_EQ(saved, (std::map<std::string, std::int32_t>{{"/a.mp4", 130}, {"/b.mp4", 111}}));
     EXPECT_TRUE(lists.LocalAlbumList.albumItems.empty());
 
     // A stored value of the wrong shape is read as nothing and replaced by the next choice.
     engine::Settings::SetString("local_album_save", "[1,2]");
     lists.AddLocalAlbum("file:///c.mp4", 112);
     EXPECT_EQ(vr::ZAVAlbumLocalSave::GetAllAlbumLocalSave(),
-              (std::map<std::string, std::int32_t>{{"file:///c.mp4", 112}}));
+              (std::map<std::string, std::int32_t>{{"/c.mp4", 112}}));
 }
 
 // A server's play address is opened only when it is http(s) or names a file in the app's own folders;

@@ -115,6 +115,7 @@ TEST(ServicesTest, TheLocalAlbumBecomesPlayableEntries) {
                      (c.photos ? " photos" : ""));
         engine::testing::World world;
         world.plugin().galleryVideosJson = world.plugin().galleryAlbumsJson = c.json;
+        world.permissions().Grant("android.permission.READ_MEDIA_VIDEO");
         if (c.centre)
             SceneObject::Create("CenterController")->AddComponent<vr::CenterController>();
         int calls = 0;

@@ -7,6 +7,7 @@ namespace engine {
 namespace {
 struct SystemInfoState {
     std::string model;
+    std::string operatingSystem;
 };
 } // namespace
 
@@ -15,6 +16,13 @@ const std::string& SystemInfo::deviceModel() {
 }
 void SystemInfo::SetDeviceModel(std::string model) {
     Engine::Current().Service<SystemInfoState>().model = std::move(model);
+}
+
+const std::string& SystemInfo::operatingSystem() {
+    return Engine::Current().Service<SystemInfoState>().operatingSystem;
+}
+void SystemInfo::SetOperatingSystem(std::string description) {
+    Engine::Current().Service<SystemInfoState>().operatingSystem = std::move(description);
 }
 
 } // namespace engine

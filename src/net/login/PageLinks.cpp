@@ -24,6 +24,9 @@ struct LoadedLinks {
         links.userAgreement = Text(config, "userAgreement", "default");
         links.userAgreementEnglish = Text(config, "userAgreement", "en_US");
         links.openSourceNotice = Text(config, "openSourceNotice", "default");
+        links.creatorsLogin = Text(config, "creatorsLogin", "default");
+        links.creatorsHost = Text(config, "creatorsLogin", "host");
+        links.crowdfunding = Text(config, "crowdfunding", "default");
     }
 };
 

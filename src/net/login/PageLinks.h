@@ -1,4 +1,5 @@
-// The addresses of the policy pages that the login and the about page open (deployment configuration).
+// The addresses of the policy pages that the login and the about page open, and of the creators' site
+// that the publish notice names (deployment configuration).
 #pragma once
 
 #include <string>
@@ -14,6 +15,9 @@ struct PageLinks final {
     std::string userAgreement;
     std::string userAgreementEnglish;
     std::string openSourceNotice;
+    std::string creatorsLogin;
+    std::string creatorsHost;
+    std::string crowdfunding;
 
     // Read on first use in each run.
     static const PageLinks& Current();

@@ -2,6 +2,7 @@
 
 #include "engine/core/MainThread.h"
 #include "engine/core/SceneObject.h"
+#include "platform/android/GalleryFolder.h"
 
 #include <nlohmann/json.hpp>
 
@@ -143,12 +144,12 @@ void SimAndroidPlugin::Interrupt(const std::string& reason) {
 
 std::string SimAndroidPlugin::GetAllVideo() {
     Record("getAllVideo");
-    return galleryVideosJson;
+    return galleryFolder ? ListGalleryFolder(*galleryFolder, false) : galleryVideosJson;
 }
 
 std::string SimAndroidPlugin::GetAlbums() {
     Record("getAlbums");
-    return galleryAlbumsJson;
+    return galleryFolder ? ListGalleryFolder(*galleryFolder, true) : galleryAlbumsJson;
 }
 
 void SimAndroidPlugin::LoadImage(const std::string& path, int width, int height,

@@ -68,6 +68,8 @@ public:
     std::string clipsFolder{"/sdcard/DCIM/Camera"};
     std::string galleryVideosJson{"[]"};
     std::string galleryAlbumsJson{"[]"};
+    // When set, the gallery lists the videos and photos of this folder instead of the texts above.
+    std::optional<std::string> galleryFolder;
     std::map<std::string, std::string> pictures; // path -> encoded picture; others fail to load
     int64_t netSpeed{0};
     std::string deviceId{"sim-device-0001"};

@@ -250,7 +250,11 @@ void MediaController::OpenMedia(const MediaPath& path, bool, bool) {
             LiveStatusTimer->StartTimer();
     }
     m_endHandled = false;
-    if (mediaPlayer)
+    // An album photo is no video: the player lets go of what played and the still shows instead.
+    bool photo = q && q->CurrentItem() && q->CurrentItem()->LocalAlbumMediaType == MediaItem::kPhoto;
+    if (mediaPlayer && photo)
+        mediaPlayer->Close();
+    else if (mediaPlayer)
         mediaPlayer->Open(path, true);
     mediaCurrentIndexHandler.Invoke(q ? q->PlaylistIndex() : 0);
     PhotoCheck();

@@ -371,7 +371,7 @@ void MainVideoPlayListController::TakeOut(const Entry& entry) {
 
 void MainVideoPlayListController::AddLocalAlbum(const std::string& address, std::int32_t code) {
     // Saved at once: a choice kept only in memory is lost when the app ends before the next choice.
-    LocalAlbumList.albumItems[address] = code;
+    LocalAlbumList.albumItems[ZAVAlbumLocalSave::FilePath(address)] = code;
     ZAVAlbumLocalSave::SaveAllAlbumLocalSave(LocalAlbumList);
 }
 

@@ -42,6 +42,12 @@ bool IsOpenable(const std::string& address, engine::video::PathKind kind) {
 VidroVideoItemInfo::VidroVideoItemInfo(const UAlbumInfo& album) {
     playUrl = "file://" + album.path;
     mediaItem->mediaPath = {engine::video::PathKind::AbsolutePathOrUrl, playUrl};
+    mediaItem->PlayUrls.auto_ = playUrl;
+    mediaItem->ItemVideoType = kAlbumVideoType;
+    mediaItem->LocalAlbumMediaType = album.mediaType;
+    mediaItem->name = album.name;
+    mediaItem->cover = album.url;
+    path = album.path;
     workMediaItem = mediaItem;
     duration = album.duration;
     poster = album.url;
