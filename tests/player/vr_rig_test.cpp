@@ -157,8 +157,6 @@ TEST_F(StereoPixels, EachSceneDirectionLandsWhereTheLensPolynomialPutsIt) {
 
 TEST_F(StereoPixels, EachEyeDrawsOnlyIntoItsViewportAndNormalModeFillsTheScreen) {
     Rig rig;
-    rig.eye(Eye::Left)->toggleCullingMask = 1 << 9;
-    rig.eye(Eye::Right)->toggleCullingMask = 1 << 8;
     // a wall ahead of each eye, its own colour
     Quad("LeftWall", {0, 0, 2}, 40, kRed, 8);
     Quad("RightWall", {0, 0, 2}, 40, kBlue, 9);
@@ -181,8 +179,8 @@ TEST_F(StereoPixels, EachEyeDrawsOnlyIntoItsViewportAndNormalModeFillsTheScreen)
     rig.player->SetToNormalMode();
     Draw(2);
     EXPECT_TRUE(rig.main->isActiveAndEnabled());
-    EXPECT_TRUE(Near(At(kWidth / 2.0f, kHeight / 2.0f), kBlue)) << "the main camera sees both layers, the right last";
-    EXPECT_TRUE(Near(At(2, 2), kBlue) || Near(At(2, 2), kRed));
+    EXPECT_TRUE(Near(At(kWidth / 2.0f, kHeight / 2.0f), kRed)) << "one view shows the left eye's picture";
+    EXPECT_TRUE(Near(At(2, 2), kRed));
     auto* marker = engine::SceneObject::Find("AlignmentMarker");
     EXPECT_TRUE(!marker || !marker->activeInHierarchy());
     // and back

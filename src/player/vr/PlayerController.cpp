@@ -7,7 +7,9 @@
 #include "engine/media/Camera.h"
 #include "player/core/MediaController.h"
 #include "player/vr/Cardboard.h"
+#include "player/vr/CardboardEye.h"
 #include "player/vr/GyroscopeInput.h"
+#include "player/vr/StereoController.h"
 #include "player/vr/ZentraEditorDevice.h"
 #include "shell/phone/HomeFacade.h"
 
@@ -63,6 +65,25 @@ void PlayerController::Awake() {
     engine::Input::gyro().SetEnabled(true);
 }
 
+void PlayerController::Start() {
+    ApplyEyeLayers();
+}
+
+// In VR mode the main camera sees every layer (so a change to either eye's picture is drawn) and each eye
+// leaves out the other's layer; one view leaves out the right eye's.
+void PlayerController::ApplyEyeLayers() {
+    auto* stereo = sceneObject()->GetComponentInChildren<StereoController>(true);
+    engine::Camera* main = stereo ? stereo->camera() : nullptr;
+    if (!main)
+        return;
+    if (VrModeEnabled)
+        main->cullingMask |= 1 << kRightEyeLayer;
+    else
+        main->cullingMask &= ~(1 << kRightEyeLayer);
+    for (CardboardEye* eye : stereo->Eyes())
+        eye->toggleCullingMask = 1 << (eye->eye == Cardboard::Eye::Right ? kLeftEyeLayer : kRightEyeLayer);
+}
+
 void PlayerController::OnDestroy() {
     if (g_instance == this)
         g_instance.reset();
@@ -77,6 +98,7 @@ void PlayerController::SetToVRMode() {
     }
     gyroEnabled = true;
     SetGazeActivity(true);
+    ApplyEyeLayers();
 }
 
 void PlayerController::SetToNormalMode() {
@@ -86,6 +108,7 @@ void PlayerController::SetToNormalMode() {
         c->SetVRModeEnabled(false);
     gyroEnabled = true;
     SetGazeActivity(false);
+    ApplyEyeLayers();
 }
 
 void PlayerController::UpdateCardboardData() {

@@ -12,6 +12,11 @@ class Cardboard;
 
 class PlayerController final : public engine::Component {
 public:
+    // The layers of the two eyes' pictures (the two children of a stereo display); every other layer is seen
+    // by both eyes. One view (normal mode) shows the left eye's picture.
+    static constexpr int kLeftEyeLayer = 8;
+    static constexpr int kRightEyeLayer = 9;
+
     static PlayerController* instence();
 
     bool gyroEnabled{true};
@@ -47,6 +52,7 @@ public:
     engine::SceneObject* head() const;
 
     void Awake() override;
+    void Start() override;
     void Update() override;
     void OnDestroy() override;
 
@@ -54,6 +60,7 @@ public:
 
 private:
     Cardboard* cardboard() const;
+    void ApplyEyeLayers();
     void Drag();
     void LimitToPicture();
     bool m_gyroMoved{false};
