@@ -7,8 +7,11 @@
 #include "engine/app/Settings.h"
 #include "engine/core/Scene.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/ui/Text.h"
 #include "player/vr/Cardboard.h"
+#include "player/vr/GuidPanel.h"
 #include "player/vr/ViewControlPanel.h"
 #include "player/vr/ViewSetingController.h"
 #include "shell/phone/HomeFacade.h"
@@ -176,6 +179,34 @@ TEST(GlassesPanel, TheFirstSwitchToVRModeAsksForTheViewerAndStaysInNormalMode) {
     EXPECT_TRUE(vr::HomeFacade::instence().isVRModel);
     controls.SetWitchMode();
     EXPECT_FALSE(vr::Cardboard::SDK()->VRModeEnabled());
+}
+
+// The guide steps through its pages and hides after the fourth, or after its last when it has fewer.
+TEST(FirstStartGuide, EndsAfterItsLastPageWhateverItsLength) {
+    for (int pages : {2, 4, 6}) {
+        SCOPED_TRACE(pages);
+        engine::testing::World world;
+        auto* root = engine::SceneObject::Create("Guide");
+        auto* guide = root->AddComponent<vr::GuidPanel>();
+        auto* text = engine::SceneObject::Create("Page", root);
+        text->AddComponent<engine::RectTransform>();
+        guide->pageText = text->AddComponent<engine::Text>();
+        for (int i = 0; i < pages; ++i) {
+            auto* page = engine::SceneObject::Create("P" + std::to_string(i), root);
+            page->SetActive(false);
+            guide->guidPanels.emplace_back(page);
+        }
+        world.RunFrames(1);
+        int shown = 0;
+        while (root->activeSelf() && shown < 10) {
+            ++shown;
+            ASSERT_TRUE(guide->currentPanel && guide->currentPanel->activeSelf());
+            EXPECT_EQ(guide->pageText->text(), std::to_string(shown) + "/" + std::to_string(pages));
+            guide->OnNext();
+        }
+        EXPECT_EQ(shown, std::min(pages, 4));
+        EXPECT_FALSE(root->activeSelf());
+    }
 }
 
 } // namespace

@@ -138,12 +138,12 @@ void PlayerController::ResetLook() {
     head()->transform().SetLocalRotation({});
 }
 
-void PlayerController::cameraRotationControl(engine::Vec2 axis) {
+void PlayerController::cameraRotationControl(engine::Vec2 axis, float seconds) {
     upLimit = 90 - downEulerLimit;
     downLimit = 90 - upEulerLimit;
     engine::Transform& t = head()->transform();
     engine::Vec3 e = t.eulerAngles();
-    float dt = float(engine::Time::deltaTime());
+    float dt = seconds >= 0 ? seconds : float(engine::Time::deltaTime());
     float pitch = e.x + 0.9f * axis.y * orbitSpeed * dt;
     float yaw = e.y - 0.9f * axis.x * orbitSpeed * dt;
     float p = std::fmod(pitch, 360.0f);
@@ -216,14 +216,18 @@ void PlayerController::Update() {
         t.SetRotation(engine::Quat::Slerp(sceneObject()->transform().rotation(), target, 0.5f));
     } else {
         Drag();
-        if (Input::GetKey(KeyCode::UpArrow))
-            OnUpBtnDown();
-        if (Input::GetKey(KeyCode::DownArrow))
-            OnDownBtnDown();
-        if (Input::GetKey(KeyCode::LeftArrow))
-            OnLeftBtnDown();
-        if (Input::GetKey(KeyCode::RightArrow))
-            OnRightBtnDown();
+        // a held arrow turns as the on-screen arrows do; a tap (pressed and released within one frame, as a
+        // script's key line is) turns as half a second of holding
+        const std::pair<KeyCode, engine::Vec2> arrows[] = {{KeyCode::UpArrow, {0, -1}},
+                                                           {KeyCode::DownArrow, {0, 1}},
+                                                           {KeyCode::LeftArrow, {1, 0}},
+                                                           {KeyCode::RightArrow, {-1, 0}}};
+        for (const auto& [key, axis] : arrows) {
+            if (Input::GetKey(key))
+                cameraRotationControl(axis);
+            else if (Input::GetKeyDown(key))
+                cameraRotationControl(axis, 0.5f);
+        }
     }
     LimitToPicture();
 }

@@ -44,7 +44,8 @@ public:
     void OnDownBtnDown() { cameraRotationControl({0, 1}); }
     void OnLeftBtnDown() { cameraRotationControl({1, 0}); }
     void OnRightBtnDown() { cameraRotationControl({-1, 0}); }
-    void cameraRotationControl(engine::Vec2 axis);
+    // One step of the view controls: the frame's time of turning unless told how long.
+    void cameraRotationControl(engine::Vec2 axis, float seconds = -1);
     // Whether the gyroscope turns the head: switched on and it has reported motion once.
     bool GyroDrives() const;
     // The look of a dragged pointer or the view controls goes back to straight ahead.
