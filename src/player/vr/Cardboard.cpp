@@ -127,6 +127,8 @@ void Cardboard::OnApplicationFocus(bool focus) {
 
 void Cardboard::OnDestroy() {
     engine::SceneManager::sceneLoaded().Remove(m_sceneLoaded);
+    if (m_uiLayer)
+        engine::Destroy(m_uiLayer->sceneObject());
     if (g_sdk.get() == this) {
         device()->Destroy();
         g_sdk = {};
@@ -191,7 +193,8 @@ engine::Coroutine Cardboard::EndOfFrame() {
         d->PostRender(vrModeEnabled);
         if (vrModeEnabled && !m_nativeUILayer) {
             if (!m_uiLayer) {
-                auto* o = engine::SceneObject::Create("CardboardUILayer", sceneObject());
+                // a root of its own: the rig it belongs to turns with the head, the screen does not
+                auto* o = engine::SceneObject::Create("CardboardUILayer");
                 m_uiLayer = o->AddComponent<CardboardUILayer>();
             }
             if (m_uiLayer)

@@ -28,7 +28,7 @@ void CardboardUILayer::Awake() {
     if (!canvas)
         canvas = sceneObject()->AddComponent<engine::Canvas>();
     canvas->renderMode = engine::CanvasMode::Overlay;
-    canvas->sortingOrder = 30000; // over everything the eyes show
+    canvas->sortingOrder = 50; // over the eyes and their forms, under the phone's glasses settings
     auto* marker = engine::SceneObject::Create("AlignmentMarker", sceneObject());
     marker->AddComponent<engine::RectTransform>();
     auto* image = marker->AddComponent<engine::Image>();

@@ -158,7 +158,7 @@ void TempValueText::Update() {
     m_shownOnce = true;
     m_shown = slider->value();
     if (auto* text = sceneObject()->GetComponent<engine::Text>())
-        text->SetText(fmt::format("{}", m_shown));
+        text->SetText(fmt::format("{:.4g}", m_shown));
 }
 
 void SliderDecultPoint::Describe(engine::TypeBuilder<SliderDecultPoint>& b) {
