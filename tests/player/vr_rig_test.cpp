@@ -280,7 +280,9 @@ TEST(HeadPose, ThePointerLooksAroundWithinItsLimitsWithoutGyroscopeMotion) {
     input.PressPointer(0);
     world.RunFrames(1);
     input.SetAxis("Mouse X", -20); // 200 pixels to the left: the view turns right
+    input.SetPointerPosition({100, 100});
     world.RunFrames(1);
+    EXPECT_TRUE(rig.player->LookedByDrag()) << "its release will be no click on the picture";
     input.SetAxis("Mouse X", 0);
     double yaw = std::atan2(head.forward().x, head.forward().z) * 180 / M_PI;
     EXPECT_GT(yaw, 5);
@@ -291,6 +293,9 @@ TEST(HeadPose, ThePointerLooksAroundWithinItsLimitsWithoutGyroscopeMotion) {
     input.SetAxis("Mouse Y", 0);
     input.ReleasePointer(0);
     world.RunFrames(1);
+    EXPECT_TRUE(rig.player->LookedByDrag()) << "in the frame of the release";
+    world.RunFrames(1);
+    EXPECT_FALSE(rig.player->LookedByDrag());
     EXPECT_NEAR(head.forward().y, -1, 1e-3) << "looking straight down, not over the top";
     EXPECT_GT(head.up().z, -1e-3) << "and not upside down";
 }

@@ -134,6 +134,10 @@ bool PlayerController::GyroDrives() const {
     return gyroEnabled && m_gyroMoved;
 }
 
+bool PlayerController::LookedByDrag() const {
+    return m_lookDragged && !engine::Input::GetMouseButtonDown(0);
+}
+
 void PlayerController::ResetLook() {
     head()->transform().SetLocalRotation({});
 }
@@ -162,11 +166,16 @@ void PlayerController::Drag() {
         m_dragging = false;
         return;
     }
+    engine::Vec3 at = Input::mousePosition();
     // the press itself does not turn; the moves while it is held do
     if (!m_dragging) {
         m_dragging = true;
+        m_lookDragged = false;
+        m_pressAt = {at.x, at.y};
         return;
     }
+    if ((engine::Vec2{at.x, at.y} - m_pressAt).Length() >= kClickSlop)
+        m_lookDragged = true;
     float dx = Input::GetAxis("Mouse X") * 10, dy = Input::GetAxis("Mouse Y") * 10; // pixels
     if (dx == 0 && dy == 0)
         return;
@@ -206,6 +215,9 @@ void PlayerController::LimitToPicture() {
 void PlayerController::Update() {
     using engine::Input;
     using engine::KeyCode;
+    // a drag's look lasts until its release has been seen (the click it would make)
+    if (!Input::GetMouseButton(0) && !Input::GetMouseButtonUp(0))
+        m_lookDragged = false;
     if (!m_gyroMoved) {
         engine::Vec3 r = Input::gyro().rotationRate();
         m_gyroMoved = double(r.x) * r.x + double(r.y) * r.y + double(r.z) * r.z > 0.05;

@@ -48,6 +48,9 @@ public:
     void cameraRotationControl(engine::Vec2 axis, float seconds = -1);
     // Whether the gyroscope turns the head: switched on and it has reported motion once.
     bool GyroDrives() const;
+    // Whether the last press of the pointer dragged the view round (its release is then no click on the
+    // picture).
+    bool LookedByDrag() const;
     // The look of a dragged pointer or the view controls goes back to straight ahead.
     void ResetLook();
     engine::SceneObject* head() const;
@@ -64,8 +67,11 @@ private:
     void ApplyEyeLayers();
     void Drag();
     void LimitToPicture();
+    static constexpr float kClickSlop = 10; // pixels a press may move and still be a click
     bool m_gyroMoved{false};
     bool m_dragging{false};
+    bool m_lookDragged{false};
+    engine::Vec2 m_pressAt;
 };
 
 } // namespace vr
