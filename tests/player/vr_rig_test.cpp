@@ -1,6 +1,7 @@
 // The stereo rig as drawn: the two eyes in the device's viewports with their own projections, the lens
 // pass that puts each scene direction where the radial polynomial says, the normal mode's single view;
 // and the head pose from a scripted gyroscope and from the pointer.
+#include "support/FeedScene.h"
 #include "support/Pixels.h"
 
 #include "engine/core/SceneObject.h"
@@ -8,12 +9,17 @@
 #include "engine/input/InputSystem.h"
 #include "engine/media/Camera.h"
 #include "engine/media/MeshDisplay.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/Slider.h"
 #include "platform/Services.h"
 #include "player/vr/Cardboard.h"
 #include "player/vr/CardboardEye.h"
 #include "player/vr/PlayerController.h"
 #include "player/vr/StereoController.h"
 #include "player/vr/ZentraEditorDevice.h"
+#include "shell/PanelName.h"
 #include "shell/phone/HomeFacade.h"
 
 #include <gtest/gtest.h>
@@ -298,6 +304,51 @@ TEST(HeadPose, ThePointerLooksAroundWithinItsLimitsWithoutGyroscopeMotion) {
     EXPECT_FALSE(rig.player->LookedByDrag());
     EXPECT_NEAR(head.forward().y, -1, 1e-3) << "looking straight down, not over the top";
     EXPECT_GT(head.up().z, -1e-3) << "and not upside down";
+}
+
+// One finger's vertical swipe switches works: up the next, down the previous; not a short one, not a
+// sideways one, not two fingers, not one that began on a slider.
+TEST(Swipe, AVerticalSwipeOfOneFingerSwitchesWorks) {
+    playertest::FeedScene s({playertest::Work("a", 110, "/a.mp4"), playertest::Work("b", 110, "/b.mp4"),
+                             playertest::Work("c", 110, "/c.mp4")});
+    ASSERT_TRUE(s.world.RunUntil([&] { return s.queue().Items().size() == 3; }));
+    s.ui().CloseUIForms(vr::PanelName::ZAV_MAIN_MENU_PANEL);
+    s.world.RunFrames(2);
+    auto& input = engine::InputSystem::Get();
+    auto swipe = [&](engine::Vec2 from, engine::Vec2 to, bool twoFingers = false) {
+        input.SetTouch(0, from);
+        if (twoFingers)
+            input.SetTouch(1, from + engine::Vec2{50, 0});
+        s.world.RunFrames(1);
+        input.SetTouch(0, to);
+        input.EndTouch(0);
+        if (twoFingers) {
+            input.SetTouch(1, to + engine::Vec2{50, 0});
+            input.EndTouch(1);
+        }
+        s.world.RunFrames(1);
+        s.world.RunFrames(2);
+        return s.queue().PlaylistIndex();
+    };
+    EXPECT_EQ(swipe({600, 300}, {600, 400}), 1) << "up: the next work";
+    EXPECT_EQ(swipe({600, 400}, {600, 300}), 0) << "down: the previous one";
+    EXPECT_EQ(swipe({600, 300}, {600, 305}), 0) << "five pixels are not a swipe";
+    EXPECT_EQ(swipe({600, 300}, {700, 380}), 0) << "more sideways than up";
+    EXPECT_EQ(swipe({600, 300}, {600, 400}, true), 0) << "two fingers";
+    // a slider over the left of the screen: a swipe that starts on it slides, wherever it ends
+    auto* canvas = engine::SceneObject::Create("SliderCanvas");
+    canvas->AddComponent<engine::RectTransform>();
+    canvas->AddComponent<engine::Canvas>()->sortingOrder = 200;
+    auto* slider = engine::SceneObject::Create("Slider", canvas);
+    auto* rt = slider->AddComponent<engine::RectTransform>();
+    rt->SetAnchors({0, 0}, {0, 1});
+    rt->SetPivot({0, 0.5f});
+    rt->SetSizeDelta({300, 0});
+    slider->AddComponent<engine::Image>();
+    slider->AddComponent<engine::Slider>();
+    s.world.RunFrames(1);
+    EXPECT_EQ(swipe({100, 300}, {120, 500}), 0) << "began on the slider";
+    EXPECT_EQ(swipe({600, 300}, {600, 400}), 1) << "began beside it";
 }
 
 } // namespace

@@ -5,13 +5,20 @@
 #include "engine/core/Time.h"
 #include "engine/input/Input.h"
 #include "engine/media/Camera.h"
+#include "engine/ui/EventSystem.h"
+#include "engine/ui/ScrollRect.h"
+#include "engine/ui/Slider.h"
 #include "player/core/MediaController.h"
 #include "player/vr/Cardboard.h"
 #include "player/vr/CardboardEye.h"
 #include "player/vr/GyroscopeInput.h"
 #include "player/vr/StereoController.h"
 #include "player/vr/ZentraEditorDevice.h"
+#include "shell/events/EventDispatcher.h"
+#include "shell/events/EventName.h"
+#include "shell/forms/UIManager.h"
 #include "shell/phone/HomeFacade.h"
+#include "shell/state/StateManager.h"
 
 #include <algorithm>
 #include <cmath>
@@ -212,6 +219,39 @@ void PlayerController::LimitToPicture() {
         t.SetEulerAngles({e.x, std::clamp(yaw, -limit, limit), e.z});
 }
 
+void PlayerController::CheckSwipe() {
+    using engine::Input;
+    bool touchBegan = Input::touchCount() > 0 && Input::GetTouch(0).phase == engine::TouchPhase::Began;
+    if (Input::GetMouseButtonDown(0) || touchBegan) {
+        // a touch that begins on a list or a slider scrolls or slides, wherever it ends
+        isSlidingScollView = false;
+        if (engine::EventSystem* es = engine::EventSystem::current()) {
+            engine::Vec3 mouse = Input::mousePosition();
+            engine::Vec2 at = touchBegan ? Input::GetTouch(0).position : engine::Vec2{mouse.x, mouse.y};
+            for (const engine::RaycastHit& hit : es->RaycastAll(at))
+                if (hit.object && (hit.object->GetComponentInParent<engine::ScrollRect>() ||
+                                   hit.object->GetComponentInParent<engine::Slider>()))
+                    isSlidingScollView = true;
+        }
+    }
+    if (isSlidingScollView || UIManager::GetInstance()->UIPanelPauseVideo || Input::touchCount() != 1)
+        return;
+    engine::Touch touch = Input::GetTouch(0);
+    float dx = touch.deltaPosition.x, dy = touch.deltaPosition.y;
+    if (std::fabs(dy) < 5 || std::fabs(dy) <= std::fabs(dx) || touch.phase != engine::TouchPhase::Ended)
+        return;
+    // five pixels exactly are no swipe either way
+    if (dy <= 5 && dy >= -5)
+        return;
+    EventDispatcher::Instance().dispatchEvent(EventName::FILTER_CLICK_EVENT, true);
+    States state = StateManager::GetInstance()->GetCurrentState();
+    // live rooms switch by the live list, which this build has not: a swipe there never moves the feed
+    if (state == States::SuspendPlaying || state == States::Liveing)
+        return;
+    if (MediaController* player = MediaController::Instance())
+        dy > 5 ? player->Next() : player->Prev();
+}
+
 void PlayerController::Update() {
     using engine::Input;
     using engine::KeyCode;
@@ -241,6 +281,7 @@ void PlayerController::Update() {
                 cameraRotationControl(axis, 0.5f);
         }
     }
+    CheckSwipe();
     LimitToPicture();
 }
 

@@ -66,6 +66,8 @@ private:
     Cardboard* cardboard() const;
     void ApplyEyeLayers();
     void Drag();
+    // A vertical swipe of one finger goes to the next (up) or previous (down) work.
+    void CheckSwipe();
     void LimitToPicture();
     static constexpr float kClickSlop = 10; // pixels a press may move and still be a click
     bool m_gyroMoved{false};
