@@ -24,6 +24,7 @@
 #include "platform/Services.h"
 #include "platform/android/SimAndroidPlugin.h"
 #include "shell/forms/UIManager.h"
+#include "shell/phone/HomeFacade.h"
 #include "shell/state/AppConfig.h"
 #include "shell/state/VESKCommonUtil.h"
 #include "widgets/popups/FormsNetWaitUi.h"
@@ -69,6 +70,7 @@ struct Options {
     std::string server;
     std::string album;
     bool window{false};
+    bool vr{false};
     int width{1280}, height{720};
 };
 
@@ -76,7 +78,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL] [--window] "
-        "[--size WxH] [--album DIR]\n");
+        "[--size WxH] [--album DIR] [--vr]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -94,6 +96,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.seconds = s;
         } else if (a == "--window") {
             o.window = true;
+        } else if (a == "--vr") {
+            o.vr = true;
         } else if (a == "--size") {
             const char* v = next();
             int w = 0, h = 0;
@@ -275,6 +279,12 @@ int RunHost(int argc, char** argv) {
 
     // The player keeps its streams where the start-up empties the media cache.
     engine::video::VideoSystem::SetMediaCacheFolder(vr::VESKCommonUtil::CACHE_SAVE_PATH());
+    // A desktop starts in normal mode; --vr starts in the viewer's stereo mode with the chosen glasses.
+    if (opt.vr) {
+        vr::HomeFacade::instence().isVRModel = true;
+        if (!engine::Settings::HasKey("GlassSelectIndex"))
+            engine::Settings::SetInt("GlassSelectIndex", 0);
+    }
     engine::SceneManager::LoadScene(vr::AppConfig::StartScene);
 
     std::ifstream scriptFile;
@@ -333,6 +343,11 @@ int RunHost(int argc, char** argv) {
             return "no form " + path + " in this scene";
         ui->ShowUIForms(path);
         return {};
+    };
+
+    commands.onGyro = [](const std::string& words) -> std::string {
+        auto* sim = dynamic_cast<platform::SimGyroscope*>(&platform::Services::gyroscope());
+        return sim ? sim->Command(words) : "this gyroscope is not scripted";
     };
 
     commands.onShot = [](const std::string& path) -> std::string {

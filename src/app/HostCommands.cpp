@@ -200,6 +200,10 @@ void HostCommands::Run(const std::string& raw, double now) {
                                        : verb + " is not available";
         if (!err.empty())
             Say("! " + Echo(err) + "\n");
+    } else if (verb == "gyro") {
+        std::string err = !onGyro ? "gyro is not available" : onGyro(rest);
+        if (!err.empty())
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + Echo(rest) + "\n");
@@ -208,7 +212,7 @@ void HostCommands::Run(const std::string& raw, double now) {
             " (click PATH, click X,Y, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, "
             "shot "
             "FILE.png, scene NAME, open "
-            "FORM, "
+            "FORM, gyro X Y Z [SECONDS], "
             "quit)\n");
     }
 }

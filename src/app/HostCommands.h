@@ -1,6 +1,6 @@
 // The host's input lines: click PATH, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot
-// FILE.png, scene NAME, open FORM, quit. Lines queue up and run in order; a wait holds the ones after it
-// while frames go on.
+// FILE.png, scene NAME, open FORM, gyro X Y Z [SECONDS], quit. Lines queue up and run in order; a wait holds
+// the ones after it while frames go on.
 #pragma once
 
 #include "app/ScreenText.h"
@@ -28,6 +28,9 @@ public:
     // open); each answers empty, or why it could not. Unset: refused.
     std::function<std::string(const std::string& name)> onScene;
     std::function<std::string(const std::string& path)> onOpen;
+    // "gyro X Y Z [SECONDS]" (degrees per second about the phone's axes), "gyro stop", "gyro reset": the
+    // scripted gyroscope; answers empty, or why not. Unset: refused.
+    std::function<std::string(const std::string& words)> onGyro;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 

@@ -7,6 +7,7 @@
 #include "platform/AndroidSystem.h"
 #include "platform/CrashReporting.h"
 #include "platform/Gallery.h"
+#include "platform/Gyroscope.h"
 #include "platform/Http.h"
 #include "platform/HttpDns.h"
 #include "platform/KeyStore.h"
@@ -38,6 +39,7 @@ struct ServiceSet {
     std::shared_ptr<VrKeyboardService> vrKeyboard;
     std::shared_ptr<SpeechService> speech;
     std::shared_ptr<Gallery> gallery;
+    std::shared_ptr<Gyroscope> gyroscope;
 };
 
 // Main thread only.
@@ -63,6 +65,8 @@ public:
     static VrKeyboardService& vrKeyboard();
     static SpeechService& speech();
     static Gallery& gallery();
+    // A desktop has no gyroscope: the scriptable stand-in answers.
+    static Gyroscope& gyroscope();
 };
 
 } // namespace platform

@@ -7,6 +7,7 @@
 #include "engine/video/MediaDecoder.h"
 #include "engine/video/VideoSystem.h"
 #include "player/core/MediaLoadingController.h"
+#include "player/vr/PlayerController.h"
 #include "shell/PanelName.h"
 #include "support/FeedClips.h"
 #include "support/Files.h"
@@ -158,7 +159,9 @@ TEST(FeedClips, EachEyeSeesItsOwnHalfOfALeftRightClipWith3DOn) {
         GTEST_SKIP() << "no Mesa driver on this machine: " << why;
     }
     ASSERT_TRUE(f.FirstFrame());
-    // The menu over the picture goes; the clip's colour (left red, right blue) outweighs its white grid.
+    // In VR mode (a desktop starts in normal mode), with the menu over the picture gone; the clip's colour
+    // (left red, right blue) outweighs its white grid.
+    vr::PlayerController::instence()->SetToVRMode();
     s.ui().CloseUIForms(vr::PanelName::ZAV_MAIN_MENU_PANEL);
     s.world.RunFrames(3);
     auto eyeColours = [&] {

@@ -1,6 +1,7 @@
 #include "engine/input/InputSystem.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/Time.h"
 #include "engine/input/KeyboardEvents.h"
 #include "engine/input/XRDevice.h"
 
@@ -201,6 +202,8 @@ void InputSystem::TakeSnapshot() {
     }
     f.touches = std::move(touches);
     f.axes = m_axes;
+    if (onGyroSample && gyroEnabled)
+        onGyroSample(Time::unscaledDeltaTime());
     f.gyro = m_gyro;
 
     // Devices change after the values are in place, so a handler sees the new device's features.

@@ -7,6 +7,7 @@
 #include "engine/input/InputState.h"
 #include "engine/media/AudioClip.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -58,6 +59,9 @@ public:
     const InputFrame& frame() const { return m_frame; }
     bool gyroSupported() const { return m_gyroSupported; }
     bool gyroEnabled { false };
+    // Asked at each snapshot while the gyroscope is on, with the unscaled seconds since the last frame: a
+    // sensor facility sets the gyroscope's values here (SetGyro) before the frame reads them.
+    std::function<void(double dt)> onGyroSample;
     float gyroUpdateInterval { 0.0167f };
     Event<XRDevice> deviceConnected;
     Event<XRDevice> deviceDisconnected;

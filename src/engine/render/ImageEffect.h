@@ -34,6 +34,10 @@ public:
     // Before the camera draws; disabling the camera here skips it for this frame.
     virtual void OnPreCull(Camera& camera) {}
     virtual void OnPostRender(Camera& camera) {}
+    // What the listener may change before the camera draws, folded into one number, as ImageEffect's
+    // pictureKey; a listener that does not say makes every frame draw.
+    virtual bool HasPictureKey() const { return false; }
+    virtual uint64_t pictureKey() const { return 0; }
 };
 
 } // namespace engine

@@ -228,9 +228,12 @@ uint64_t Renderer::Impl::DigestFrame() {
             if (auto* effect = dynamic_cast<ImageEffect*>(l)) {
                 d.Add(effect);
                 d.Add(effect->pictureKey());
-            } else if (dynamic_cast<CameraListener*>(l)) {
-                // a listener may change anything right before the camera draws
-                d.Add(frames);
+            } else if (auto* listener = dynamic_cast<CameraListener*>(l)) {
+                // a listener may change anything right before the camera draws, unless it says what
+                if (listener->HasPictureKey())
+                    d.Add(listener->pictureKey());
+                else
+                    d.Add(frames);
             }
         }
         DigestTexture(d, c->targetTexture.get());

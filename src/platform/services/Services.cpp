@@ -104,4 +104,8 @@ Gallery& Services::gallery() {
     return Get(Current().gallery, [] { return std::make_shared<FileGallery>(); });
 }
 
+Gyroscope& Services::gyroscope() {
+    return Get(Current().gyroscope, [] { return std::make_shared<SimGyroscope>(); });
+}
+
 } // namespace platform

@@ -45,6 +45,9 @@ void GlobleEventControl::HideOrDisplayLine(bool show) {
 }
 
 void GlobleEventControl::onClick() {
+    // a press that dragged the view round was a look, not a click on the picture
+    if (PlayerController* rig = PlayerController::instence(); rig && rig->LookedByDrag())
+        return;
     for (auto& action : std::vector(onClickEvent))
         action();
     if (StateManager::GetInstance()->GetCurrentState() == States::VideoEditing)

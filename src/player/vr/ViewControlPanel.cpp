@@ -1,0 +1,121 @@
+#include "player/vr/ViewControlPanel.h"
+
+#include "engine/app/Settings.h"
+#include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
+#include "engine/input/TouchKeyboard.h"
+#include "player/vr/Cardboard.h"
+#include "player/vr/PlayerController.h"
+#include "player/vr/ViewSetingController.h"
+#include "shell/localization/LauguageMgr.h"
+#include "shell/phone/HomeFacade.h"
+#include "widgets/popups/ZAVCommonTipView.h"
+
+namespace vr {
+
+ENGINE_COMPONENT(ViewControlPanel)
+
+void ViewControlPanel::Describe(engine::TypeBuilder<ViewControlPanel>& b) {
+    b.Field("rig", &ViewControlPanel::rig).Field("glassSetingPanel", &ViewControlPanel::glassSetingPanel);
+}
+
+void ViewControlPanel::Tip(const char* key) {
+    ZAVCommonTipView::OpenTipViewWithText(LauguageMgr::GetInstance().ShowText(key).value_or(key), nullptr,
+                                          false);
+}
+
+void ViewControlPanel::Start() {
+    if (!engine::Settings::HasKey("isFirstOpen")) {
+        engine::Settings::SetInt("isFirstOpen", 1);
+        isFirstOpenApp = true;
+        isNeedShowVRTip = true;
+    }
+    if (!rig)
+        rig = PlayerController::instence();
+    if (HomeFacade::instence().isVRModel)
+        SetToVRMode(false);
+    else
+        SetToNormalMode(false);
+}
+
+void ViewControlPanel::SetToVRMode(bool showTip) {
+    if (!rig)
+        return;
+    if (!engine::Settings::HasKey("GlassSelectIndex")) {
+        // the first VR entry of an installation asks for the viewer first
+        engine::Settings::SetInt("GlassSelectIndex", 0);
+        Tip("select_vr_glass_tip");
+        return;
+    }
+    rig->SetToVRMode();
+    rig->ResetLook();
+    if (showTip)
+        Tip("Enable_VR_Mode");
+    isVrMode = true;
+}
+
+void ViewControlPanel::SetToNormalMode(bool showTip) {
+    if (!rig)
+        return;
+    if (glassSetingPanel && glassSetingPanel->activeSelf())
+        ToggleGlassSetings();
+    rig->SetToNormalMode();
+    rig->ResetLook();
+    if (showTip)
+        Tip("Enable_Normal_Mode");
+    isVrMode = false;
+}
+
+void ViewControlPanel::SetWitchMode() {
+    if (isVrMode)
+        SetToNormalMode(true);
+    else
+        SetToVRMode(true);
+}
+
+void ViewControlPanel::SetGyro() {
+    if (!rig)
+        return;
+    rig->ChangeGyroEnabled();
+    Tip(rig->IsGyroEnabled() ? "gyro_on" : "gyro_off");
+}
+
+void ViewControlPanel::ReSetView() {
+    if (!rig)
+        return;
+    rig->ResetLook();
+    if (Cardboard* c = Cardboard::SDK())
+        c->Recenter();
+}
+
+void ViewControlPanel::ToggleGlassSetings() {
+    if (!glassSetingPanel)
+        return;
+    if (glassSetingPanel->activeSelf()) {
+        if (auto* panel = glassSetingPanel->GetComponent<ViewSetingController>())
+            panel->CloseSetingPanel();
+        glassSetingPanel->SetActive(false);
+    } else if (isVrMode) {
+        glassSetingPanel->SetActive(true);
+    }
+}
+
+void ViewControlPanel::Update() {
+    using engine::Input;
+    using engine::KeyCode;
+    // keys typed into a text field are text, not view controls
+    if (engine::TouchKeyboard::visible())
+        return;
+    if (Input::GetKeyDown(KeyCode::V))
+        SetWitchMode();
+    if (Input::GetKeyDown(KeyCode::R)) {
+        ReSetView();
+        Tip("view_reset");
+    }
+    if (Input::GetKeyDown(KeyCode::G))
+        SetGyro();
+    if (Input::GetKeyDown(KeyCode::S))
+        ToggleGlassSetings();
+}
+
+} // namespace vr
