@@ -8,8 +8,10 @@
 #include "engine/render/Font.h"
 #include "engine/render/Graphics.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
+#include "engine/ui/VerticalLayoutGroup.h"
 
 namespace engine::testing {
 namespace {
@@ -227,3 +229,28 @@ TEST_F(UiPixels, ATextureTooLargeIsLoggedOnceAndNotDrawn) {
 
 } // namespace
 } // namespace engine::testing
+
+// Rows added to a list are drawn where its layout puts them in the very frame they appear, not stacked
+// at their template's place until a later pass (the renderer starts before any layout is asked for).
+TEST_F(UiPixels, RowsAreLaidOutInTheFrameTheyAppear) {
+    auto* canvas = MakeCanvas();
+    auto* content = MakeRect("Content", canvas, {20, 0, 60, 120});
+    auto* rt = content->GetComponent<RectTransform>();
+    rt->SetAnchors({0, 1}, {0, 1});
+    rt->SetPivot({0, 1});
+    rt->SetAnchoredPosition({20, 0});
+    auto* list = content->AddComponent<VerticalLayoutGroup>();
+    list->childControlHeight = false;
+    list->childForceExpandHeight = false;
+    content->AddComponent<ContentSizeFitter>()->verticalFit = FitMode::PreferredSize;
+    Draw();
+    const Color colours[] = {kRed, kGreen, kBlue};
+    for (const Color& c : colours)
+        Solid("Row", content, {0, 0, 60, 20}, c);
+    Draw();
+    // rows of 20 from the top of the 120-high screen: centres at 110, 90 and 70 from the bottom
+    EXPECT_COLOR_AT(50, 110, kRed);
+    EXPECT_COLOR_AT(50, 90, kGreen);
+    EXPECT_COLOR_AT(50, 70, kBlue);
+    EXPECT_COLOR_AT(50, 50, kBlack);
+}

@@ -146,6 +146,7 @@ void Engine::Frame(double dt) {
     RunInvokes();
     RunHooks(FramePhase::Tweens);
     ForRunning(1, [](Component& c) { c.LateUpdate(); });
+    RunHooks(FramePhase::Layout);
     RunHooks(FramePhase::Render);
     m_coroutines.Step(CoroutineScheduler::Phase::EndOfFrame);
     m_pastEndOfFrame = true;

@@ -30,8 +30,10 @@ struct EngineTime {
     int64_t frameCount { 0 };
 };
 
-// Points of the frame where other runtime modules (input, tweens, rendering, screen) plug in.
-enum class FramePhase { Input, Tweens, Render, EndOfFrame };
+// Points of the frame where other runtime modules (input, tweens, layout, rendering, screen) plug in.
+// Layout has a phase of its own before drawing, so what a frame changed is laid out in the picture of
+// that same frame, whichever module started first.
+enum class FramePhase { Input, Tweens, Layout, Render, EndOfFrame };
 
 class Engine final {
 public:

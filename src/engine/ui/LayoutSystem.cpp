@@ -73,7 +73,7 @@ float Opinion(const RectTransform& rect, float (LayoutSource::*get)() const) {
 } // namespace
 
 LayoutSystem::LayoutSystem() {
-    Engine::Current().AddFrameHook(FramePhase::Render, [this] { RebuildDirty(); });
+    Engine::Current().AddFrameHook(FramePhase::Layout, [this] { RebuildDirty(); });
 }
 
 RectTransform* LayoutSystem::LayoutRoot(RectTransform& rect) {

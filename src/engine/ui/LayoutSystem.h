@@ -1,5 +1,5 @@
-// Layout passes: marks rectangles whose layout changed and rebuilds them once per frame (Render
-// phase), or at once on request.
+// Layout passes: marks rectangles whose layout changed and rebuilds them once per frame (Layout
+// phase, just before drawing), or at once on request.
 #pragma once
 
 #include "engine/core/Ref.h"
