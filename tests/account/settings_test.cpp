@@ -3,6 +3,7 @@
 #include "AccountFixture.h"
 
 #include "engine/app/Application.h"
+#include "engine/ui/Mask.h"
 #include "engine/ui/Text.h"
 #include "engine/video/VideoSystem.h"
 #include "net/account/VESKDAViewModel.h"
@@ -91,6 +92,39 @@ TEST_F(SettingsTest, TheAccountPageShowsTheUserAndTheLogOutTabSendsOneLogout) {
         << "the first tab coming back as the page closes asks nothing for a user who left";
 }
 
+// The block list slides in over the account page and out again: what shows of it stays inside the
+// settings panel all the way, and at rest all of it shows.
+TEST_F(SettingsTest, TheBlockPageStaysInsideThePanelAsItSlidesInAndOut) {
+    server.OnJson("/vr/user/getBlockList",
+                  Envelope({{"total", 1}, {"list", {{{"userId", "7"}, {"nickName", "Noisy neighbour"}}}}}));
+    OpenPage();
+    engine::SceneObject* panel = Find(kPage, "Background");
+    ASSERT_TRUE(panel);
+    engine::Rect bounds = engine::Mask::VisibleScreenRect(*panel);
+    auto shown = [&] {
+        engine::SceneObject* page = Find(kPage, "BlockPage");
+        return page && page->activeInHierarchy() ? engine::Mask::VisibleScreenRect(*page) : engine::Rect{};
+    };
+    auto checkSlide = [&](const char* what) {
+        for (int step = 0; step < 12; ++step) {
+            engine::Rect r = shown();
+            bool hidden = r.width <= 0 || r.height <= 0;
+            EXPECT_TRUE(hidden || (r.x >= bounds.x - 0.5f && r.xMax() <= bounds.xMax() + 0.5f &&
+                                   r.y >= bounds.y - 0.5f && r.yMax() <= bounds.yMax() + 0.5f))
+                << what << " at " << step * 0.1 << " s: the page shows from x " << r.x << " to " << r.xMax()
+                << ", the panel from " << bounds.x << " to " << bounds.xMax();
+            world.Advance(0.1);
+        }
+    };
+    world.Click(At(kPage, "BlockListButton"));
+    checkSlide("sliding in");
+    EXPECT_NEAR(shown().width, engine::Mask::VisibleScreenRect(*Find(kPage, "Pages")).width, 0.5f)
+        << "at rest the whole page shows";
+    world.Click(At(kPage, "ReturnButton"));
+    checkSlide("sliding out");
+    EXPECT_FALSE(Find(kPage, "BlockPage")->activeSelf());
+}
+
 TEST_F(SettingsTest, TheAboutPageShowsItsVersionAndOpensEachPageInTheLanguageOfTheApp) {
     OpenPage();
     world.Click(At(kPage, "AboutTab"));
@@ -172,9 +206,11 @@ TEST_F(SettingsTest, DeletingAsksForACodeAndOnAcceptanceLogsOutAndOpensTheLogin)
     world.Advance(3.1);
     world.Click(At(kDelete, "deleteBtn"));
     ASSERT_TRUE(WaitFor([&] { return !ZAVUserSessionManager::IsLogin(); }));
+    // no empty screen between the deletion and the login: the form is there by the next frame
+    world.RunFrames(1);
+    EXPECT_TRUE(Shown(PanelName::VESK_LOGIN_PANEL)) << "the login form is late";
     auto body = LastBody("/vr/user/cancelUser");
     EXPECT_EQ(body["verificationCode"], "123456");
-    ASSERT_TRUE(WaitFor([&] { return Shown(PanelName::VESK_LOGIN_PANEL); }));
     EXPECT_FALSE(Shown(kDelete));
     EXPECT_NE(UserDirectory::ReadSealed(ZAVUserSessionManager::kLoginFile).state,
               UserDirectory::Sealed::Opened);
