@@ -22,6 +22,7 @@
 #include "engine/video/VideoSystem.h"
 #include "net/http/NetConfig.h"
 #include "platform/Services.h"
+#include "platform/TrafficMeter.h"
 #include "platform/android/SimAndroidPlugin.h"
 #include "shell/forms/UIManager.h"
 #include "shell/phone/HomeFacade.h"
@@ -259,9 +260,12 @@ int RunHost(int argc, char** argv) {
     vr::NetWaitUi::Install(std::make_shared<vr::FormsNetWaitUi>());
     vr::SessionUi::Install(std::make_shared<vr::FormsSessionUi>());
     // A desktop has no SIM card: the carrier's one-key login fails as on a phone without one, and the
-    // login goes on with the app's own form.
-    if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin()))
+    // login goes on with the app's own form. The speed under the loading indicator is what this process
+    // really receives.
+    if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin())) {
         plugin->loginAnswers = {{"GetLoginTokenFailed", "600011"}};
+        plugin->netSpeedSource = [] { return platform::TrafficMeter::Instance().KilobytesPerSecond(); };
+    }
     // The phone's gallery is a folder of real files here.
     if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin()))
         plugin->galleryFolder =

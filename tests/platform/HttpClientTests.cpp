@@ -1,5 +1,6 @@
 #include "engine/core/MainThread.h"
 #include "platform/Services.h"
+#include "platform/TrafficMeter.h"
 #include "support/FakeApiServer.h"
 #include "support/World.h"
 
@@ -199,6 +200,40 @@ TEST_F(HttpClientTest, AnswerCarriesStatusHeadersAndBodyBytesAsSent) {
     EXPECT_EQ(seen->result.headers.Get("x-reason"), "busy");
     EXPECT_EQ(seen->result.body, std::string("\xff\xfe not utf-8 \xc3", 15));
     EXPECT_FALSE(platform::IsUtf8(seen->result.body));
+}
+
+// The traffic meter counts every byte an answer brings, and reads them as whole kilobytes per second over
+// the time since its previous reading.
+TEST_F(HttpClientTest, TheTrafficMeterCountsTheBytesAnswersBringAndReadsThemAsASpeed) {
+    const std::string body = AllByteValues(1200); // 300 KB
+    server.On("/big", [body](const FakeApiServer::Request&) {
+        FakeApiServer::Reply reply;
+        reply.body = body;
+        reply.contentType = "application/octet-stream";
+        return reply;
+    });
+    uint64_t before = platform::TrafficMeter::Instance().received();
+    auto seen = Run(HttpRequest::Create(server.Url("/big")));
+    ASSERT_EQ(seen->result.body.size(), body.size());
+    EXPECT_GE(platform::TrafficMeter::Instance().received() - before, body.size()) << "headers come on top";
+
+    double now = 10;
+    platform::TrafficMeter meter([&] { return now; });
+    struct Step {
+        uint64_t bytes;
+        double seconds;
+        int64_t kbPerSecond;
+    } steps[] = {{512 * 1024, 1, 512}, {0, 1, 0}, {3 * 1024 * 1024, 2, 1536}, {1000, 0, 0}, {24, 1, 1}};
+    for (const Step& step : steps) {
+        meter.AddReceived(step.bytes);
+        now += step.seconds;
+        EXPECT_EQ(meter.KilobytesPerSecond(), step.kbPerSecond)
+            << step.bytes << " bytes in " << step.seconds << " s";
+    }
+    meter.AddReceived(4096);
+    meter.Reset();
+    now += 1;
+    EXPECT_EQ(meter.KilobytesPerSecond(), 0) << "a reset starts the span afresh";
 }
 
 // Counts the objects gone, and those that went on a thread other than the main one.

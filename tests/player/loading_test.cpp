@@ -2,11 +2,19 @@
 // speed text under it; and the stand-alone player, which lays every video out as left-right 180.
 #include "support/FeedScene.h"
 
+#include "engine/app/Screen.h"
 #include "engine/input/InputSystem.h"
+#include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "player/core/MediaCtrRecoder.h"
 #include "player/core/MediaLoadingController.h"
+#include "player/vr/PlayerController.h"
+#include "shell/PanelName.h"
 #include "shell/state/ZAVStatusManager.h"
+#include "support/Pixels.h"
+
+#include <algorithm>
+#include <numbers>
 
 namespace playertest {
 namespace {
@@ -90,6 +98,61 @@ TEST(LoadingIndicator, TheSpeedTextIsWrittenOnceASecondFromTheRealValue) {
     EXPECT_EQ(label.text(), "1.5MB/s") << "not before the second is over";
     s.world.Advance(0.6);
     EXPECT_EQ(label.text(), "512.0KB/s");
+}
+
+// What a user sees while a video loads: a ring, not a square, that turns, with the speed text under it.
+TEST(LoadingIndicator, DrawsATurningRingAboveTheSpeed) {
+    FeedScene s(Feed{Work("w0", 111, "http://media.test/0.mp4")}, false,
+                [] { engine::Screen::SetResolution(1280, 720); });
+    std::string why;
+    auto renderer = engine::Renderer::Create({}, &why);
+    if (!renderer) {
+        if (engine::testing::HasMesa() || std::getenv("CI"))
+            FAIL() << "the headless renderer does not start: " << why;
+        GTEST_SKIP() << "no Mesa driver on this machine: " << why;
+    }
+    s.ui().CloseUIForms(vr::PanelName::ZAV_MAIN_MENU_PANEL);
+    s.world.plugin().netSpeed = 512;
+    s.world.Advance(1.1);
+    ASSERT_TRUE(Shown(s.player().SphereLoading));
+    EXPECT_EQ(s.player().SphereLoading->BitRate->text(), "512.0KB/s");
+    engine::SceneObject* spinner = s.player().SphereLoading->Spinner.get();
+    ASSERT_TRUE(spinner);
+    engine::Camera* eye = vr::PlayerController::instence()->leftEye.get();
+    // the spinner's half size in the world: 20 units of a canvas scaled by 0.01
+    const float half = 20 * spinner->transform().lossyScale().x;
+    // points of the screen around the spinner's centre, which stays put while it turns
+    auto brightness = [&](const engine::Texture2D& shot, float dx, float dy) {
+        engine::Vec3 centre = spinner->transform().position();
+        engine::Vec3 p = eye->WorldToScreenPoint({centre.x + dx * half, centre.y + dy * half, centre.z});
+        engine::Color c = shot.GetPixel(int(std::lround(p.x)), shot.height() - 1 - int(std::lround(p.y)));
+        return (c.r + c.g + c.b) / 3;
+    };
+    auto ring = [&](const engine::Texture2D& shot) {
+        std::vector<float> around;
+        for (int i = 0; i < 16; ++i) {
+            double a = i * std::numbers::pi / 8;
+            around.push_back(brightness(shot, 0.86f * float(std::cos(a)), 0.86f * float(std::sin(a))));
+        }
+        return around;
+    };
+    s.world.RunFrames(1);
+    auto first = renderer->Capture();
+    ASSERT_TRUE(first);
+    auto before = ring(*first);
+    float brightest = *std::max_element(before.begin(), before.end());
+    EXPECT_GT(brightest, 0.6f) << "no ring drawn";
+    EXPECT_LT(brightness(*first, 0, 0), 0.15f) << "the middle of the ring is filled";
+    EXPECT_LT(brightness(*first, 0.97f, 0.97f), 0.15f) << "a square's corner is drawn";
+    EXPECT_LT(*std::min_element(before.begin(), before.end()), brightest / 2)
+        << "the ring looks the same all round";
+
+    s.world.Advance(0.25); // a quarter turn
+    auto later = renderer->Capture();
+    ASSERT_TRUE(later);
+    auto after = ring(*later);
+    auto head = [](const std::vector<float>& v) { return std::max_element(v.begin(), v.end()) - v.begin(); };
+    EXPECT_NE(head(before), head(after)) << "the ring does not turn";
 }
 
 // A scene of its own: a player, a sphere and a flat screen, and the stand-alone player over them.

@@ -171,7 +171,7 @@ void SimAndroidPlugin::LoadImage(const std::string& path, int width, int height,
 
 int64_t SimAndroidPlugin::GetNetSpeed() {
     Record("getNetSpeed");
-    return netSpeed;
+    return netSpeedSource ? netSpeedSource() : netSpeed;
 }
 
 std::string SimAndroidPlugin::GetDeviceId() {

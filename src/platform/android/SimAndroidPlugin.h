@@ -6,6 +6,7 @@
 
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -72,6 +73,8 @@ public:
     std::optional<std::string> galleryFolder;
     std::map<std::string, std::string> pictures; // path -> encoded picture; others fail to load
     int64_t netSpeed{0};
+    // Where the speed comes from instead, when set (a desktop's own traffic meter).
+    std::function<int64_t()> netSpeedSource;
     std::string deviceId{"sim-device-0001"};
     std::string language{"zh_CN"};
     bool calendarPermission{false};

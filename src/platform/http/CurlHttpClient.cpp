@@ -1,4 +1,5 @@
 #include "platform/http/CurlHttpClient.h"
+#include "platform/TrafficMeter.h"
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
@@ -536,6 +537,7 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
     // is a count other than the bytes given, which ends the transfer.
     static size_t OnWrite(char* data, size_t size, size_t count, void* user) {
         auto& t = *static_cast<Transfer*>(user);
+        TrafficMeter::Instance().AddReceived(size * count);
         try {
             return Write(t, data, size * count);
         } catch (const std::exception& e) {

@@ -24,6 +24,7 @@ public:
     engine::Ref<engine::SceneObject> Spinner;
     static constexpr float kSpinnerDegreesPerSecond = 360;
 
+    void Awake() override;
     void OnEnable() override;
     void Update() override;
 
