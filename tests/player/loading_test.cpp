@@ -104,13 +104,7 @@ TEST(LoadingIndicator, TheSpeedTextIsWrittenOnceASecondFromTheRealValue) {
 TEST(LoadingIndicator, DrawsATurningRingAboveTheSpeed) {
     FeedScene s(Feed{Work("w0", 111, "http://media.test/0.mp4")}, false,
                 [] { engine::Screen::SetResolution(1280, 720); });
-    std::string why;
-    auto renderer = engine::Renderer::Create({}, &why);
-    if (!renderer) {
-        if (engine::testing::HasMesa() || std::getenv("CI"))
-            FAIL() << "the headless renderer does not start: " << why;
-        GTEST_SKIP() << "no Mesa driver on this machine: " << why;
-    }
+    START_RENDERER_OR_SKIP(renderer)
     s.ui().CloseUIForms(vr::PanelName::ZAV_MAIN_MENU_PANEL);
     s.world.plugin().netSpeed = 512;
     s.world.Advance(1.1);

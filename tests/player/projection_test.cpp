@@ -278,13 +278,7 @@ TEST_P(Projection, EachEyeSeesWhatV360DrawsOfItsView) {
     std::string bytes = engine::testing::ReadBytes(clip);
     ProjectionFeed feed(c.code, engine::testing::ReadBytes(clip));
     FeedScene& s = feed.scene;
-    std::string why;
-    auto renderer = engine::Renderer::Create({}, &why);
-    if (!renderer) {
-        if (engine::testing::HasMesa() || std::getenv("CI"))
-            FAIL() << "the headless renderer does not start: " << why;
-        GTEST_SKIP() << "no Mesa driver on this machine: " << why;
-    }
+    START_RENDERER_OR_SKIP(renderer)
     ASSERT_TRUE(s.world.RunUntil([&] { return s.Count(vr::EventName::VESK_MEDIA_FIRST_FRAME) >= 1; }));
     s.player().Open3DEffect();
     s.ui().CloseUIForms(vr::PanelName::ZAV_MAIN_MENU_PANEL);

@@ -32,6 +32,17 @@ inline bool HasMesa() {
            std::filesystem::exists("/usr/lib/dri/swrast_dri.so");
 }
 
+// In a test body: starts the headless renderer as `name`, or fails (where Mesa is installed, or on CI)
+// or skips the test with the reason.
+#define START_RENDERER_OR_SKIP(name)                                                                         \
+    std::string name##Why;                                                                                   \
+    auto name = ::engine::Renderer::Create({}, &name##Why);                                                  \
+    if (!name) {                                                                                             \
+        if (::engine::testing::HasMesa() || std::getenv("CI"))                                               \
+            FAIL() << "the headless renderer does not start: " << name##Why;                                 \
+        GTEST_SKIP() << "no Mesa driver on this machine: " << name##Why;                                     \
+    }
+
 class PixelTest : public ::testing::Test {
 protected:
     static constexpr int kWidth = 160;
