@@ -4,11 +4,11 @@
 
 #include "engine/app/Screen.h"
 #include "engine/input/InputSystem.h"
+#include "engine/media/Camera.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/Text.h"
 #include "player/core/MediaCtrRecoder.h"
 #include "player/core/MediaLoadingController.h"
-#include "player/vr/PlayerController.h"
 #include "shell/PanelName.h"
 #include "shell/state/ZAVStatusManager.h"
 #include "support/Pixels.h"
@@ -112,7 +112,8 @@ TEST(LoadingIndicator, DrawsATurningRingAboveTheSpeed) {
     EXPECT_EQ(s.player().SphereLoading->BitRate->text(), "512.0KB/s");
     engine::SceneObject* spinner = s.player().SphereLoading->Spinner.get();
     ASSERT_TRUE(spinner);
-    engine::Camera* eye = vr::PlayerController::instence()->leftEye.get();
+    engine::Camera* eye = engine::Camera::main();
+    ASSERT_TRUE(eye);
     // the spinner's half size in the world: 20 units of a canvas scaled by 0.01
     const float half = 20 * spinner->transform().lossyScale().x;
     // points of the screen around the spinner's centre, which stays put while it turns

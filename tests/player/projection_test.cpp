@@ -6,6 +6,8 @@
 #include "engine/app/Screen.h"
 #include "engine/media/MeshDisplay.h"
 #include "engine/render/Renderer.h"
+#include "player/vr/Cardboard.h"
+#include "player/vr/CardboardEye.h"
 #include "player/vr/PlayerController.h"
 #include "shell/PanelName.h"
 #include "support/Files.h"
@@ -27,48 +29,58 @@ using platform::testing::RangeReply;
 
 constexpr int kScreenWidth = 640;
 constexpr int kScreenHeight = 360;
-// A right picture measured 33.5-34 dB on a sphere and 50 on the flat screen; a mirrored, upside-down,
-// other eye's or 5% wider one 10-21.
+// A right picture measured 34-35 dB on a sphere and 53-54 on the flat screen; a mirrored, upside-down,
+// other eye's or 5% wider one 9-22.
 constexpr double kBoundDb = 30;
 
 double Degrees(double radians) {
     return radians * 180 / std::numbers::pi;
 }
 
-// One eye as the rig draws it: its camera's fields of view and where its picture lies on the screen.
-// Only this reads the rig, so a rig of other eye cameras is checked by changing this alone. The view is
-// the undistorted one: a lens pre-distortion is drawn after it and is not v360's to check.
+// One eye as the rig draws it: its camera's fields of view (and off-axis offsets, in v360's units: the
+// tangent of the view's centre) and where its picture lies on the screen. Only this reads the rig, so a rig
+// of other eye cameras is checked by changing this alone. The view is the undistorted one (the lens
+// pre-distortion off): that pass is drawn after the projection and is not v360's to check.
 struct EyeView {
     engine::Camera* camera{};
     double hFov{}, vFov{};             // degrees
+    double hOffset{}, vOffset{};       // v360's h_offset (right) and v_offset (down)
     int x{}, y{}, width{}, height{};   // pixels of the screen, from its top-left corner
     double screenYaw{}, screenPitch{}; // degrees, where a flat screen's centre lies from this eye
     double screenHFov{}, screenVFov{}; // degrees, the flat screen's size as this eye sees it
 };
 
+// The stereo pair in VR mode without the lens pass; call before the frames that draw the shot.
+void UseUndistortedStereo() {
+    vr::PlayerController::instence()->SetToVRMode();
+    if (vr::Cardboard* sdk = vr::Cardboard::SDK())
+        sdk->distortionCorrection = false;
+}
+
+// The eyes as the last frame drew them (each eye camera is set up just before it draws).
 std::vector<EyeView> EyeViews() {
-    auto* rig = vr::PlayerController::instence();
     std::vector<EyeView> eyes;
-    if (!rig)
-        return eyes;
-    for (engine::Camera* camera : {rig->leftEye.get(), rig->rightEye.get()}) {
-        if (!camera)
-            return {};
-        EyeView e;
-        e.camera = camera;
-        engine::Mat4 p = camera->projectionMatrix();
-        // an off-axis frustum would need v360's offsets as well; say so rather than compare wrongly
-        EXPECT_NEAR(p(0, 2), 0, 1e-4) << "an off-axis eye";
-        EXPECT_NEAR(p(1, 2), 0, 1e-4) << "an off-axis eye";
-        e.hFov = Degrees(2 * std::atan(1 / p(0, 0)));
-        e.vFov = Degrees(2 * std::atan(1 / p(1, 1)));
-        engine::Rect r = camera->pixelRect();
-        e.x = int(std::lround(r.x));
-        e.width = int(std::lround(r.width));
-        e.height = int(std::lround(r.height));
-        e.y = engine::Screen::height() - int(std::lround(r.y)) - e.height;
-        eyes.push_back(e);
-    }
+    auto found = engine::SceneObject::FindObjectsOfType<vr::CardboardEye>(true);
+    for (auto side : {vr::CardboardEye::Eye::Left, vr::CardboardEye::Eye::Right})
+        for (vr::CardboardEye* eye : found) {
+            engine::Camera* camera = eye->camera();
+            if (eye->eye != side || !camera)
+                continue;
+            EyeView e;
+            e.camera = camera;
+            engine::Mat4 p = camera->projectionMatrix();
+            e.hFov = Degrees(2 * std::atan(1 / p(0, 0)));
+            e.vFov = Degrees(2 * std::atan(1 / p(1, 1)));
+            e.hOffset = p(0, 2) / p(0, 0);
+            e.vOffset = -p(1, 2) / p(1, 1);
+            engine::Rect r = camera->pixelRect();
+            e.x = int(std::lround(r.x));
+            e.width = int(std::lround(r.width));
+            e.height = int(std::lround(r.height));
+            e.y = engine::Screen::height() - int(std::lround(r.y)) - e.height;
+            eyes.push_back(e);
+            break;
+        }
     return eyes;
 }
 
@@ -171,9 +183,10 @@ V360Picture V360Eye(const std::string& clip, const VideoCase& c, const EyeView& 
     }
     std::string filter =
         fmt::format("{}format=gbrap,v360=input={}:output=flat:in_stereo={}:alpha_mask=1:h_fov={:.4f}:"
-                    "v_fov={:.4f}:yaw={:.4f}:pitch={:.4f}:w={}:h={}:ih_flip={}:iv_flip={}",
-                    cut, input, stereo, e.hFov * how.fovScale, e.vFov * how.fovScale, yaw, pitch, e.width,
-                    e.height, how.mirrored ? 1 : 0, how.flipped ? 1 : 0);
+                    "v_fov={:.4f}:h_offset={:.5f}:v_offset={:.5f}:yaw={:.4f}:pitch={:.4f}:w={}:h={}:"
+                    "ih_flip={}:iv_flip={}",
+                    cut, input, stereo, e.hFov * how.fovScale, e.vFov * how.fovScale, e.hOffset, e.vOffset,
+                    yaw, pitch, e.width, e.height, how.mirrored ? 1 : 0, how.flipped ? 1 : 0);
     std::string cmd =
         fmt::format("ffmpeg -nostdin -loglevel error -i \"{}\" -frames:v 1 -vf \"{}\" -f rawvideo "
                     "-pix_fmt rgba -",
@@ -281,6 +294,7 @@ TEST_P(Projection, EachEyeSeesWhatV360DrawsOfItsView) {
     START_RENDERER_OR_SKIP(renderer)
     ASSERT_TRUE(s.world.RunUntil([&] { return s.Count(vr::EventName::VESK_MEDIA_FIRST_FRAME) >= 1; }));
     s.player().Open3DEffect();
+    UseUndistortedStereo();
     s.ui().CloseUIForms(vr::PanelName::ZAV_MAIN_MENU_PANEL);
     s.world.RunFrames(3);
     auto shot = renderer->Capture();
