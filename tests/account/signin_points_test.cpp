@@ -174,8 +174,13 @@ TEST_F(PointsWindowsTest, CardsShowTheirProductsAndRedeemingReloadsOrSaysWhyNot)
         EXPECT_EQ(Tip(), c.tip);
         EXPECT_EQ(LastBody("/vr/points/exchangeProduct"),
                   (nlohmann::json{{"appChannel", 0}, {"productId", 11}}));
-        Settle();
-        EXPECT_EQ(Sent(kProducts) > lists, c.reloads);
+        // the reload reaches the server a little later; without one nothing more comes
+        if (c.reloads)
+            EXPECT_TRUE(WaitFor([&] { return Sent(kProducts) > lists; }));
+        else {
+            Settle();
+            EXPECT_EQ(Sent(kProducts), lists);
+        }
         world.Advance(3.1); // the tip goes
     }
 }
