@@ -5,10 +5,12 @@
 // signature, with the signing key of the configuration files the app is given (--config, in the app's
 // order: the packed file, then the override), and refuses a bad one. The account endpoints keep their
 // state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through; so do the
-// points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions.
+// points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions; and the works'
+// likes, collections, follows and deletions (DemoWorks), which the feed pages then carry.
 #include "DemoAccounts.h"
 #include "DemoPoints.h"
 #include "DemoSearch.h"
+#include "DemoWorks.h"
 #include "RequestSignature.h"
 
 #include <httplib.h>
@@ -237,6 +239,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
     std::unique_ptr<vidro::server::DemoPoints> points;
     std::unique_ptr<vidro::server::DemoSearch> search;
+    std::unique_ptr<vidro::server::DemoWorks> works;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -244,6 +247,7 @@ int main(int argc, char** argv) {
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
         search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
                                                              opt.dataDir / "search.json");
+        works = std::make_unique<vidro::server::DemoWorks>(opt.dataDir / "works.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -289,7 +293,7 @@ int main(int argc, char** argv) {
     // from the start when it reaches its end, so the feed never runs out however often the app starts.
     std::mutex feedMutex;
     std::map<std::string, size_t> feedCursors;
-    auto feedPage = [&routes, &feedMutex, &feedCursors](const httplib::Request& req) {
+    auto feedPage = [&routes, &feedMutex, &feedCursors, &works](const httplib::Request& req) {
         nlohmann::ordered_json answer = nlohmann::ordered_json::parse(routes.at(req.path));
         auto& list = answer["body"]["list"];
         size_t num = 10;
@@ -303,10 +307,11 @@ int main(int argc, char** argv) {
         for (; !list.empty() && page.size() < std::min(num, list.size()); cursor = (cursor + 1) % list.size())
             page.push_back(list[cursor % list.size()]);
         list = std::move(page);
+        works->Patch(answer, req.get_param_value("curUserId"));
         return answer;
     };
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
-                   &search](const httplib::Request& req, httplib::Response& res) {
+                   &search, &works](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -340,6 +345,12 @@ int main(int argc, char** argv) {
             fmt::print("{} {} -> 200 (search)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*found, "application/json");
+            return;
+        }
+        if (auto answer = works->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (works)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
             return;
         }
         auto it = routes.find(req.path);

@@ -73,7 +73,18 @@ void ZAVMainMenuPanelController::Describe(engine::TypeBuilder<ZAVMainMenuPanelCo
         .Field("TimeText", &C::TimeText)
         .Field("TagObj", &C::TagObj)
         .Field("workTitleContainer", &C::workTitleContainer)
-        .Field("workInfos", &C::workInfos);
+        .Field("workInfos", &C::workInfos)
+        .Field("FeedLiveView", &C::FeedLiveView)
+        .Field("FeedLiveHead", &C::FeedLiveHead)
+        .Field("FeedLiveName", &C::FeedLiveName)
+        .Field("LikeObj", &C::LikeObj)
+        .Field("HeadObj", &C::HeadObj)
+        .Field("HeadImage", &C::HeadImage)
+        .Field("nickName", &C::nickName)
+        .Field("FollowObj", &C::FollowObj)
+        .Field("UserTagText", &C::UserTagText)
+        .Field("LiveStatus", &C::LiveStatus)
+        .Field("TopicPanel", &C::TopicPanel);
 }
 
 std::string ZAVMainMenuPanelController::ClockText(int hour, int minute) {
@@ -88,6 +99,8 @@ void ZAVMainMenuPanelController::Awake() {
         this, [this](bool on) { OnBarrageSwitch(on); });
     if (FeedVideoView)
         FeedVideoView->SetActive(true);
+    if (FeedLiveView)
+        FeedLiveView->SetActive(false);
 }
 
 void ZAVMainMenuPanelController::OnDestroy() {
@@ -115,8 +128,15 @@ void ZAVMainMenuPanelController::ConfigView() {
     if (TagObj)
         if (auto* label = TagObj->FindDescendant("Label"))
             m_tagText = label->GetComponent<engine::Text>();
+    if (LikeObj) {
+        if (auto* icon = LikeObj->FindDescendant("Icon"))
+            m_likeIcon = icon->GetComponent<engine::RawImage>();
+        m_likeLabel = LabelOf(LikeObj.get());
+    }
+    RefreshLinkStatus();
     SetBarrageStatus(engine::Settings::GetInt("DanMuSwitch", 1) == 1);
     SetPlayVideoBtnImage(_videoIsPlaying);
+    ShowLikeCount();
 }
 
 void ZAVMainMenuPanelController::ConfigListeners() {
@@ -147,6 +167,9 @@ void ZAVMainMenuPanelController::ConfigListeners() {
     bind(PersonObj, &C::ClickPersonObj, &C::EnterSmallIconObj, &C::ExitSmallIconObj);
     bind(SearchObj, &C::ClickSearchObj, &C::EnterIconObj, &C::ExitIconObj);
     bind(SettingObj, &C::ClickSettingObj, &C::EnterSmallIconObj, &C::ExitSmallIconObj);
+    bind(HeadObj, &C::ClickHeadObj, nullptr, nullptr);
+    bind(FollowObj, &C::ClickFollowObj, nullptr, nullptr);
+    bind(LikeObj, &C::ClickLikeObj, &C::EnterIconObj, &C::ExitIconObj);
     bind(BarrageObj, &C::ClickBarrageObj, &C::EnterIconObj, &C::ExitIconObj);
     bind(ShareObj, &C::ClickShareObj, &C::EnterIconObj, &C::ExitIconObj);
     bind(PlayerObj, &C::ClickPlayerObj, &C::EnterIconObj, &C::ExitIconObj);
@@ -186,6 +209,7 @@ void ZAVMainMenuPanelController::Display() {
         CloseObj->SetActive(type == PlayingListType::userwork || type == PlayingListType::search);
     StartTimeLoop();
     OnWorkCallBack(MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo());
+    UpdateViewWithWorkInfo();
     ClearEvent();
     if (WorkProcessBtn)
         WorkProcessBtn->SetActive(ZAVUserSessionManager::IsLogin() &&
@@ -209,7 +233,8 @@ void ZAVMainMenuPanelController::Redisplay() {
 void ZAVMainMenuPanelController::ClearEvent() {
     for (auto* o : {PersonObj.get(), SearchObj.get(), SettingObj.get()})
         ExitSmallIconObj(o);
-    for (auto* o : {ShareObj.get(), BarrageObj.get(), NextWorkObj.get(), LastWorkObj.get(), PlayerObj.get()})
+    for (auto* o : {LikeObj.get(), ShareObj.get(), BarrageObj.get(), NextWorkObj.get(), LastWorkObj.get(),
+                    PlayerObj.get()})
         ExitIconObj(o);
 }
 
@@ -332,11 +357,20 @@ bool ZAVMainMenuPanelController::CheckIsLogin() {
 void ZAVMainMenuPanelController::ClickPersonObj() {
     if (!CheckIsLogin())
         return;
-    std::map<std::string, std::any> message{{"UserId", ZAVUserSessionManager::CurUser().userId}};
-    if (auto entry = MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo())
-        message.emplace("WorkInfo", entry);
-    UIManager::GetInstance()->Push(
-        std::make_shared<NavigationModel>(PanelName::ZAV_PERSON_PAGE_PANEL, message));
+    OpenPersonPage(ZAVUserSessionManager::CurUser().userId,
+                   MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo());
+}
+
+void ZAVMainMenuPanelController::OpenPersonPage(const std::string& userId,
+                                                const std::shared_ptr<VidroVideoItemInfo>& work) {
+    std::map<std::string, std::any> message{{"UserId", userId}};
+    if (work)
+        message.emplace("WorkInfo", work);
+    // The form loads on its first opening; the push then shows it with the model's message.
+    auto model = std::make_shared<NavigationModel>(PanelName::ZAV_PERSON_PAGE_PANEL, message);
+    UIManager* ui = UIManager::GetInstance();
+    if (ui->CreateUiForm(model))
+        ui->Push(model);
 }
 
 void ZAVMainMenuPanelController::ClickSearchObj() {
@@ -420,12 +454,6 @@ void ZAVMainMenuPanelController::ClickCloseButton() {
 void ZAVMainMenuPanelController::MediaCurrentIndexHandle(int index) {
     OnWorkCallBack(MainVideoPlayListController::GetInstance().GetVidroVideoItemInfoWithIndex(index));
     ++playVideoNum;
-}
-
-void ZAVMainMenuPanelController::OnWorkCallBack(const std::shared_ptr<VidroVideoItemInfo>& work) {
-    if (!workInfos || !work)
-        return;
-    workInfos->SetText(work->feedType == 2 ? work->liveRecommendWorkInfo.liveName : work->workTitle);
 }
 
 } // namespace vr

@@ -1,6 +1,9 @@
 #include "player/vr/GlobleEventControl.h"
 
 #include "engine/ui/Button.h"
+#include "net/login/UMeng.h"
+#include "net/session/ZAVUserSessionManager.h"
+#include "player/menus/ZAVDoubleClickToLike.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/vr/PlayerController.h"
 #include "shell/PanelName.h"
@@ -27,6 +30,22 @@ void GlobleEventControl::Awake() {
     g_instance = this;
     if (clickPanel)
         clickPanel->onClick.Add(this, [this] { onClick(); });
+    if (auto* taps = clickPanel ? clickPanel->sceneObject()->GetComponent<ZAVDoubleClickToLike>() : nullptr)
+        taps->doubleClick.Add(this, [this] { onDoubleClick(); });
+}
+
+void GlobleEventControl::onDoubleClick() {
+    UIManager* ui = UIManager::GetInstance();
+    auto state = StateManager::GetInstance()->GetCurrentState();
+    if ((ui && ui->UIPanelPauseVideo) || state == States::LocalAlbum || state == States::VideoEditing)
+        return;
+    if (!ZAVUserSessionManager::IsLogin()) {
+        if (UMeng* umeng = UMeng::Instance())
+            umeng->Login();
+        return;
+    }
+    if (auto* menu = ZAVMainMenuPanelController::Loaded())
+        menu->SetLiKeImage();
 }
 
 void GlobleEventControl::OnDestroy() {

@@ -1,5 +1,5 @@
 // The clicks of the player scene's click panel, the picture behind every form: a single click shows or
-// hides the feed menu bar together with the gaze line.
+// hides the feed menu bar together with the gaze line; a double click likes the playing work.
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
@@ -19,6 +19,7 @@ public:
 
     void AddOnClickEvent(std::function<void()> action);
     void onClick();
+    void onDoubleClick();
     void HideOrDisplayLine(bool show);
 
     // The panel whose clicks come here (a child of this object).

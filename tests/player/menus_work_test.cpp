@@ -1,0 +1,508 @@
+// The menu bar's per-work half and the work operations menu in the whole main scene against a fake server:
+// which buttons each kind of work and login shows, likes, follows and collections with their answers
+// (late ones included), the double tap, and the heart burst drawn over the picture.
+#include "support/FeedScene.h"
+#include "support/Pixels.h"
+
+#include "community/ZAVPersonPageUserListController.h"
+#include "engine/app/Screen.h"
+#include "engine/render/Renderer.h"
+#include "engine/ui/ParticleEffect.h"
+#include "engine/ui/UserActions.h"
+#include "net/session/ZAVUserSessionManager.h"
+#include "player/menus/AnimationHelper.h"
+#include "player/menus/ZAVDoubleClickToLike.h"
+#include "player/menus/ZAVMainMenuPanelController.h"
+#include "player/menus/ZAVWorkOperateInfoCell.h"
+#include "player/menus/ZAVWorkOperateScript.h"
+#include "shell/PanelName.h"
+#include "shell/localization/LauguageMgr.h"
+#include "widgets/popups/ZAVCommonTipView.h"
+#include "widgets/popups/ZAVToastPanel.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace playertest::workmenus {
+namespace {
+
+using vr::PanelName;
+using Request = FakeApiServer::Request;
+using Reply = FakeApiServer::Reply;
+
+constexpr const char* kBar = "_TagCanvas/Normal/ZAVMainMenuPanel/Bar";
+constexpr const char* kMenu = "_TagCanvas/Normal/ProductOperatePanel/BackGroundPanel/MenuItemContainer/";
+constexpr const char* kLiked = "/vr/resource/works/likeWork";
+constexpr const char* kFollow = "/vr/user/follow";
+constexpr const char* kCollect = "/vr/resource/works/collect/operate";
+
+void English() {
+    vr::LauguageMgr::GetInstance().SwitchLauguageWithFileName("en_US");
+}
+
+std::string Param(const Request& r, const std::string& key) {
+    for (const auto& [k, v] : r.query)
+        if (k == key)
+            return v;
+    return {};
+}
+
+bool Shown(const std::string& path) {
+    std::string error;
+    return engine::UserActions::Find(path, error) != nullptr;
+}
+
+std::string TextAt(const std::string& path) {
+    std::string error;
+    auto* o = engine::UserActions::Find(path, error);
+    auto* t = o ? o->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text() : std::string();
+}
+
+void LogIn(const std::string& userId) {
+    vr::LoginResult login;
+    login.accessToken = "tok";
+    login.refreshToken = "ref";
+    login.user.userId = userId;
+    login.user.nickName = "me";
+    vr::ZAVUserSessionManager::UpdateUserSession(login, false);
+}
+
+// A work by an author; the author's live info with an anchor makes the bar ask who follows whom.
+json AuthoredWork(const std::string& id, const std::string& author, int likeNum = 5,
+                  json extra = json::object(), int onLive = 0) {
+    json w = Work(id, 111, "http://m/" + id + ".mp4");
+    auto& d = w["feedDetail"];
+    d["likeNum"] = likeNum;
+    d["author"] = {{"userId", author},
+                   {"nickName", "author " + author},
+                   {"headPhoto", ""},
+                   {"live", {{"anchor", {{"userId", author}, {"isOnLive", onLive}}}}}};
+    d.update(extra);
+    return w;
+}
+
+struct Served {
+    std::atomic<int>& count;
+    ~Served() { ++count; }
+};
+
+// The server's answers to the like, follow and collect requests, each held back while `hold` is set.
+struct Answers {
+    std::atomic<int> likeNum{39};
+    std::atomic<bool> likeFails{false};
+    std::atomic<int> isFollow{0};
+    std::atomic<int> isCollect{0};
+    std::atomic<bool> hold{false};
+    // Held requests are answered in the order they came.
+    std::atomic<int> arrived{0};
+    std::atomic<int> served{0};
+
+    void Install(FakeApiServer& server) {
+        auto wait = [this] {
+            int ticket = arrived++;
+            for (int i = 0; i < 500 && (hold || served != ticket); ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        };
+        server.On(kLiked, [this, wait](const Request& r) {
+            wait();
+            Served done{served};
+            if (likeFails)
+                return Reply::Json({{"code", "1"}, {"msg", "like refused"}, {"body", {}}});
+            int n = Param(r, "opType") == "1" ? ++likeNum : --likeNum;
+            return Reply::Json(
+                {{"code", "0"}, {"msg", ""}, {"body", {{"workId", Param(r, "workId")}, {"likeNum", n}}}});
+        });
+        server.On("/vr/resource/works/getUserIsLikeWork", [](const Request& r) {
+            return Reply::Json(
+                {{"code", "0"}, {"msg", ""}, {"body", {{"workId", Param(r, "workId")}, {"isLike", 0}}}});
+        });
+        server.On("/vr/user/getUserIsFollow", [this](const Request& r) {
+            return Reply::Json({{"code", "0"},
+                                {"msg", ""},
+                                {"body", {{"userId", Param(r, "userId")}, {"isFollow", isFollow.load()}}}});
+        });
+        server.On(kFollow, [this, wait](const Request&) {
+            wait();
+            Served done{served};
+            return Reply::Json({{"code", "1"}, {"msg", "follow refused"}, {"body", {}}});
+        });
+        server.On("/vr/resource/works/getUserIsCollectWork", [this](const Request& r) {
+            return Reply::Json({{"code", "0"},
+                                {"msg", ""},
+                                {"body", {{"workId", Param(r, "workId")}, {"isCollect", isCollect.load()}}}});
+        });
+        server.On(kCollect, [this, wait](const Request& r) {
+            wait();
+            Served done{served};
+            return Reply::Json(
+                {{"code", "0"}, {"msg", ""}, {"body", {{"workId", Param(r, "workId")}, {"opType", 1}}}});
+        });
+    }
+};
+
+vr::ZAVMainMenuPanelController& Bar() {
+    return *vr::ZAVMainMenuPanelController::Loaded();
+}
+
+void ShowBar(FeedScene& s) {
+    Bar().Display();
+    s.world.RunFrames(2);
+}
+
+void Click(FeedScene& s, const std::string& path) {
+    EXPECT_EQ(engine::UserActions::Click(path), "");
+    s.world.RunFrames(2);
+}
+
+std::string ToastText(FeedScene& s) {
+    auto* t = dynamic_cast<vr::ZAVToastPanel*>(s.ui().GetBaseUIFormWithName(PanelName::ZAV_TOAST_PANEL));
+    return t && t->sceneObject()->activeSelf() && t->label ? t->label->text() : std::string();
+}
+
+TEST(MenuBarWork, EachKindOfWorkAndLoginShowsItsButtons) {
+    struct Case {
+        const char* what;
+        json work;
+        std::string user; // empty: a guest
+        int serverFollows;
+        bool follow;
+        std::string tag;
+        bool liveDot;
+        bool workView;
+        bool asksFollow;
+    };
+    const Case cases[] = {
+        {"a guest sees the follow button", AuthoredWork("w", "501"), "", 0, true, "Follow", false, true,
+         false},
+        {"not followed yet", AuthoredWork("w", "501"), "101", 0, true, "Follow", false, true, true},
+        {"followed already", AuthoredWork("w", "501"), "101", 1, false, "Follow", false, true, true},
+        {"one's own work", AuthoredWork("w", "101"), "101", 0, false, "Follow", false, true, false},
+        {"no anchor: nothing asked",
+         AuthoredWork("w", "501", 5, {{"author", {{"userId", "501"}, {"nickName", "author 501"}}}}), "101", 0,
+         false, "Follow", false, true, false},
+        {"the author is live", AuthoredWork("w", "501", 5, json::object(), 1), "101", 0, true, "Live", true,
+         true, false},
+        {"a live room", LiveRoom("L1", 111, "http://m/live.flv"), "101", 0, false, "", false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedScene s(Feed{c.work}, false, English);
+        Answers answers;
+        answers.isFollow = c.serverFollows;
+        answers.Install(s.server);
+        if (!c.user.empty())
+            LogIn(c.user);
+        s.ShowFirstFrame();
+        ShowBar(s);
+        if (c.asksFollow)
+            s.Sent("/vr/user/getUserIsFollow", 1);
+        s.world.RunFrames(3);
+        EXPECT_EQ(s.server.RequestsTo("/vr/user/getUserIsFollow").empty(), !c.asksFollow);
+        EXPECT_EQ(Shown(std::string(kBar) + "/WorkView"), c.workView);
+        EXPECT_EQ(Shown(std::string(kBar) + "/FeedLiveView"), !c.workView);
+        if (!c.workView)
+            continue;
+        EXPECT_EQ(Shown(std::string(kBar) + "/WorkView/FollowObj"), c.follow);
+        if (c.follow) {
+            EXPECT_EQ(TextAt(std::string(kBar) + "/WorkView/FollowObj/UserTagText"), c.tag);
+        }
+        EXPECT_EQ(Shown(std::string(kBar) + "/WorkView/LiveStatus"), c.liveDot);
+        EXPECT_EQ(Bar().isFollow(), c.serverFollows == 1 && c.asksFollow) << "what a click would send";
+        EXPECT_EQ(TextAt(std::string(kBar) + "/WorkView/nickName"), "auth...");
+        EXPECT_TRUE(Shown(std::string(kBar) + "/interactiveMenu/LikeObj"));
+    }
+}
+
+TEST(MenuBarWork, TitleTopicsAndLikeCountsFollowTheRecord) {
+    json odd = AuthoredWork("w", "501", -3, {{"workTitle", "line\r\none\ntwo"}, {"topics", {"a", "", "b"}}});
+    FeedScene s(
+        Feed{odd, AuthoredWork("x", "501", 0, {{"workTitle", ""}}), Work("none", 111, "http://m/n.mp4")},
+        false, English);
+    s.ShowFirstFrame();
+    ShowBar(s);
+    EXPECT_EQ(TextAt(std::string(kBar) + "/workTitleContainer/workInfos"), "lineonetwo");
+    std::vector<std::string> chips;
+    for (auto& chip : Bar().TopicItems)
+        chips.push_back(chip->FindDescendant("Label")->GetComponent<engine::Text>()->text());
+    EXPECT_EQ(chips, (std::vector<std::string>{"#a", "#b"}));
+    EXPECT_EQ(Bar().GetLikeNum(), "Like") << "a negative count is none";
+    // The count's text, by language.
+    struct Count {
+        int n;
+        const char* language;
+        const char* text;
+    };
+    for (const Count& c :
+         {Count{9999, "zh_CN", "9999"}, Count{9999, "en_US", "10.0k"}, Count{12345, "zh_CN", "1.2万"},
+          Count{2500000, "en_US", "2.5M"}, Count{1, "en_US", "1"}}) {
+        vr::LauguageMgr::GetInstance().SwitchLauguageWithFileName(c.language);
+        Bar().CurrentWork()->likeNum = c.n;
+        Bar().UpdateViewWithWorkInfo();
+        EXPECT_EQ(Bar().GetLikeNum(), c.text) << c.n << " " << c.language;
+    }
+    English();
+    s.player().Next();
+    s.world.RunFrames(3);
+    EXPECT_FALSE(Shown(std::string(kBar) + "/workTitleContainer")) << "an empty title hides its row";
+    EXPECT_FALSE(Shown(std::string(kBar) + "/WorkView/TopicPanel"));
+    s.player().Next();
+    s.world.RunFrames(3);
+    EXPECT_EQ(Bar().CurrentWork()->workId, "x") << "a work without an author leaves the bar as it was";
+}
+
+TEST(MenuBarWork, LikesRoundTripAndALateAnswerStaysWithTheWorkThatAsked) {
+    FeedScene s(Feed{AuthoredWork("a", "501", 39), AuthoredWork("b", "503", 7)}, false, English);
+    Answers answers;
+    answers.Install(s.server);
+    LogIn("101");
+    s.ShowFirstFrame();
+    ShowBar(s);
+    const std::string like = std::string(kBar) + "/interactiveMenu/LikeObj";
+    // Like, then cancel before either answer: two requests, and the count is the last answer's.
+    answers.hold = true;
+    Click(s, like);
+    EXPECT_TRUE(Bar().isLike());
+    EXPECT_EQ(Bar().likeNum(), 40) << "the count moves at once";
+    Click(s, like);
+    answers.hold = false;
+    auto sent = s.Sent(kLiked, 2);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(Param(sent[0], "opType"), "1");
+    EXPECT_EQ(Param(sent[1], "opType"), "2");
+    EXPECT_EQ(Param(sent[0], "curUserId"), "101");
+    s.world.RunUntil([&] { return Bar().CurrentWork()->likeNum == 39 && Bar().likeNum() == 39; }, 5);
+    EXPECT_FALSE(Bar().isLike());
+    EXPECT_EQ(Bar().CurrentWork()->isLike, 0);
+    EXPECT_EQ(Bar().likeNum(), 39);
+    // A like whose answer comes after the switch to b: a's record takes it, the bar keeps b.
+    auto a = Bar().CurrentWork();
+    answers.hold = true;
+    Click(s, like);
+    s.player().Next();
+    s.world.RunFrames(3);
+    ASSERT_EQ(Bar().CurrentWork()->workId, "b");
+    answers.hold = false;
+    s.world.RunUntil([&] { return a->isLike == 1; }, 5);
+    s.world.RunFrames(3);
+    EXPECT_EQ(a->likeNum, 40);
+    EXPECT_FALSE(Bar().isLike());
+    EXPECT_EQ(Bar().likeNum(), 7);
+    auto* hearts = vr::AnimationHelper::Loaded();
+    EXPECT_FALSE(hearts && hearts->PingInstance) << "no heart for a work the user left";
+    // A refused like rolls the state and the count back, with one toast.
+    answers.likeFails = true;
+    Click(s, like);
+    s.world.RunUntil([&] { return !ToastText(s).empty(); }, 5);
+    EXPECT_EQ(ToastText(s), "like refused");
+    EXPECT_FALSE(Bar().isLike());
+    EXPECT_EQ(Bar().likeNum(), 7);
+}
+
+TEST(MenuBarWork, DoubleTapsLikeOncePerStateAndPlayTheHeart) {
+    FeedScene s(Feed{AuthoredWork("a", "501")}, false, English);
+    Answers answers;
+    answers.Install(s.server);
+    s.ShowFirstFrame();
+    auto* taps = engine::SceneObject::Find("ClickPanel")->GetComponent<vr::ZAVDoubleClickToLike>();
+    ASSERT_TRUE(taps);
+    auto logins = [&] { return s.world.plugin().CallsTo("GetLoginToken").size(); };
+    size_t asked = logins();
+    taps->Press(100.0f);
+    taps->Press(100.2f);
+    s.world.RunFrames(2);
+    EXPECT_EQ(logins(), asked + 1) << "a guest is asked to log in";
+    EXPECT_TRUE(s.server.RequestsTo(kLiked).empty());
+    LogIn("101");
+    answers.hold = true;
+    for (float t : {200.0f, 200.2f, 200.4f, 200.6f})
+        taps->Press(t);
+    answers.hold = false;
+    s.Sent(kLiked, 1);
+    s.world.RunUntil([&] { return Bar().CurrentWork()->isLike == 1; }, 5);
+    EXPECT_EQ(s.server.RequestsTo(kLiked).size(), 1u) << "taps on a liked work send nothing more";
+    auto* hearts = vr::AnimationHelper::Loaded();
+    ASSERT_TRUE(hearts);
+    ASSERT_TRUE(hearts->PingInstance);
+    engine::SceneObject* first = hearts->PingInstance.get();
+    taps->Press(300.0f);
+    taps->Press(300.1f);
+    s.world.RunFrames(2);
+    EXPECT_EQ(s.server.RequestsTo(kLiked).size(), 1u);
+    EXPECT_NE(hearts->PingInstance.get(), first) << "the heart plays again";
+    int bursts = 0;
+    for (auto* e : engine::SceneObject::FindObjectsOfType<engine::ParticleEffect>())
+        bursts += e->isPlaying();
+    EXPECT_EQ(bursts, 1) << "one burst in the scene";
+}
+
+TEST(DoubleClickToLike, PressesCloserThanTheIntervalMakeADoubleClick) {
+    struct Case {
+        std::vector<float> presses;
+        int doubles;
+    };
+    const Case cases[] = {
+        {{1.0f, 1.4f}, 1},       {{1.0f, 1.5f}, 0},
+        {{1.0f, 1.3f, 1.6f}, 2}, {{0.3f}, 1}, // the first press counts against the app's start
+        {{1.0f, 2.0f, 2.2f}, 1},
+    };
+    for (const Case& c : cases) {
+        vr::ZAVDoubleClickToLike taps;
+        int doubles = 0;
+        taps.doubleClick.Add([&] { ++doubles; });
+        for (float t : c.presses)
+            taps.Press(t);
+        EXPECT_EQ(doubles, c.doubles) << ::testing::PrintToString(c.presses);
+    }
+    vr::ZAVDoubleClickToLike taps;
+    std::string calls;
+    taps.singleClickfun = [&] { calls += "s"; };
+    taps.doubleClickfun = [&] { calls += "d"; };
+    for (float t : {1.0f, 1.2f, 3.0f})
+        taps.IsSingleOrDouble(t);
+    EXPECT_EQ(calls, "sds");
+}
+
+TEST(MenuBarWork, AFollowThatFailsKeepsTheStateAndASecondClickWaits) {
+    FeedScene s(Feed{AuthoredWork("a", "501")}, false, English);
+    Answers answers;
+    answers.Install(s.server);
+    LogIn("101");
+    s.ShowFirstFrame();
+    ShowBar(s);
+    s.world.RunUntil([&] { return Shown(std::string(kBar) + "/WorkView/FollowObj"); }, 5);
+    answers.hold = true;
+    Click(s, std::string(kBar) + "/WorkView/FollowObj");
+    Click(s, std::string(kBar) + "/WorkView/FollowObj");
+    answers.hold = false;
+    auto sent = s.Sent(kFollow, 1);
+    ASSERT_EQ(sent.size(), 1u) << "the second click waits for the first answer";
+    EXPECT_NE(sent[0].body.find("\"501\""), std::string::npos) << sent[0].body;
+    auto tip = [&] {
+        auto* t =
+            dynamic_cast<vr::ZAVCommonTipView*>(s.ui().GetBaseUIFormWithName(PanelName::ZAV_COMMON_TIP_VIEW));
+        return t && t->sceneObject()->activeInHierarchy() ? t->Content() : std::string();
+    };
+    s.world.RunUntil([&] { return !tip().empty(); }, 5);
+    EXPECT_EQ(tip(), "follow refused");
+    EXPECT_FALSE(Bar().isFollow());
+    EXPECT_EQ(Bar().CurrentWork()->author.followStatus, 0);
+    EXPECT_TRUE(Shown(std::string(kBar) + "/WorkView/FollowObj"));
+}
+
+vr::ZAVWorkOperateInfoCell* Cell(const char* name) {
+    std::string error;
+    auto* o = engine::UserActions::Find(std::string(kMenu) + name, error);
+    return o ? o->GetComponent<vr::ZAVWorkOperateInfoCell>() : nullptr;
+}
+
+TEST(WorkOperations, OwnAndOthersWorksShowTheirItemsAndCollectActsOnWhatItShows) {
+    FeedScene s(Feed{AuthoredWork("mine", "101"), AuthoredWork("theirs", "501")}, false, English);
+    Answers answers;
+    answers.isCollect = 1; // the server says collected; the record says not
+    answers.Install(s.server);
+    LogIn("101");
+    s.ShowFirstFrame();
+    ShowBar(s);
+    auto items = [] {
+        std::vector<std::string> shown;
+        for (const char* n :
+             {"ProductOperateMenuShare", "ProductOperateMenuLike", "ProductOperateMenuCollect",
+              "ProductOperateMenuReport", "ProductOperateMenuDelete"})
+            if (Cell(n))
+                shown.push_back(n + 18);
+        return shown;
+    };
+    Click(s, std::string(kBar) + "/interactiveMenu/ShareObj");
+    EXPECT_EQ(items(), (std::vector<std::string>{"Share", "Like", "Delete"}));
+    Click(s, "_TagCanvas/Normal/ProductOperatePanel/BackGroundPanel/CloseBtn");
+    s.player().Next();
+    s.world.RunFrames(3);
+    ShowBar(s);
+    Click(s, std::string(kBar) + "/interactiveMenu/ShareObj");
+    EXPECT_EQ(items(), (std::vector<std::string>{"Share", "Like", "Collect", "Report"}));
+    s.world.RunUntil([&] { return Cell("ProductOperateMenuCollect")->Title() == "Uncollect"; }, 5);
+    EXPECT_EQ(Cell("ProductOperateMenuCollect")->Title(), "Uncollect");
+    // A click acts on what the item shows: it uncollects; a second click before the answer sends nothing.
+    answers.hold = true;
+    Click(s, std::string(kMenu) + "ProductOperateMenuCollect");
+    Click(s, std::string(kMenu) + "ProductOperateMenuCollect");
+    answers.hold = false;
+    auto sent = s.Sent(kCollect, 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_EQ(Param(sent[0], "opType"), "2");
+    s.world.RunUntil([&] { return Cell("ProductOperateMenuCollect")->Title() == "Collect"; }, 5);
+    EXPECT_EQ(s.lists().GetCurrentPlayVidroItemInfo()->isCollect, 0);
+}
+
+TEST(WorkOperations, TheLikedListShowsWhoLikedThePlayingWork) {
+    FeedScene s(Feed{AuthoredWork("a", "501")}, false, English);
+    s.server.On("/vr/resource/works/like/ulist", [](const Request& r) {
+        json list = json::array();
+        if (Param(r, "workId") == "a")
+            list = {{{"userId", "7"}, {"nickName", "Ann"}}, {{"userId", "8"}, {"nickName", "Bo"}}};
+        return Reply::Json({{"code", "0"}, {"msg", ""}, {"body", {{"total", list.size()}, {"list", list}}}});
+    });
+    LogIn("101");
+    s.ShowFirstFrame();
+    ShowBar(s);
+    Click(s, std::string(kBar) + "/interactiveMenu/ShareObj");
+    Click(s, std::string(kMenu) + "ProductOperateMenuLike");
+    auto* list = dynamic_cast<vr::ZAVPersonPageUserListController*>(
+        s.ui().GetBaseUIFormWithName(PanelName::ZAV_PERSON_PAGE_USER_LIST));
+    ASSERT_TRUE(list);
+    s.world.RunUntil([&] { return list->Names().size() == 2; }, 5);
+    EXPECT_EQ(list->Names(), (std::vector<std::string>{"Ann", "Bo"}));
+}
+
+// The hearts fly up from just below the middle of the view, over the picture, and are gone after their
+// lifetime.
+TEST(HeartBurstPicture, TheHeartsAreDrawnOverThePictureAndFlyUpAndAway) {
+    FeedScene s(Feed{AuthoredWork("a", "501")}, false, [] {
+        English();
+        engine::Screen::SetResolution(320, 180);
+    });
+    std::string why;
+    auto renderer = engine::Renderer::Create({}, &why);
+    if (!renderer) {
+        if (engine::testing::HasMesa() || std::getenv("CI"))
+            FAIL() << "the headless renderer does not start: " << why;
+        GTEST_SKIP() << "no Mesa driver on this machine: " << why;
+    }
+    s.ShowFirstFrame();
+    // The bar would cover the lower middle; the hearts are what is looked at.
+    Bar().Hiding();
+    // Red pixels (the hearts are (255, 59, 92)): how many, and their mean height.
+    auto red = [&](double& meanY) {
+        s.world.RunFrames(1);
+        auto shot = renderer->Capture();
+        int n = 0;
+        double y = 0;
+        for (int py = 0; py < shot->height(); ++py)
+            for (int px = 0; px < shot->width(); ++px) {
+                engine::Color c = shot->GetPixel(px, py);
+                if (c.r > 0.6f && c.g < 0.35f && c.b < 0.5f && c.r > c.g + 0.3f) {
+                    ++n;
+                    y += shot->height() - 1 - py;
+                }
+            }
+        meanY = n ? y / n : -1;
+        return n;
+    };
+    double y0 = 0, y1 = 0, y2 = 0, unused = 0;
+    EXPECT_EQ(red(unused), 0) << "no hearts before the like";
+    auto* hearts = vr::AnimationHelper::Loaded();
+    ASSERT_TRUE(hearts);
+    hearts->StartLikeAnimation();
+    int start = red(y0);
+    EXPECT_GT(start, 20);
+    EXPECT_LT(y0, 180 / 2.0) << "they start below the middle of the view";
+    s.world.Advance(0.4);
+    EXPECT_GT(red(y1), start) << "they grow";
+    EXPECT_GT(y1, y0 + 5) << "and rise";
+    s.world.Advance(1.0);
+    EXPECT_EQ(red(y2), 0) << "gone after their lifetime";
+}
+
+} // namespace
+} // namespace playertest::workmenus
