@@ -11,6 +11,8 @@
 #include "engine/ui/UserActions.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "player/menus/AnimationHelper.h"
+#include "player/menus/MainPagePanels.h"
+#include "player/menus/PlayMenuItems.h"
 #include "player/menus/ZAVDoubleClickToLike.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/menus/ZAVWorkOperateInfoCell.h"
@@ -472,14 +474,15 @@ TEST(HeartBurstPicture, TheHeartsAreDrawnOverThePictureAndFlyUpAndAway) {
     s.ShowFirstFrame();
     // The bar would cover the lower middle; the hearts are what is looked at.
     Bar().Hiding();
-    // Red pixels (the hearts are (255, 59, 92)): how many, and their mean height.
+    // Red pixels (the hearts are (255, 59, 92)) in the middle of the view, away from the side panels: how
+    // many, and their mean height.
     auto red = [&](double& meanY) {
         s.world.RunFrames(1);
         auto shot = renderer->Capture();
         int n = 0;
         double y = 0;
         for (int py = 0; py < shot->height(); ++py)
-            for (int px = 0; px < shot->width(); ++px) {
+            for (int px = shot->width() / 5; px < shot->width() * 4 / 5; ++px) {
                 engine::Color c = shot->GetPixel(px, py);
                 if (c.r > 0.6f && c.g < 0.35f && c.b < 0.5f && c.r > c.g + 0.3f) {
                     ++n;
@@ -506,3 +509,167 @@ TEST(HeartBurstPicture, TheHeartsAreDrawnOverThePictureAndFlyUpAndAway) {
 
 } // namespace
 } // namespace playertest::workmenus
+
+namespace playertest::sidepanels {
+namespace {
+
+using vr::PanelName;
+using Request = FakeApiServer::Request;
+using Reply = FakeApiServer::Reply;
+constexpr const char* kPanels = "_TagCanvas/MainPagePanels/";
+
+engine::SceneObject* At(const std::string& path) {
+    std::string error;
+    return engine::UserActions::Find(path, error);
+}
+
+std::string Tip(const char* panel) {
+    engine::SceneObject* p = engine::SceneObject::Find(panel);
+    auto* label = p ? p->FindDescendant("TextKRL") : nullptr;
+    return label ? label->GetComponent<engine::Text>()->text() : "?";
+}
+
+bool LoginTipShown(FeedScene& s) {
+    auto* tip = s.ui().GetBaseUIFormWithName(PanelName::ZAV_LOGIN_TIP_PANEL);
+    return tip && tip->sceneObject()->activeInHierarchy();
+}
+
+std::string Texture(const std::string& path) {
+    engine::SceneObject* o = At(path);
+    auto* image = o ? o->GetComponent<engine::RawImage>() : nullptr;
+    return image && image->texture ? image->texture->name : std::string();
+}
+
+TEST(SidePanels, TheyFollowThePlayingEntry) {
+    auto entry = [](json author, json extra) {
+        json w = Work("w", 111, "http://m/w.mp4");
+        w["feedDetail"]["author"] = author;
+        w["feedDetail"].update(extra);
+        return w;
+    };
+    json lin = {{"userId", "5"}, {"nickName", "Lin"}, {"headPhoto", ""}};
+    struct Case {
+        const char* what;
+        json work;
+        int vtype;
+        bool topView;
+        std::string followTip, image, songTip;
+        bool button;
+    };
+    const Case cases[] = {
+        {"a work with its song", entry(lin, {{"song", {{"name", "Tide"}, {"icon", ""}}}}), 1, false, "Lin",
+         "followButton_notFollow", "Tide", true},
+        {"followed (relation 3)",
+         entry({{"userId", "5"}, {"nickName", "Lin"}, {"relation", 3}}, json::object()), 1, false, "Lin",
+         "followButton_notFollow", "", false},
+        {"an advert", entry(lin, json::object()), 2, false, "Vesk广告", "AvatarADLink", "Vesk广告的音乐",
+         true},
+        {"a top-view advert", entry(lin, json::object()), 2, true, "Lin", "AvatarADLink", "Lin的音乐", true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        FeedScene s(Feed{c.work});
+        s.ShowFirstFrame();
+        s.world.RunFrames(2);
+        // The feed makes no adverts of its own; the advert schedule does, into the same kind of entry.
+        auto e = s.lists().GetCurrentPlayVidroItemInfo();
+        e->vtype = c.vtype;
+        e->adTopViewStyle = c.topView;
+        s.lists().OnPlayVideoChange.Invoke(e);
+        s.world.RunFrames(1);
+        EXPECT_EQ(Tip("FollowPanel"), c.followTip);
+        EXPECT_EQ(Tip("CDPanel"), c.songTip);
+        const std::string button =
+            std::string(kPanels) + "FollowPanelContainer/FollowPanel/MianPageFollowButton";
+        EXPECT_EQ(At(button) != nullptr, c.button);
+        if (c.button) {
+            EXPECT_EQ(Texture(button + "/MainPageFollowButton"), c.image);
+        }
+    }
+}
+
+TEST(SidePanels, TheFollowButtonAsksAGuestToLogInAndPlaysItsFollowAnimation) {
+    json w = Work("w", 111, "http://m/w.mp4");
+    w["feedDetail"]["author"] = {{"userId", "5"}, {"nickName", "Lin"}};
+    FeedScene s(Feed{w});
+    s.server.On("/vr/user/follow", [](const Request&) {
+        return Reply::Json({{"code", "0"}, {"msg", ""}, {"body", {{"fanNum", 3}}}});
+    });
+    s.ShowFirstFrame();
+    const std::string button = std::string(kPanels) + "FollowPanelContainer/FollowPanel/MianPageFollowButton";
+    ASSERT_EQ(engine::UserActions::Click(button), "");
+    s.world.RunFrames(2);
+    EXPECT_TRUE(LoginTipShown(s));
+    EXPECT_TRUE(s.server.RequestsTo("/vr/user/follow").empty()) << "no follow without a login";
+    s.ui().CloseUIForms(PanelName::ZAV_LOGIN_TIP_PANEL);
+    vr::LoginResult login;
+    login.accessToken = "tok";
+    login.user.userId = "101";
+    vr::ZAVUserSessionManager::UpdateUserSession(login, false);
+    ASSERT_EQ(engine::UserActions::Click(button), "");
+    auto sent = s.Sent("/vr/user/follow", 1);
+    ASSERT_EQ(sent.size(), 1u);
+    EXPECT_NE(sent[0].body.find("\"5\""), std::string::npos);
+    s.world.RunUntil([&] { return Texture(button + "/MainPageFollowButton") == "followButton_followed"; }, 5);
+    EXPECT_EQ(Texture(button + "/MainPageFollowButton"), "followButton_followed");
+    s.world.Advance(0.5);
+    EXPECT_EQ(At(button + "/MainPageFollowButton"), nullptr) << "the followed button goes away";
+    EXPECT_EQ(s.lists().GetCurrentPlayVidroItemInfo()->author.followStatus, 1);
+}
+
+TEST(PlayMenuItems, AClickTogglesAnItemAndTheRingsStartHalfASecondApart) {
+    FeedScene s(Feed{Work("w", 111, "http://m/w.mp4")});
+    s.ShowFirstFrame();
+    const std::string mic = std::string(kPanels) + "MicrophoneItem";
+    auto* item = At(mic)->GetComponent<vr::ZAVPlayMicrophoneItem>();
+    auto* pedestal = At(std::string(kPanels) + "TabBarPedestal")->GetComponent<vr::MotivationPlane>();
+    ASSERT_TRUE(item && pedestal);
+    // A guest's voice entry asks for a login and leaves the item as it was.
+    item->ShowSendBulletChatPanel();
+    s.world.RunFrames(1);
+    EXPECT_TRUE(LoginTipShown(s));
+    EXPECT_FALSE(item->IsPlayingAnimation);
+    EXPECT_EQ(At(std::string(kPanels) + "SendBulletChatPanel"), nullptr);
+    s.ui().CloseUIForms(PanelName::ZAV_LOGIN_TIP_PANEL);
+    const engine::Vec2 rest = item->ImageRect->anchoredPosition();
+    ASSERT_EQ(engine::UserActions::Click(mic), "");
+    s.world.RunFrames(1);
+    EXPECT_TRUE(item->IsPlayingAnimation);
+    EXPECT_EQ(item->ImageRect->sizeDelta(), (engine::Vec2{65, 71}));
+    EXPECT_EQ(pedestal->RightPlane->currentState(), "RightPlaneExpand");
+    auto width = [](const engine::Ref<engine::RectTransform>& r) { return r->sizeDelta().x; };
+    s.world.Advance(0.4);
+    EXPECT_GT(width(item->LightWaveOne), 0);
+    EXPECT_EQ(width(item->LightWaveTwo), 0) << "ring two waits 0.5 s";
+    s.world.Advance(0.3);
+    EXPECT_GT(width(item->LightWaveTwo), 0);
+    EXPECT_EQ(width(item->LightWaveThree), 0) << "ring three waits 1 s";
+    s.world.Advance(0.5);
+    EXPECT_GT(width(item->LightWaveThree), 0);
+    s.world.Advance(1.5);
+    EXPECT_LT(width(item->LightWaveOne), vr::ZAVPlayMicrophoneItem::kRingWidth + 2)
+        << "a ring starts again at 70";
+    // A logged-in user's click on the active item opens the send panel and puts the item to rest.
+    vr::LoginResult login;
+    login.accessToken = "tok";
+    login.user.userId = "101";
+    vr::ZAVUserSessionManager::UpdateUserSession(login, false);
+    ASSERT_EQ(engine::UserActions::Click(mic), "");
+    s.world.RunFrames(1);
+    EXPECT_NE(At(std::string(kPanels) + "SendBulletChatPanel"), nullptr);
+    EXPECT_FALSE(item->IsPlayingAnimation);
+    EXPECT_EQ(item->ImageRect->sizeDelta(), (engine::Vec2{42, 47}));
+    EXPECT_EQ(item->ImageRect->anchoredPosition(), rest);
+    EXPECT_EQ(pedestal->RightPlane->currentState(), "RightPlaneShorten");
+    // "More" toggles twice back to its rest size.
+    const std::string more = std::string(kPanels) + "MoreItem";
+    auto* moreItem = At(more)->GetComponent<vr::ZAVPlayMoreItem>();
+    for (engine::Vec2 size : {engine::Vec2{54, 54}, engine::Vec2{45, 45}}) {
+        ASSERT_EQ(engine::UserActions::Click(more), "");
+        s.world.RunFrames(1);
+        EXPECT_EQ(moreItem->ImageRect->sizeDelta(), size);
+    }
+}
+
+} // namespace
+} // namespace playertest::sidepanels

@@ -1,33 +1,71 @@
 // Drives an authored animation by named states and parameters; screens author what each state
-// shows, the app only says which state plays and sets the parameters.
+// shows, the app only says which state plays and sets the parameters. A template may also list the
+// transitions between states: each leaves its state (or any state, "from": "*") when its trigger is set
+// (and is then used up), its bool or integer parameter has the given value, and the state has played for
+// at least its exit time; hooks hear each state being entered and left.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/core/Delegate.h"
 
 #include <map>
+#include <set>
 #include <string>
+#include <vector>
 
 namespace engine {
+
+struct AnimatorTransition {
+    std::string from;
+    std::string to;
+    std::string trigger;
+    std::string boolName;
+    bool boolValue{true};
+    std::string intName;
+    int intValue{0};
+    float exitTime{0};
+};
 
 class Animator final : public Component {
 public:
     // Starts the state from its beginning (again, when it plays already).
-    void Play(const std::string& state) { m_state = state; }
+    void Play(const std::string& state);
     const std::string& currentState() const { return m_state; }
+    // Seconds the current state has played.
+    float stateTime() const { return m_stateTime; }
 
     void SetFloat(const std::string& name, float value) { m_floats[name] = value; }
     // 0 for a parameter never set.
     float GetFloat(const std::string& name) const;
+    void SetBool(const std::string& name, bool value) { m_bools[name] = value; }
+    bool GetBool(const std::string& name) const;
+    void SetInteger(const std::string& name, int value) { m_ints[name] = value; }
+    int GetInteger(const std::string& name) const;
+    void SetTrigger(const std::string& name) { m_triggers.insert(name); }
+    void ResetTrigger(const std::string& name) { m_triggers.erase(name); }
+    bool IsTriggerSet(const std::string& name) const { return m_triggers.contains(name); }
 
-    template <typename B> static void Describe(B& b) { b.Field("defaultState", &Animator::defaultState); }
+    Event<const std::string&> stateEntered;
+    Event<const std::string&> stateExited;
+
     std::string defaultState;
+    std::vector<AnimatorTransition> transitions;
+
+    static void Describe(TypeBuilder<Animator>& b);
 
     void Awake() override;
+    void Update() override;
 
 private:
+    bool Ready(const AnimatorTransition& t) const;
+
     std::string m_state;
+    float m_stateTime{0};
     std::map<std::string, float, std::less<>> m_floats;
+    std::map<std::string, bool, std::less<>> m_bools;
+    std::map<std::string, int, std::less<>> m_ints;
+    std::set<std::string, std::less<>> m_triggers;
 };
 
 } // namespace engine

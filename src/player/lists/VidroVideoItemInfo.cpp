@@ -85,6 +85,8 @@ VidroVideoItemInfo::VidroVideoItemInfo(const UserWork& source, engine::video::Pa
     isLike = w.isLike;
     isCollect = w.isCollect;
     adInfo = w.adInfo;
+    adTopViewStyle = w.adTopViewStyle;
+    song = w.song;
     viewNum = w.viewNum;
     likeNum = w.likeNum;
     state = w.state;
