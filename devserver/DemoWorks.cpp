@@ -131,11 +131,11 @@ std::optional<std::string> DemoWorks::Answer(const std::string& path, const Quer
                 list.push_back(liker);
             }
         answer = Ok({{"total", list.size()}, {"list", list}});
-    } else if (path == "/vr/resource/works/getUserIsFollow") {
+    } else if (path == "/vr/user/getUserIsFollow") {
         std::string author = Param(query, json, "userId");
         answer = Ok({{"userId", author}, {"isFollow", m_follows[user].contains(author) ? 1 : 0}});
     } else if (user.empty()) {
-        answer = Refuse("10003", "Please log in first");
+        answer = Refuse("1", "Please log in first");
     } else if (path == "/vr/resource/works/likeWork") {
         std::string op = Param(query, json, "opType");
         Work& w = m_works[workId];
