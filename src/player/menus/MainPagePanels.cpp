@@ -260,7 +260,10 @@ void ZAVFollowButtonAniScript::SetWorkInfo(const std::shared_ptr<VidroVideoItemI
     currentWork = work;
     const int relation = work ? work->author.relation : -1;
     const bool followed = work && (relation == 1 || relation == 3 || work->author.followStatus == 1);
-    sceneObject()->SetActive(!followed);
+    // Nobody follows themselves.
+    const bool own = work && ZAVUserSessionManager::IsLogin() &&
+                     work->author.userId == ZAVUserSessionManager::CurUser().userId;
+    sceneObject()->SetActive(!followed && !own);
     if (ani && !followed)
         ani->Play("Idle");
 }
