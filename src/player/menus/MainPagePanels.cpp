@@ -92,6 +92,13 @@ void SetTip(engine::SceneObject* panel, const std::string& text) {
                 t->SetText(text);
 }
 
+// The scene names no pictures (a scene that cannot find one is refused whole); the panels take theirs here.
+void DefaultPicture(engine::SceneObject* o, const char* texture) {
+    if (auto* image = o ? o->GetComponent<engine::RawImage>() : nullptr)
+        if (!image->texture)
+            image->texture = engine::Resources::LoadTexture(texture);
+}
+
 void ShowTip(engine::SceneObject* panel, bool show) {
     auto* tip = panel->FindDescendant("MainPageTipPanel");
     if (!tip)
@@ -106,11 +113,8 @@ void ShowTip(engine::SceneObject* panel, bool show) {
 // The follow panel.
 
 void ZAVFollowPanelScripts::Awake() {
-    m_playChange = MainVideoPlayListController::GetInstance().AddOnPlayVideoChangeAction(
-        {this, [this](const MainVideoPlayListController::Entry& e) {
-             if (e)
-                 RefreshView(e);
-         }});
+    DefaultPicture(sceneObject()->FindDescendant(ZAVAvatarButtonAniScript::kObjectName), "default_photos");
+    DefaultPicture(sceneObject()->FindDescendant(kFollowButtonImage), "followButton_notFollow");
     if (auto* avatar = sceneObject()->FindDescendant(ZAVAvatarButtonAniScript::kObjectName))
         if (auto* l = EventTriggerListener::Get(avatar))
             l->onClick = [this](engine::SceneObject*) { ClickAvatar(); };
@@ -125,6 +129,12 @@ void ZAVFollowPanelScripts::Awake() {
 
 void ZAVFollowPanelScripts::Start() {
     ani = sceneObject()->GetComponent<engine::Animator>();
+    // The play-list model is made on first use, so it is asked for once the scene stands.
+    m_playChange = MainVideoPlayListController::GetInstance().AddOnPlayVideoChangeAction(
+        {this, [this](const MainVideoPlayListController::Entry& e) {
+             if (e)
+                 RefreshView(e);
+         }});
     if (auto e = MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo())
         RefreshView(e);
 }
@@ -355,6 +365,7 @@ void ZAVCDPanelContainerScript::TurnOffLights() {
 
 void ZAVCDPanelAniScript::Start() {
     ani = sceneObject()->GetComponent<engine::Animator>();
+    DefaultPicture(sceneObject()->FindDescendant("CoverImage"), "default_photos");
     m_playChange = MainVideoPlayListController::GetInstance().AddOnPlayVideoChangeAction(
         {this, [this](const MainVideoPlayListController::Entry& e) {
              if (e)

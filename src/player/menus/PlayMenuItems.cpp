@@ -2,6 +2,7 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
+#include "engine/resources/Resources.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "player/menus/MainPagePanels.h"
 #include "shell/PanelName.h"
@@ -39,9 +40,19 @@ void Recorded() {
     EventDispatcher::Instance().dispatchEvent(EventName::RECORD_OPERATOR_TIME, std::string());
 }
 
+// The scene names no pictures (a scene that cannot find one is refused whole); the items take theirs here.
+void Picture(engine::RectTransform* at, const char* texture) {
+    if (auto* image = at ? at->sceneObject()->GetComponent<engine::RawImage>() : nullptr)
+        if (!image->texture)
+            image->texture = engine::Resources::LoadTexture(texture);
+}
+
 } // namespace
 
 void ZAVPlayMicrophoneItem::Awake() {
+    Picture(ImageRect.get(), "play_menu_mic");
+    for (auto* ring : {LightWaveOne.get(), LightWaveTwo.get(), LightWaveThree.get()})
+        Picture(ring, "play_menu_ring");
     if (!m_ZavImagesAnimation)
         m_ZavImagesAnimation = sceneObject()->GetComponentInChildren<ZAVImagesAnimation>(true);
     InitMicrophoneItem();
@@ -145,6 +156,7 @@ void ZAVPlayMicrophoneItem::Update() {
 }
 
 void ZAVPlayMoreItem::Awake() {
+    Picture(ImageRect.get(), "play_menu_more");
     if (!m_ImagesAnimation)
         m_ImagesAnimation = sceneObject()->GetComponentInChildren<ZAVImagesAnimation>(true);
     InitMenuItem();
