@@ -83,7 +83,8 @@ TEST(MainScene, TheMenuBarComesBackAfterSettingsAndClicksOnIt) {
     auto s = RunScript(server, world,
                        "open ZAVPersonSettingPagePanel\nwait 1\n"
                        "click _TagCanvas/Normal/ZAVPersonSettingPagePanel/CloseBtn\nwait 0.3\nkey Escape\n"
-                       "click 285,290\nwait 0.3\nclick 900,320\nwait 0.3\nclick 800,432\nwait 0.3\n"
+                       // apart by more than a double tap's 0.5 s, so each is a click of its own
+                       "click 285,290\nwait 0.6\nclick 900,320\nwait 0.6\nclick 800,432\nwait 0.6\n"
                        "shot " +
                            dir + "/clicks.png\nwait 6.5\nshot " + dir +
                            "/idle.png\n"
