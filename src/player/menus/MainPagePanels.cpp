@@ -303,6 +303,9 @@ void ZAVFollowButtonAniScript::ButtonOnClick() {
              // The answer to an entry no longer shown changes only its record.
              if (work == currentWork && ani)
                  ani->SetTrigger("ToClick");
+             // The menu bar shows the same author's follow state.
+             if (auto* bar = ZAVMainMenuPanelController::Loaded(); bar && bar->CurrentWork() == work)
+                 bar->UpdateViewWithWorkInfo();
          }},
         {this, [](const std::string& message) { ZAVCommonToastPanel::Show(message, false); }});
 }

@@ -13,6 +13,7 @@
 #include "net/session/ZAVUserSessionManager.h"
 #include "player/lists/MainVideoPlayListController.h"
 #include "player/menus/AnimationHelper.h"
+#include "player/menus/MainPagePanels.h"
 #include "shell/analytics/EventDotManager.h"
 #include "shell/framework/EventTriggerListener.h"
 #include "shell/localization/LauguageMgr.h"
@@ -335,6 +336,11 @@ void ZAVMainMenuPanelController::OnFollowed(const std::shared_ptr<VidroVideoItem
     _currentUser.followStatus = work->author.followStatus;
     if (FollowObj)
         FollowObj->SetActive(!followed);
+    // The side panel's follow button shows the same author's state.
+    if (auto* panel = engine::SceneObject::Find(ZAVFollowPanelScripts::kObjectName))
+        if (auto* script = panel->GetComponent<ZAVFollowPanelScripts>();
+            script && script->currentWork == work)
+            script->RefreshView(work);
 }
 
 void ZAVMainMenuPanelController::ClickHeadObj() {
