@@ -5,6 +5,7 @@
 #include "support/Pixels.h"
 
 #include "community/ZAVPersonPageUserListController.h"
+#include "community/ZAVSearchResultPanel.h"
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ParticleEffect.h"
@@ -228,6 +229,15 @@ TEST(MenuBarWork, TitleTopicsAndLikeCountsFollowTheRecord) {
     for (auto& chip : Bar().TopicItems)
         chips.push_back(chip->FindDescendant("Label")->GetComponent<engine::Text>()->text());
     EXPECT_EQ(chips, (std::vector<std::string>{"#a", "#b"}));
+    // A chip searches for its text, "#" included, once a user is logged in.
+    LogIn("101");
+    ASSERT_EQ(engine::UserActions::Click(Bar().TopicItems.front()->Path()), "");
+    s.world.RunFrames(2);
+    auto* results =
+        dynamic_cast<vr::ZAVSearchResultPanel*>(s.ui().GetBaseUIFormWithName(PanelName::SEARCH_RESULT));
+    ASSERT_TRUE(results);
+    EXPECT_EQ(results->SearchText, "#a");
+    s.ui().CloseUIForms(PanelName::SEARCH_RESULT);
     EXPECT_EQ(Bar().GetLikeNum(), "Like") << "a negative count is none";
     // The count's text, by language.
     struct Count {

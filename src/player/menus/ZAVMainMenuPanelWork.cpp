@@ -3,6 +3,7 @@
 // bar shows it only while that work is still the one bound (and the same user is logged in).
 #include "player/menus/ZAVMainMenuPanelController.h"
 
+#include "community/ZAVSearchResultPanel.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
@@ -392,10 +393,8 @@ void ZAVMainMenuPanelController::RefreshTopics(const std::vector<std::string>& t
         PlaceChip(chip, flow);
         if (auto* l = EventTriggerListener::Get(chip))
             l->onClick = [keyword](engine::SceneObject*) {
-                if (!CheckIsLogin())
-                    return;
-                // The search screens come later; the keyword is logged until they exist.
-                engine::Log::Info("[Menu]: search for " + keyword);
+                if (CheckIsLogin())
+                    ZAVSearchResultPanel::OpenSearchResultPanelWithKeyword(keyword, true);
             };
     }
 }
