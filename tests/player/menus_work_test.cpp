@@ -474,13 +474,7 @@ TEST(HeartBurstPicture, TheHeartsAreDrawnOverThePictureAndFlyUpAndAway) {
         English();
         engine::Screen::SetResolution(320, 180);
     });
-    std::string why;
-    auto renderer = engine::Renderer::Create({}, &why);
-    if (!renderer) {
-        if (engine::testing::HasMesa() || std::getenv("CI"))
-            FAIL() << "the headless renderer does not start: " << why;
-        GTEST_SKIP() << "no Mesa driver on this machine: " << why;
-    }
+    START_RENDERER_OR_SKIP(renderer)
     s.ShowFirstFrame();
     // The bar would cover the lower middle; the hearts are what is looked at.
     Bar().Hiding();
