@@ -5,8 +5,10 @@
 // signature, with the signing key of the configuration files the app is given (--config, in the app's
 // order: the packed file, then the override), and refuses a bad one. The account endpoints keep their
 // state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through; so do the
-// points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions.
+// points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions; and the bullet
+// comments, songs and reviews (DemoBarrage).
 #include "DemoAccounts.h"
+#include "DemoBarrage.h"
 #include "DemoPoints.h"
 #include "DemoSearch.h"
 #include "RequestSignature.h"
@@ -237,6 +239,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
     std::unique_ptr<vidro::server::DemoPoints> points;
     std::unique_ptr<vidro::server::DemoSearch> search;
+    std::unique_ptr<vidro::server::DemoBarrage> barrage;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -244,6 +247,9 @@ int main(int argc, char** argv) {
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
         search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
                                                              opt.dataDir / "search.json");
+        barrage = std::make_unique<vidro::server::DemoBarrage>(
+            opt.dataDir / "barrage.json",
+            nlohmann::ordered_json::parse(routes.at("/vr/feed/work/recommend"))["body"]["list"]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -306,7 +312,8 @@ int main(int argc, char** argv) {
         return answer;
     };
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
-                   &search](const httplib::Request& req, httplib::Response& res) {
+                   &search,
+                   &barrage](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -340,6 +347,12 @@ int main(int argc, char** argv) {
             fmt::print("{} {} -> 200 (search)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*found, "application/json");
+            return;
+        }
+        if (auto answer = barrage->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (comments)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
             return;
         }
         auto it = routes.find(req.path);

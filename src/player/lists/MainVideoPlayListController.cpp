@@ -345,10 +345,14 @@ void MainVideoPlayListController::DeleteCurrentRecommendWork() {
 }
 
 void MainVideoPlayListController::DeleteCurrentWork() {
+    DeleteWork(GetCurrentPlayVidroItemInfo());
+}
+
+void MainVideoPlayListController::DeleteWork(const Entry& entry) {
     if (IsEditTypeOrAlbumType())
         return;
     ShowTip("操作成功");
-    if (Entry entry = GetCurrentPlayVidroItemInfo())
+    if (entry)
         TakeOut(entry);
 }
 
