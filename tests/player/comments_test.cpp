@@ -1,7 +1,7 @@
 // Bullet comments in the whole main scene against a fake server: which comments fly as the video plays,
 // skips and seeks; answers that come late; lanes, pool and the flood cap of the engine; sending through
 // the menu bar's form by typing and by dictation; the review and shoot-the-same panels on the wire.
-#include "support/FeedScene.h"
+#include "player/CommentsFixture.h"
 
 #include "community/ZAVReportPanel.h"
 #include "engine/app/Settings.h"
@@ -22,64 +22,14 @@
 
 #include <map>
 
-namespace playertest {
+namespace commentstest {
 namespace {
-
-using vr::PanelName;
-using vr::DanMuFunc::ZAVDanMuNewMgr;
 
 constexpr const char* kList = "/vr/resource/works/getBarrageList";
 constexpr const char* kSend = "/vr/resource/works/publishBarrage";
 
-json Comment(int id, const std::string& content, long long ms) {
-    return {{"id", id}, {"content", content}, {"offsetTime", ms}, {"authorID", "77"}};
-}
-
-// Answers the comment list of each work from the table, after the work's delay.
-void ServeComments(FakeApiServer& server, std::map<std::string, json> lists,
-                   std::map<std::string, double> delays = {}) {
-    server.On(kList, [lists, delays](const FakeApiServer::Request& r) {
-        std::string work;
-        for (auto& [k, v] : r.query)
-            if (k == "workId")
-                work = v;
-        auto it = lists.find(work);
-        auto reply = FakeApiServer::Reply::Json(
-            {{"code", "0"},
-             {"msg", ""},
-             {"body", {{"list", it == lists.end() ? json::array() : it->second}}}});
-        if (auto d = delays.find(work); d != delays.end())
-            reply.delaySeconds = d->second;
-        return reply;
-    });
-}
-
-vr::ZAVDanMuNewControl& View(FeedScene& s) {
-    return *dynamic_cast<vr::ZAVDanMuNewControl*>(
-        s.ui().GetBaseUIFormWithName(PanelName::ZAV_DANMU_NEW_CHAT_PANEL));
-}
-
-// The texts now flying, in the order they started.
-std::vector<std::string> Flying() {
-    std::vector<std::string> texts;
-    if (auto* mgr = ZAVDanMuNewMgr::Instance())
-        for (auto& o : mgr->msgTextList)
-            if (o)
-                texts.push_back(o->GetComponent<vr::DanMuFunc::ZAVDanMuNewText>()->text->text());
-    return texts;
-}
-
 bool ListArrived(FeedScene& s, size_t count) {
     return s.world.RunUntil([&] { return View(s).DanMuList && View(s).DanMuList->size() == count; });
-}
-
-void LogIn(const std::string& userId = "101") {
-    vr::LoginResult login;
-    login.accessToken = "token";
-    login.user.userId = userId;
-    login.user.nickName = "Demo";
-    login.user.isAuditor = 1;
-    vr::ZAVUserSessionManager::UpdateUserSession(login, false);
 }
 
 const json kComments = json::array({Comment(1, "a0", 0), Comment(2, "a05", 500), Comment(3, "b1", 1000),
@@ -289,7 +239,7 @@ TEST(DanMuEngine, TappingAsksAGuestToLogInAndOffersTheReportForOthersOnly) {
     s.world.RunFrames(1);
     EXPECT_EQ(logins(), before + 1);
     EXPECT_FALSE(s.ui().GetBaseUIFormWithName(PanelName::ZAV_REPORT_BARRAGE));
-    LogIn();
+    LogIn(true);
     mgr->OnClickDanMuText("mine", 0, true);
     s.world.RunFrames(1);
     EXPECT_FALSE(s.ui().GetBaseUIFormWithName(PanelName::ZAV_REPORT_BARRAGE));
@@ -305,4 +255,4 @@ TEST(DanMuEngine, TappingAsksAGuestToLogInAndOffersTheReportForOthersOnly) {
 }
 
 } // namespace
-} // namespace playertest
+} // namespace commentstest

@@ -358,11 +358,19 @@ void MainVideoPlayListController::DeleteWork(const Entry& entry) {
 
 void MainVideoPlayListController::TakeOut(const Entry& entry) {
     // The answer may come after a switch: the entry then leaves its lists, but what plays is not touched.
-    bool wasPlaying = GetCurrentPlayVidroItemInfo() == entry;
+    Entry playing = GetCurrentPlayVidroItemInfo();
+    bool wasPlaying = playing == entry;
     RemoveRecommendVidroVideo(entry);
     RemoveUserWorkVidroVideo(entry);
+    if (!wasPlaying) {
+        // an entry before the playing one leaves: the index follows the entry that plays
+        if (const auto* list = ListOf(currentPlayType))
+            if (auto it = std::find(list->begin(), list->end(), playing); it != list->end())
+                currentPlayIndex = static_cast<int>(it - list->begin());
+        return;
+    }
     MediaController* player = MediaController::Instance();
-    if (!wasPlaying || !player)
+    if (!player)
         return;
     int count = static_cast<int>(player->CurrentMediaItems().size());
     if (count == 0) {
