@@ -4,6 +4,7 @@
 #include "engine/core/ObjectCopy.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "net/api/QHUserAPI.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "player/lists/MainVideoPlayListController.h"
@@ -21,12 +22,15 @@ namespace {
 // The measure an action takes: "no measure" leaves the work where it is.
 constexpr int kNoMeasure = 0;
 
-engine::SceneObject* Stamp(engine::SceneObject* tmpl, engine::SceneObject* parent) {
+// A shown copy of a row template, named by its place ("1", "2", ...) so each row has a path of its own.
+engine::SceneObject* Stamp(engine::SceneObject* tmpl, engine::SceneObject* parent, int place) {
     if (!tmpl || !parent)
         return nullptr;
     auto* copy = engine::Instantiate(*tmpl, parent);
-    if (copy)
+    if (copy) {
+        copy->SetName(std::to_string(place));
         copy->SetActive(true);
+    }
     return copy;
 }
 } // namespace
@@ -103,10 +107,35 @@ void WorkProcessParentItem::SetData(const QHWorkProcessResult& group, WorkProces
     ResultData = group;
     if (auto* t = Tital.get())
         t->SetText(TextExtension::EscapeRichText(group.level1));
+    int place = 0;
     for (const auto& entry : group.level2)
-        if (auto* copy = Stamp(Item.get(), ItemParent.get()))
+        if (auto* copy = Stamp(Item.get(), ItemParent.get(), ++place))
             if (auto* item = copy->GetComponent<WorkProcessChildItem>())
                 item->SetData(entry, this, panel);
+    Layout();
+}
+
+// Rows stack downwards from the top: the title, then the actions one under the other.
+float WorkProcessParentItem::Layout() {
+    auto place = [](engine::SceneObject* o, float y, float height) {
+        if (auto* rt = o ? engine::RectTransform::Of(o) : nullptr) {
+            rt->SetAnchoredPosition({rt->anchoredPosition().x, -y});
+            rt->SetSizeDelta({rt->sizeDelta().x, height});
+        }
+    };
+    float titleHeight = Tital ? engine::RectTransform::Of(Tital->sceneObject())->sizeDelta().y : 0;
+    float itemHeight = Item ? engine::RectTransform::Of(Item.get())->sizeDelta().y : 0;
+    float y = 0;
+    if (auto* parent = ItemParent.get())
+        for (const auto& child : parent->children())
+            if (child.get() != Item.get() && child->activeSelf()) {
+                place(child.get(), y, itemHeight);
+                y += itemHeight + kGap;
+            }
+    place(ItemParent.get(), titleHeight + kGap, y);
+    float height = titleHeight + kGap + y + kGap;
+    place(sceneObject(), engine::RectTransform::Of(sceneObject())->anchoredPosition().y * -1, height);
+    return height;
 }
 
 void WorkProcessSelectPanel::Describe(engine::TypeBuilder<WorkProcessSelectPanel>& b) {
@@ -152,20 +181,24 @@ void WorkProcessSelectPanel::GetWorkProcessInfo() {
 }
 
 void WorkProcessSelectPanel::SetData(const std::vector<QHWorkProcessResult>& groups) {
+    float y = 0;
+    int place = 0;
     for (const auto& group : groups)
-        if (auto* copy = Stamp(ParentItemObj.get(), ItemParent.get()))
-            if (auto* block = copy->GetComponent<WorkProcessParentItem>())
+        if (auto* copy = Stamp(ParentItemObj.get(), ItemParent.get(), ++place))
+            if (auto* block = copy->GetComponent<WorkProcessParentItem>()) {
                 block->SetData(group, this);
+                auto* rt = engine::RectTransform::Of(copy);
+                rt->SetAnchoredPosition({rt->anchoredPosition().x, -y});
+                y += block->Layout() + WorkProcessParentItem::kGap;
+            }
+    if (auto* content = ItemParent ? engine::RectTransform::Of(ItemParent.get()) : nullptr)
+        content->SetSizeDelta({content->sizeDelta().x, y});
     StartCoroutine(ReflashUI());
 }
 
+// The rows are placed as they are made, so the list needs no rebuild: no switching the rows off and on,
+// which leaves them without a pointer for as long as the app rests between frames.
 engine::Coroutine WorkProcessSelectPanel::ReflashUI() {
-    co_await engine::EndOfFrame();
-    if (auto* o = ItemParent.get())
-        o->SetActive(false);
-    co_await engine::EndOfFrame();
-    if (auto* o = ItemParent.get())
-        o->SetActive(true);
     co_await engine::EndOfFrame();
     if (auto* s = scrollRect.get()) {
         s->SetNormalizedPosition({0, 1.2f});

@@ -50,7 +50,11 @@ public:
     engine::Ref<engine::SceneObject> ItemParent;
     QHWorkProcessResult ResultData;
 
+    static constexpr float kGap = 6;
+
     void SetData(const QHWorkProcessResult& group, WorkProcessSelectPanel* panel);
+    // Places the title and the actions and sizes the block to them; its height.
+    float Layout();
 
     static void Describe(engine::TypeBuilder<WorkProcessParentItem>& b) {
         b.Field("Tital", &WorkProcessParentItem::Tital)

@@ -7,6 +7,7 @@
 #include "player/comments/ZAVDanMuNewMgr.h"
 #include "player/core/MediaController.h"
 #include "player/lists/MainVideoPlayListController.h"
+#include "shell/framework/SysDefine.h"
 #include "shell/state/StateManager.h"
 #include "widgets/popups/ZAVToastPanel.h"
 
@@ -36,6 +37,19 @@ void ZAVDanMuNewControl::Awake() {
 
 void ZAVDanMuNewControl::Start() {
     m_clock.Reset();
+    // The comments hang just in front of the video: every form, the menu bar included, stands in front of
+    // them and takes the pointer first, so a comment never covers a button.
+    engine::SceneObject* layer = sceneObject()->parent();
+    engine::SceneObject* canvas = layer ? layer->parent() : nullptr;
+    if (!canvas)
+        return;
+    for (const auto& child : canvas->children())
+        if (child->name() == SysDefine::SYS_NORMAL_NODE) {
+            int index = child->transform().GetSiblingIndex();
+            transform().SetParent(&canvas->transform(), false);
+            transform().SetSiblingIndex(index);
+            return;
+        }
 }
 
 void ZAVDanMuNewControl::OnEnable() {

@@ -136,6 +136,8 @@ void ZAVSendBarragePanel::Display() {
     SetText(std::string());
     if (auto* field = InputField_.get())
         field->SetCharacterLimit(characterLimit);
+    // the idle labels of the voice part
+    StopRecordVoice();
     OpenVoiceInputContainer();
 }
 
