@@ -88,7 +88,8 @@ public:
             AddBatch(graphic ? graphic->mainTexture() : nullptr, depth, StencilAction::Raise,
                      mask->showMaskGraphic && graphic != nullptr);
             ++depth;
-        } else if (graphic && rt) {
+        } else if (graphic && rt && (graphic->color.a > 0 || dynamic_cast<Text*>(graphic))) {
+            // a fully transparent picture costs no pixels; it still takes the pointer
             AddGraphic(*graphic, *rt, matrix, alpha, depth);
         }
         for (auto& child : o.children())
