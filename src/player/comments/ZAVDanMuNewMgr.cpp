@@ -19,6 +19,7 @@
 #include "widgets/TextExtension.h"
 
 #include <algorithm>
+#include <cmath>
 
 namespace vr::DanMuFunc {
 
@@ -110,6 +111,8 @@ bool ZAVDanMuNewMgr::ShowDanMu(const std::string& tx, bool isSelf, std::int32_t 
     if (!object)
         return false;
     std::erase_if(objectPool, [object](const auto& o) { return o.get() == object; });
+    // named by the comment, so a script or a test can point at one
+    object->SetName("DanMu" + std::to_string(id));
     object->SetActive(true);
     msgTextList.emplace_back(object);
 
@@ -136,6 +139,12 @@ bool ZAVDanMuNewMgr::ShowDanMu(const std::string& tx, bool isSelf, std::int32_t 
     auto* image = object->GetComponent<engine::Image>();
     if (!image)
         image = object->AddComponent<engine::Image>();
+    // Lanes lie closer than an object is tall: a tap counts only on the band the text shows in, so it
+    // reaches the comment under the finger, not a neighbour's taller box.
+    if (!image->hitFilter)
+        image->hitFilter = [rt = engine::RectTransform::Of(object)](engine::Vec2 screen) {
+            return rt && std::fabs(rt->ScreenToLocal(screen).y) <= kTapHalfHeight;
+        };
     engine::Outline* outline = nullptr;
     if (label) {
         outline = label->sceneObject()->GetComponent<engine::Outline>();

@@ -37,6 +37,8 @@ public:
     // What a comment shows at most, in UTF-16 units (what the send form lets through).
     static constexpr size_t kMaxTextUnits = 35;
     static constexpr float kObjectHeight = 132;
+    // Half the height of the band around a comment's text that takes a tap.
+    static constexpr float kTapHalfHeight = 20;
     static constexpr const char* kSelfPicture = "DanMu/DanMuTxtImage";
 
     // The manager created last that still lives.
