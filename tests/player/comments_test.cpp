@@ -252,6 +252,19 @@ TEST(DanMuEngine, TappingAsksAGuestToLogInAndOffersTheReportForOthersOnly) {
     EXPECT_NE(panel->barrageContent->visibleText().find("b>someone"), std::string::npos) << "shown as text";
     s.world.Advance(5.5);
     EXPECT_FALSE(report->sceneObject()->activeInHierarchy()) << "the pop-up closes itself after 5 s";
+
+    // A tap lands on the comment under it, although the next lane's box, drawn later, is taller than the
+    // gap between the lanes.
+    mgr->DeleteAllMsgList();
+    mgr->_DanMuYPositon = 0;
+    mgr->ShowDanMu("middle lane", false, 11);
+    mgr->ShowDanMu("lane above", false, 12);
+    s.world.RunFrames(2);
+    ASSERT_TRUE(s.world.Click("_TagCanvas/ZAVDanMuNewControl/DanMuManager/DanMu11"));
+    s.world.RunFrames(2);
+    ASSERT_TRUE(report->sceneObject()->activeInHierarchy());
+    EXPECT_EQ(panel->BarrageId, 11);
+    EXPECT_EQ(panel->barrageContent->text(), "middle lane");
 }
 
 } // namespace
