@@ -159,7 +159,10 @@ int main() {
             for (int i = 0; i < kSpawn; ++i)
                 e.Show();
             e.Frame();
-            into.push_back((bench::Now() - start) * 1000);
+            double took = bench::Now() - start;
+            report.Latency(took,
+                           draw ? "a drawn frame starting 200 comments" : "a frame starting 200 comments");
+            into.push_back(took * 1000);
             if (e.mgr->msgTextList.size() != size_t(kComments))
                 report.Failed("not every new comment flew: " + std::to_string(e.mgr->msgTextList.size()));
         };
@@ -191,6 +194,8 @@ int main() {
         *std::max_element(spawnDrawnMs.begin(), spawnDrawnMs.end()), bench::Median(spawnDrawnMs));
     report.Note(line);
     report.Ratio("comments_frame_over_bare_loop", bench::Median(ratios), bench::AtMost(2.0));
-    report.Amount("frame_loop_starting_200_comments", worstSpawn, bench::AtMost(16.7), "ms");
+    // a timing, so it is a ratio (to the 16.7 ms of a frame at 60 Hz): a run the machine disturbed gives none
+    report.Ratio("frame_loop_starting_200_comments_over_a_60hz_frame", worstSpawn / (1000.0 / 60),
+                 bench::AtMost(1.0));
     return report.Finish();
 }
