@@ -5,9 +5,11 @@
 // signature, with the signing key of the configuration files the app is given (--config, in the app's
 // order: the packed file, then the override), and refuses a bad one. The account endpoints keep their
 // state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through; so do the
-// points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions; and the works'
-// likes, collections, follows and deletions (DemoWorks), which the feed pages then carry.
+// points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions; the works'
+// likes, collections, follows and deletions (DemoWorks), which the feed pages then carry; and the bullet
+// comments, songs and reviews (DemoBarrage).
 #include "DemoAccounts.h"
+#include "DemoBarrage.h"
 #include "DemoPoints.h"
 #include "DemoSearch.h"
 #include "DemoWorks.h"
@@ -240,6 +242,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoPoints> points;
     std::unique_ptr<vidro::server::DemoSearch> search;
     std::unique_ptr<vidro::server::DemoWorks> works;
+    std::unique_ptr<vidro::server::DemoBarrage> barrage;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -248,6 +251,9 @@ int main(int argc, char** argv) {
         search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
                                                              opt.dataDir / "search.json");
         works = std::make_unique<vidro::server::DemoWorks>(opt.dataDir / "works.json");
+        barrage = std::make_unique<vidro::server::DemoBarrage>(
+            opt.dataDir / "barrage.json",
+            nlohmann::ordered_json::parse(routes.at("/vr/feed/work/recommend"))["body"]["list"]);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -311,7 +317,7 @@ int main(int argc, char** argv) {
         return answer;
     };
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
-                   &search, &works](const httplib::Request& req, httplib::Response& res) {
+                   &search, &works, &barrage](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -345,6 +351,12 @@ int main(int argc, char** argv) {
             fmt::print("{} {} -> 200 (search)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*found, "application/json");
+            return;
+        }
+        if (auto answer = barrage->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (comments)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
             return;
         }
         if (auto answer = works->Answer(req.path, req.params, req.body, base)) {

@@ -27,6 +27,20 @@ size_t TextExtension::Utf16Length(std::string_view text) {
     return units;
 }
 
+std::string TextExtension::Utf16Prefix(std::string_view text, size_t units) {
+    size_t used = 0, i = 0;
+    while (i < text.size()) {
+        auto lead = static_cast<unsigned char>(text[i]);
+        size_t bytes = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        size_t width = bytes == 4 ? 2 : 1;
+        if (used + width > units)
+            break;
+        used += width;
+        i += bytes;
+    }
+    return std::string(text.substr(0, i < text.size() ? i : text.size()));
+}
+
 float TextExtension::GrownHeight(std::string_view text, float otherHeight, int minTextLength) {
     if (minTextLength <= 0)
         return otherHeight;

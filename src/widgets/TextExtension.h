@@ -24,6 +24,8 @@ public:
 
     // Length in UTF-16 units, the unit the size rules of the pop-ups count in.
     static size_t Utf16Length(std::string_view text);
+    // The first units UTF-16 units of a valid UTF-8 text, never half a character.
+    static std::string Utf16Prefix(std::string_view text, size_t units);
     // otherHeight, plus 16 for every whole minTextLength units of the text.
     static float GrownHeight(std::string_view text, float otherHeight, int minTextLength);
     // Text from users placed inside rich-text markup: it can no longer open a tag or a link.

@@ -13,6 +13,7 @@
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/Graphic.h"
 #include "engine/ui/Mask.h"
+#include "engine/ui/Outline.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
 
@@ -87,7 +88,8 @@ public:
             AddBatch(graphic ? graphic->mainTexture() : nullptr, depth, StencilAction::Raise,
                      mask->showMaskGraphic && graphic != nullptr);
             ++depth;
-        } else if (graphic && rt) {
+        } else if (graphic && rt && (graphic->color.a > 0 || dynamic_cast<Text*>(graphic))) {
+            // a fully transparent picture costs no pixels; it still takes the pointer
             AddGraphic(*graphic, *rt, matrix, alpha, depth);
         }
         for (auto& child : o.children())
@@ -148,6 +150,10 @@ private:
         const TextLayout& layout = text.layout();
         Rect r = rt.rect();
         float scale = std::fabs(text.transform().lossyScale().x) * m_pixelsPerUnit;
+        // an outline is the same glyphs drawn first, once at each corner of its distance
+        Outline* outline = text.sceneObject()->GetComponent<Outline>();
+        bool outlined = outline && outline->enabled() && outline->effectColor.a > 0;
+        static constexpr Vec2 kCorners[] = {{1, 1}, {-1, 1}, {1, -1}, {-1, -1}};
         // glyphs of one page go together; a label rarely spans two
         int page = -1;
         for (const TextGlyph& g : layout.glyphs) {
@@ -166,6 +172,16 @@ private:
                 AddBatch(m_r.atlas.page(page), depth, StencilAction::Keep, true);
             page = e.page;
             m_mesh.Clear();
+            if (outlined) {
+                Color c = outline->effectColor;
+                c.a *= g.color.a;
+                for (Vec2 k : kCorners) {
+                    Rect shifted = box;
+                    shifted.x += k.x * outline->effectDistance.x;
+                    shifted.y += k.y * outline->effectDistance.y;
+                    m_mesh.AddQuad(shifted, c, e.uv);
+                }
+            }
             m_mesh.AddQuad(box, g.color, e.uv);
             Emit(m_mesh, matrix, alpha);
         }

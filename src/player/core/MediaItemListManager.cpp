@@ -173,8 +173,12 @@ void MediaItemListManager::RemoveAllMediaItems() {
 
 void MediaItemListManager::RemoveMediaItem(const Item& item) {
     auto it = std::find(_items.begin(), _items.end(), item);
-    if (it != _items.end())
-        _items.erase(it);
+    if (it == _items.end())
+        return;
+    // the index keeps pointing at the item that plays
+    if (it - _items.begin() < _playlistIndex)
+        --_playlistIndex;
+    _items.erase(it);
 }
 
 void MediaItemListManager::RemoveMediaItemWithIndex(int index) {

@@ -345,20 +345,32 @@ void MainVideoPlayListController::DeleteCurrentRecommendWork() {
 }
 
 void MainVideoPlayListController::DeleteCurrentWork() {
+    DeleteWork(GetCurrentPlayVidroItemInfo());
+}
+
+void MainVideoPlayListController::DeleteWork(const Entry& entry) {
     if (IsEditTypeOrAlbumType())
         return;
     ShowTip("操作成功");
-    if (Entry entry = GetCurrentPlayVidroItemInfo())
+    if (entry)
         TakeOut(entry);
 }
 
 void MainVideoPlayListController::TakeOut(const Entry& entry) {
     // The answer may come after a switch: the entry then leaves its lists, but what plays is not touched.
-    bool wasPlaying = GetCurrentPlayVidroItemInfo() == entry;
+    Entry playing = GetCurrentPlayVidroItemInfo();
+    bool wasPlaying = playing == entry;
     RemoveRecommendVidroVideo(entry);
     RemoveUserWorkVidroVideo(entry);
+    if (!wasPlaying) {
+        // an entry before the playing one leaves: the index follows the entry that plays
+        if (const auto* list = ListOf(currentPlayType))
+            if (auto it = std::find(list->begin(), list->end(), playing); it != list->end())
+                currentPlayIndex = static_cast<int>(it - list->begin());
+        return;
+    }
     MediaController* player = MediaController::Instance();
-    if (!wasPlaying || !player)
+    if (!player)
         return;
     int count = static_cast<int>(player->CurrentMediaItems().size());
     if (count == 0) {

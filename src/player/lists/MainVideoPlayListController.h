@@ -110,6 +110,8 @@ public:
     void ReportLookMovie();
     void DeleteCurrentRecommendWork();
     void DeleteCurrentWork();
+    // The same for the entry an answer was asked for, which may no longer be the one playing.
+    void DeleteWork(const Entry& entry);
     // Remembers the type chosen for a local album file; the choice is saved at once.
     void AddLocalAlbum(const std::string& address, std::int32_t code);
     void ClearLocalAlbums() { LocalAlbumList.albumItems.clear(); }

@@ -90,6 +90,7 @@ VidroVideoItemInfo::VidroVideoItemInfo(const UserWork& source, engine::video::Pa
     viewNum = w.viewNum;
     likeNum = w.likeNum;
     state = w.state;
+    song = w.song;
     feedType = w.feedType;
     if (!isLive) {
         workId = w.workId;

@@ -6,11 +6,14 @@
 #include "engine/tween/Tweens.h"
 #include "net/login/UMeng.h"
 #include "net/session/ZAVUserSessionManager.h"
+#include "player/comments/ZAVDanMuNewControl.h"
+#include "player/comments/ZAVSendBarragePanel.h"
 #include "player/core/MediaController.h"
 #include "player/core/MediaItemListManager.h"
 #include "player/lists/MainVideoPlayListController.h"
 #include "player/menus/WatchSettingsController.h"
 #include "shell/PanelName.h"
+#include "shell/analytics/EventDotManager.h"
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
 #include "shell/forms/UIManager.h"
@@ -397,8 +400,24 @@ void ZAVMainMenuPanelController::ClickBarrageObj() {
         UIManager::GetInstance()->ShowUIForms(PanelName::ZAV_OPEN_BARRAGE_PANEL);
         return;
     }
-    if (BaseUIForm* form = UIManager::GetInstance()->CreateUiForm(PanelName::ZAV_SEND_BARRAGE_PANEL))
+    BaseUIForm* form = UIManager::GetInstance()->CreateUiForm(PanelName::ZAV_SEND_BARRAGE_PANEL);
+    if (auto* send = dynamic_cast<ZAVSendBarragePanel*>(form))
+        send->sendResault = [self = engine::Ref<ZAVMainMenuPanelController>(this)](const std::string& text) {
+            if (self)
+                self->SendBulletchat(text);
+        };
+    if (form)
         UIManager::GetInstance()->Push(form);
+}
+
+void ZAVMainMenuPanelController::SendBulletchat(const std::string& text) {
+    auto* view = dynamic_cast<ZAVDanMuNewControl*>(
+        UIManager::GetInstance()->GetBaseUIFormWithName(PanelName::ZAV_DANMU_NEW_CHAT_PANEL));
+    if (!view)
+        return;
+    view->SendMsg(text, [](bool sent) {
+        EventDotManager::main().DotVideo(EventDot::bulletchat, {sent ? "sent" : "fail"});
+    });
 }
 
 void ZAVMainMenuPanelController::ClickPlayerObj() {

@@ -71,6 +71,7 @@ public:
     void ClickSettingObj();
     void ClickShareObj();
     void ClickBarrageObj();
+    void SendBulletchat(const std::string& text);
     void ClickPlayerObj();
     void ClickLastWorkObj();
     void ClickNextWorkObj();

@@ -1,0 +1,7 @@
+#include "engine/ui/Outline.h"
+
+namespace engine {
+
+ENGINE_COMPONENT(Outline)
+
+} // namespace engine
