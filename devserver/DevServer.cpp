@@ -9,6 +9,7 @@
 #include "DemoAccounts.h"
 #include "DemoPoints.h"
 #include "DemoSearch.h"
+#include "DemoPublish.h"
 #include "RequestSignature.h"
 
 #include <httplib.h>
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
     std::unique_ptr<vidro::server::DemoPoints> points;
     std::unique_ptr<vidro::server::DemoSearch> search;
+    std::unique_ptr<vidro::server::DemoPublish> publish;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
         search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
                                                              opt.dataDir / "search.json");
+        publish = std::make_unique<vidro::server::DemoPublish>();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -289,7 +292,7 @@ int main(int argc, char** argv) {
     // from the start when it reaches its end, so the feed never runs out however often the app starts.
     std::mutex feedMutex;
     std::map<std::string, size_t> feedCursors;
-    auto feedPage = [&routes, &feedMutex, &feedCursors](const httplib::Request& req) {
+    auto feedPage = [&routes, &feedMutex, &feedCursors, &publish](const httplib::Request& req) {
         nlohmann::ordered_json answer = nlohmann::ordered_json::parse(routes.at(req.path));
         auto& list = answer["body"]["list"];
         size_t num = 10;
@@ -302,11 +305,14 @@ int main(int argc, char** argv) {
         nlohmann::ordered_json page = nlohmann::ordered_json::array();
         for (; !list.empty() && page.size() < std::min(num, list.size()); cursor = (cursor + 1) % list.size())
             page.push_back(list[cursor % list.size()]);
-        list = std::move(page);
+        // What was published since leads the page.
+        auto fresh = publish->TakeNew(req.get_param_value("deviceId"));
+        fresh.insert(fresh.end(), page.begin(), page.end());
+        list = std::move(fresh);
         return answer;
     };
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
-                   &search](const httplib::Request& req, httplib::Response& res) {
+                   &search, &publish](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -340,6 +346,12 @@ int main(int argc, char** argv) {
             fmt::print("{} {} -> 200 (search)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*found, "application/json");
+            return;
+        }
+        if (auto answer = publish->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (publish)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
             return;
         }
         auto it = routes.find(req.path);
