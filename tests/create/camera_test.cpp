@@ -146,3 +146,36 @@ TEST_F(CameraPageTest, CallbacksBetweenFramesEndInOneStateOwnedByThePage) {
 
 } // namespace
 } // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+// The forms load from their templates and their close buttons close them; a closed form stays cached and
+// opens again as it was.
+TEST_F(AccountTest, PublishAndShootSameFormsLoadAndClose) {
+    for (const char* path :
+         {PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, PanelName::ZAV_VIDEO_EDITOR_UPLOAD_Toast_PANEL,
+          PanelName::ZAV_CANCLEUPLOAD_TIP_PANEL})
+        EXPECT_NE(ui().CreateUiForm(path), nullptr) << path << world.log().Text();
+    for (const char* path :
+         {PanelName::ZAV_SHOOT_SAME_VIDEO_PANEL, PanelName::ZAV_CREATE_VIDEO_MISSION_PANEL}) {
+        SCOPED_TRACE(path);
+        ui().ShowUIForms(path);
+        world.RunFrames(2);
+        ASSERT_TRUE(Shown(path)) << world.log().Text();
+        auto* form = ui().GetBaseUIFormWithName(path);
+        ASSERT_TRUE(world.Click(At(path, "CloseButton")));
+        world.RunFrames(2);
+        EXPECT_FALSE(Shown(path));
+        ui().ShowUIForms(path);
+        world.RunFrames(2);
+        EXPECT_TRUE(Shown(path));
+        EXPECT_EQ(ui().GetBaseUIFormWithName(path), form);
+        ASSERT_TRUE(world.Click(At(path, "CloseButton")));
+        world.RunFrames(2);
+        EXPECT_FALSE(Shown(path));
+    }
+}
+
+} // namespace
+} // namespace vr::testing

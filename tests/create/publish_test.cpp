@@ -296,3 +296,37 @@ TEST(FileUtilsTest, ScalingSamplesBilinearlyAndPngRoundTrips) {
 
 } // namespace
 } // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+// The form as the user meets it: the work's cover made from the clip's frame at the trim start (one eye),
+// the topics, a refused title that keeps the form open, then a post that hands the work on and closes it.
+TEST_F(PublishTest, TheUploadFormPostsTheTypedTitle) {
+    Work().CoverTexture2D.reset();
+    world.UseFfmpegVideo();
+    ui().ShowUIForms(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL);
+    ASSERT_TRUE(WaitFor([&] { return Work().CoverTexture2D != nullptr; }));
+    EXPECT_EQ(Work().CoverTexture2D->width(), 480);
+    EXPECT_EQ(TextOf(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "Topics"), "#vr  #sea  #dawn");
+
+    server.OnJson("/vr/feed/work/checkWorkTitle", {{"code", "0"}, {"msg", ""}, {"body", {{"isPass", 0}}}});
+    ASSERT_TRUE(world.Type(At(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "workNameInput"), "forbidden"));
+    ASSERT_TRUE(world.Click(At(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "postButton")));
+    ASSERT_TRUE(WaitFor([&] { return !Toast().empty(); }));
+    EXPECT_EQ(Toast(), Localised("Check_Work_Title"));
+    EXPECT_EQ(LastQuery("/vr/feed/work/checkWorkTitle", "title"), "forbidden");
+    EXPECT_TRUE(Shown(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL));
+
+    server.OnJson("/vr/feed/work/checkWorkTitle", {{"code", "0"}, {"msg", ""}, {"body", {{"isPass", 1}}}});
+    ASSERT_TRUE(world.Type(At(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "workNameInput"), "Harbour"));
+    ASSERT_TRUE(world.Click(At(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "postButton")));
+    ASSERT_TRUE(WaitFor([&] { return Sent("/vr/feed/work/checkWorkTitle") == 2; }));
+    EXPECT_EQ(LastQuery("/vr/feed/work/checkWorkTitle", "title"), "Harbour");
+    ASSERT_TRUE(Ends([&] { return Published(); })) << ToastText();
+    EXPECT_FALSE(Shown(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL));
+    EXPECT_EQ(Param("workTitle"), "Harbour");
+}
+
+} // namespace
+} // namespace vr::testing

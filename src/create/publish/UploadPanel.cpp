@@ -116,6 +116,9 @@ void UploadPanel::ShowTopics() {
 }
 
 void UploadPanel::Post() {
+    // What was typed in this frame counts, not only what the last frame copied.
+    if (workNameInputField)
+        Work().workName = workNameInputField->text();
     UploadScript::GetInstance()->CheckWorkTitle(engine::Delegate<void(bool)>(this, [this](bool pass) {
         if (!pass) {
             ZAVToastPanel::Show(
