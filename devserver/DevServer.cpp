@@ -7,6 +7,7 @@
 // state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through; so do the
 // points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions.
 #include "DemoAccounts.h"
+#include "DemoCamera.h"
 #include "DemoPoints.h"
 #include "DemoSearch.h"
 #include "DemoPublish.h"
@@ -286,6 +287,12 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         res.set_content(*data, ContentType(name));
     });
+    try {
+        vidro::server::MountDemoCamera(server, opt.dataDir / "camera.json");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
+        return 1;
+    }
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
     // The feed comes in pages: each device gets the next "num" works of the demo's list, going round it

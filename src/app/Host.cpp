@@ -35,6 +35,7 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "app/DemoCamera.h"
 #include "create/editor/EditController.h"
 #include <atomic>
 #include <cerrno>
@@ -283,6 +284,8 @@ int RunHost(int argc, char** argv) {
     if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin()))
         plugin->galleryFolder =
             (opt.album.empty() ? home / "album" : std::filesystem::path(opt.album)).string();
+    if (!opt.server.empty())
+        DriveDemoCamera(opt.server);
 
     engine::Screen::SetResolution(opt.width, opt.height);
     std::string why;

@@ -313,8 +313,8 @@ TEST_F(PublishTest, TheUploadFormPostsTheTypedTitle) {
     server.OnJson("/vr/feed/work/checkWorkTitle", {{"code", "0"}, {"msg", ""}, {"body", {{"isPass", 0}}}});
     ASSERT_TRUE(world.Type(At(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "workNameInput"), "forbidden"));
     ASSERT_TRUE(world.Click(At(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "postButton")));
-    ASSERT_TRUE(WaitFor([&] { return !Toast().empty(); }));
-    EXPECT_EQ(Toast(), Localised("Check_Work_Title"));
+    // (the feed may toast about its own works meanwhile)
+    EXPECT_TRUE(WaitFor([&] { return Toast() == Localised("Check_Work_Title"); })) << Toast();
     EXPECT_EQ(LastQuery("/vr/feed/work/checkWorkTitle", "title"), "forbidden");
     EXPECT_TRUE(Shown(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL));
 

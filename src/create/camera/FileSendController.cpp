@@ -3,6 +3,8 @@
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/MainThread.h"
 #include "engine/core/ObjectCopy.h"
+#include "engine/ui/LayoutSystem.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/Services.h"
 #include "widgets/popups/ZAVToastPanel.h"
 
@@ -33,12 +35,21 @@ void ZAVUserCenterCameraList::Render(std::vector<UWifiDevice> devices) {
         cell->SetActive(true);
         OnCell(cell, static_cast<int>(i) + 1);
     }
+    if (auto* rect = m_Grid->GetComponent<engine::RectTransform>())
+        engine::LayoutSystem::MarkForRebuild(*rect);
 }
 
 void ZAVUserCenterCameraList::OnCell(engine::SceneObject* cell, int index) {
     auto* item = cell ? cell->GetComponent<ZAVUserCenterDeviceItemCom>() : nullptr;
     if (!item || !Items || index < 1 || index > static_cast<int>(Items->size()))
         return;
+    // a cell copied from the template finds its own parts
+    if (auto* t = cell->FindDescendant("Title"))
+        if (auto* text = t->GetComponent<engine::Text>())
+            item->title = text;
+    if (auto* v = cell->FindDescendant("ViewLayout"))
+        if (auto* button = v->GetComponent<engine::Button>())
+            item->ViewLayout = button;
     item->device = (*Items)[index - 1];
     item->fileSender = fileSender;
     if (item->title)
