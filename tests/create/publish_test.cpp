@@ -120,8 +120,7 @@ TEST_F(PublishTest, APublishCutsUploadsAndRegistersTheWork) {
     ASSERT_TRUE(Publisher().Upload());
     EXPECT_TRUE(Publisher().isUploading);
     EXPECT_EQ(ToastText(), Localised("video_uping") + "...");
-    ASSERT_TRUE(Ends([&] { return Published(); })) << ToastText();
-    world.RunFrames(2);
+    ASSERT_TRUE(Ends([&] { return Published() && !Publisher().isUploading; })) << ToastText();
 
     EXPECT_EQ(ToastText(), "上传成功");
     EXPECT_FALSE(Publisher().isUploading);
