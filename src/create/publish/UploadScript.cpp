@@ -45,6 +45,8 @@ UploadScript* UploadScript::GetInstance() {
 void UploadScript::Awake() {
     if (!g_uploadScript)
         g_uploadScript = this;
+    // The flag is shared by the scene's one publisher; a new one starts clear.
+    isUploading = false;
     std::filesystem::path data = engine::Application::persistentDataPath();
     videoOutPath = (data / "temp.mp4").string();
     coverOutPath = (data / "cover.png").string();
@@ -57,8 +59,10 @@ void UploadScript::OnDestroy() {
     if (m_run)
         *m_run->cancel = true;
     JoinWorkers();
-    if (g_uploadScript.get() == this)
+    if (g_uploadScript.get() == this) {
         g_uploadScript.reset();
+        isUploading = false; // its publish ended with it
+    }
 }
 
 void UploadScript::CheckWorkTitle(std::function<void(bool)> callback) {
