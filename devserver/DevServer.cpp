@@ -10,7 +10,9 @@
 // comments, songs and reviews (DemoBarrage).
 #include "DemoAccounts.h"
 #include "DemoBarrage.h"
+#include "DemoCamera.h"
 #include "DemoPoints.h"
+#include "DemoPublish.h"
 #include "DemoSearch.h"
 #include "DemoWorks.h"
 #include "RequestSignature.h"
@@ -243,6 +245,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoSearch> search;
     std::unique_ptr<vidro::server::DemoWorks> works;
     std::unique_ptr<vidro::server::DemoBarrage> barrage;
+    std::unique_ptr<vidro::server::DemoPublish> publish;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -254,6 +257,7 @@ int main(int argc, char** argv) {
         barrage = std::make_unique<vidro::server::DemoBarrage>(
             opt.dataDir / "barrage.json",
             nlohmann::ordered_json::parse(routes.at("/vr/feed/work/recommend"))["body"]["list"]);
+        publish = std::make_unique<vidro::server::DemoPublish>();
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -293,13 +297,19 @@ int main(int argc, char** argv) {
         std::fflush(stdout);
         res.set_content(*data, ContentType(name));
     });
+    try {
+        vidro::server::MountDemoCamera(server, opt.dataDir / "camera.json");
+    } catch (const std::exception& e) {
+        std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
+        return 1;
+    }
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
     // The feed comes in pages: each device gets the next "num" works of the demo's list, going round it
     // from the start when it reaches its end, so the feed never runs out however often the app starts.
     std::mutex feedMutex;
     std::map<std::string, size_t> feedCursors;
-    auto feedPage = [&routes, &feedMutex, &feedCursors, &works](const httplib::Request& req) {
+    auto feedPage = [&routes, &feedMutex, &feedCursors, &works, &publish](const httplib::Request& req) {
         nlohmann::ordered_json answer = nlohmann::ordered_json::parse(routes.at(req.path));
         auto& list = answer["body"]["list"];
         size_t num = 10;
@@ -312,12 +322,15 @@ int main(int argc, char** argv) {
         nlohmann::ordered_json page = nlohmann::ordered_json::array();
         for (; !list.empty() && page.size() < std::min(num, list.size()); cursor = (cursor + 1) % list.size())
             page.push_back(list[cursor % list.size()]);
-        list = std::move(page);
+        // What was published since leads the page.
+        auto fresh = publish->TakeNew(req.get_param_value("deviceId"));
+        fresh.insert(fresh.end(), page.begin(), page.end());
+        list = std::move(fresh);
         works->Patch(answer, req.get_param_value("curUserId"));
         return answer;
     };
-    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
-                   &search, &works, &barrage](const httplib::Request& req, httplib::Response& res) {
+    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
+                   &publish](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -355,6 +368,12 @@ int main(int argc, char** argv) {
         }
         if (auto answer = barrage->Answer(req.path, req.params, req.body, base)) {
             fmt::print("{} {} -> 200 (comments)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
+            return;
+        }
+        if (auto answer = publish->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (publish)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*answer, "application/json");
             return;

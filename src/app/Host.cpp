@@ -35,10 +35,13 @@
 #include <malloc.h>
 #include <unistd.h>
 
+#include "app/DemoCamera.h"
+#include "create/editor/EditController.h"
 #include <atomic>
 #include <cerrno>
 #include <chrono>
 #include <cmath>
+
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -70,6 +73,8 @@ struct Options {
     std::string home;
     std::string server;
     std::string album;
+    // The work the editor's last step starts with (JSON of the work being edited).
+    std::string edit;
     bool window{false};
     bool vr{false};
     int width{1280}, height{720};
@@ -79,7 +84,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL] [--window] "
-        "[--size WxH] [--album DIR] [--vr]\n");
+        "[--size WxH] [--album DIR] [--vr] [--edit WORK.json]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -132,6 +137,11 @@ bool Parse(int argc, char** argv, Options& o) {
             if (!v)
                 return false;
             o.server = v;
+        } else if (a == "--edit") {
+            const char* v = next();
+            if (!v)
+                return false;
+            o.edit = v;
         } else {
             return false;
         }
@@ -256,6 +266,10 @@ int RunHost(int argc, char** argv) {
     // The demo server stands in for every API host.
     if (!opt.server.empty())
         vr::NetConfig::UseServer(opt.server);
+    if (std::string why; !opt.edit.empty() && !vr::EditController::LoadStartingWork(opt.edit, why)) {
+        std::fprintf(stderr, "vidro: %s\n", why.c_str());
+        return 2;
+    }
     // Server calls and logouts tell the user through the scene's VR forms.
     vr::NetWaitUi::Install(std::make_shared<vr::FormsNetWaitUi>());
     vr::SessionUi::Install(std::make_shared<vr::FormsSessionUi>());
@@ -270,6 +284,8 @@ int RunHost(int argc, char** argv) {
     if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin()))
         plugin->galleryFolder =
             (opt.album.empty() ? home / "album" : std::filesystem::path(opt.album)).string();
+    if (!opt.server.empty())
+        DriveDemoCamera(opt.server);
 
     engine::Screen::SetResolution(opt.width, opt.height);
     std::string why;

@@ -12,6 +12,7 @@
 #include "platform/HttpDns.h"
 #include "platform/KeyStore.h"
 #include "platform/Network.h"
+#include "platform/ObjectStorage.h"
 #include "platform/Permissions.h"
 #include "platform/Share.h"
 #include "platform/SpeechService.h"
@@ -40,6 +41,8 @@ struct ServiceSet {
     std::shared_ptr<SpeechService> speech;
     std::shared_ptr<Gallery> gallery;
     std::shared_ptr<Gyroscope> gyroscope;
+    // Unset: the S3 client.
+    std::function<std::unique_ptr<ObjectStorage>(const StorageCredentials&)> objectStorage;
 };
 
 // Main thread only.
@@ -67,6 +70,8 @@ public:
     static Gallery& gallery();
     // A desktop has no gyroscope: the scriptable stand-in answers.
     static Gyroscope& gyroscope();
+    // A client for one set of temporary credentials, to be handed to the worker that uses it.
+    static std::unique_ptr<ObjectStorage> CreateObjectStorage(const StorageCredentials& credentials);
 };
 
 } // namespace platform

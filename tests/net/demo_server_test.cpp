@@ -2,10 +2,12 @@
 // a request signed with another key is refused.
 #include "community/VESKSigninModel.h"
 #include "net/api/QHUserAPI.h"
+#include "net/api/UploadApi.h"
 #include "net/api/WorkAPI.h"
 #include "net/api/ZAVCommonAPI.h"
 #include "net/http/NetConfig.h"
 #include "net/session/ZAVUserSessionManager.h"
+#include "platform/ObjectStorage.h"
 #include "shell/localization/LauguageMgr.h"
 #include "support/World.h"
 
@@ -20,6 +22,7 @@
 #include <filesystem>
 #include <fstream>
 #include <set>
+#include <sstream>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -261,6 +264,69 @@ TEST(DemoServerTest, PointsFollowSignInsClaimsAndRedemptions) {
         fail);
     ASSERT_TRUE(settle());
     EXPECT_NE(due, IsCheckInModel::kRemindNow) << "signed in today";
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+// The demo's publishing: its credentials hold on its object store, a registration without the uploaded
+// files is refused with the server's text, and a registered work leads the next feed page.
+TEST(DemoServerTest, PublishedWorksGoThroughItsStoreIntoTheFeed) {
+    auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-publish-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    DemoServer demo(folder);
+    engine::testing::World world;
+    ASSERT_FALSE(demo.Url().empty()) << "the demo server did not start";
+    NetConfig::UseServer(demo.Url());
+
+    std::vector<GetAliTokenResults> tokens;
+    std::vector<std::string> failures;
+    for (int fileType : {1, 0})
+        UploadApi::getStsToken(
+            "7", "temp", "aliyun", fileType, [&](const GetAliTokenResults& t) { tokens.push_back(t); },
+            [&](const std::string& m) { failures.push_back(m); });
+    ASSERT_TRUE(world.RunUntil([&] { return tokens.size() + failures.size() == 2; }));
+    ASSERT_EQ(tokens.size(), 2u) << (failures.empty() ? "" : failures[0]);
+
+    auto publish = [&](std::string& outcome) {
+        UploadApi::UploadWorkInfo(
+            "7", tokens[0].videoId, "Made here", "7", 1, "", tokens[1].fileUri, tokens[0].fileUri, "", 3000,
+            111, "", "", "11,", "vr,", 0, 0, 0, [&](const Json&) { outcome = "ok"; },
+            [&](const std::string& m) { outcome = m; });
+        return world.RunUntil([&] { return !outcome.empty(); });
+    };
+    std::string refused;
+    ASSERT_TRUE(publish(refused));
+    EXPECT_EQ(refused, "视频文件不存在");
+
+    for (const auto& t : tokens) {
+        auto client = platform::CreateS3ObjectStorage(
+            {t.endpoint, t.accessKeyId, t.accessKeySecret, t.securityToken, ""});
+        std::istringstream body("bytes of " + t.fileUri);
+        auto e = client->PutObject(t.bucket, t.fileUri, body);
+        ASSERT_TRUE(e.ok()) << e.Describe();
+        // the pair of one upload is not the other's: a wrong token is refused
+        auto wrong =
+            platform::CreateS3ObjectStorage({t.endpoint, t.accessKeyId, t.accessKeySecret, "nope", ""});
+        std::istringstream again("x");
+        EXPECT_EQ(wrong->PutObject(t.bucket, t.fileUri, again).code, "InvalidToken");
+    }
+    std::string ok;
+    ASSERT_TRUE(publish(ok));
+    EXPECT_EQ(ok, "ok");
+
+    std::vector<RecommendWorkInfo> page;
+    WorkAPI::GetRecommend(
+        "7", 10, "0", [&](const std::vector<RecommendWorkInfo>& p) { page = p; },
+        [&](const std::string& m) { failures.push_back(m); });
+    ASSERT_TRUE(world.RunUntil([&] { return !page.empty() || failures.size() > 0; }));
+    ASSERT_FALSE(page.empty());
+    EXPECT_EQ(page[0].workTitle, "Made here");
+    EXPECT_EQ(page[0].playUrl, tokens[0].endpoint + "/" + tokens[0].bucket + "/" + tokens[0].fileUri);
     std::filesystem::remove_all(folder);
 }
 

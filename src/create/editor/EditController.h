@@ -5,6 +5,8 @@
 #include "create/editor/ParamsBean.h"
 #include "engine/core/ComponentRegistry.h"
 
+#include <optional>
+#include <string>
 #include <vector>
 
 namespace vr {
@@ -23,6 +25,14 @@ public:
     vr::ParamsBean paramsBean;
     std::vector<engine::Ref<engine::SceneObject>> topicObjs;
 
+    // A work every new controller starts with (the host's demo opens the upload step on a clip of its
+    // choosing, as the editor's cut step would leave it).
+    static void SetStartingWork(std::optional<vr::ParamsBean> work);
+    // The same from a JSON file with the work's fields (videoPath, startMs, duration, visualType, workName,
+    // audioPath, isVideoSoundMute, topicList of {topic, topicId}); false and why when it cannot be read.
+    static bool LoadStartingWork(const std::string& path, std::string& why);
+
+    void Awake() override;
     void OnDestroy() override;
 };
 

@@ -100,6 +100,12 @@ SpeechService& Services::speech() {
     return Get(Current().speech, [] { return std::make_shared<WebSocketSpeechService>(); });
 }
 
+std::unique_ptr<ObjectStorage> Services::CreateObjectStorage(const StorageCredentials& credentials) {
+    if (Current().objectStorage)
+        return Current().objectStorage(credentials);
+    return CreateS3ObjectStorage(credentials);
+}
+
 Gallery& Services::gallery() {
     return Get(Current().gallery, [] { return std::make_shared<FileGallery>(); });
 }
