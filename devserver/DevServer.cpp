@@ -7,6 +7,7 @@
 // state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through; so do the
 // points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions.
 #include "DemoAccounts.h"
+#include "DemoPeople.h"
 #include "DemoPoints.h"
 #include "DemoSearch.h"
 #include "RequestSignature.h"
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
     std::unique_ptr<vidro::server::DemoPoints> points;
     std::unique_ptr<vidro::server::DemoSearch> search;
+    std::unique_ptr<vidro::server::DemoPeople> people;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
         search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
                                                              opt.dataDir / "search.json");
+        people = std::make_unique<vidro::server::DemoPeople>(opt.dataDir / "people.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -306,7 +309,7 @@ int main(int argc, char** argv) {
         return answer;
     };
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
-                   &search](const httplib::Request& req, httplib::Response& res) {
+                   &search, &people](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -321,6 +324,12 @@ int main(int argc, char** argv) {
             answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
             answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
             res.set_content(answer.dump(), "application/json");
+            return;
+        }
+        if (auto person = people->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (people)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*person, "application/json");
             return;
         }
         if (auto account = accounts->Answer(req.path, req.params, req.body, base)) {

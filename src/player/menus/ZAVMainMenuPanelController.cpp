@@ -1,5 +1,6 @@
 #include "player/menus/ZAVMainMenuPanelController.h"
 
+#include "community/person/ZAVPersonPageController.h"
 #include "engine/app/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
@@ -332,11 +333,9 @@ bool ZAVMainMenuPanelController::CheckIsLogin() {
 void ZAVMainMenuPanelController::ClickPersonObj() {
     if (!CheckIsLogin())
         return;
-    std::map<std::string, std::any> message{{"UserId", ZAVUserSessionManager::CurUser().userId}};
-    if (auto entry = MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo())
-        message.emplace("WorkInfo", entry);
-    UIManager::GetInstance()->Push(
-        std::make_shared<NavigationModel>(PanelName::ZAV_PERSON_PAGE_PANEL, message));
+    ZAVPersonPageController::OpenPersonPage(
+        ZAVUserSessionManager::CurUser().userId,
+        MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo());
 }
 
 void ZAVMainMenuPanelController::ClickSearchObj() {
