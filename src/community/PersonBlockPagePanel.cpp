@@ -9,8 +9,8 @@
 #include "engine/ui/Text.h"
 #include "net/api/QHUserAPI.h"
 #include "net/session/ZAVUserSessionManager.h"
-#include "shell/framework/EventTriggerListener.h"
 #include "widgets/ListContent.h"
+#include "widgets/PointerHover.h"
 #include "widgets/TextExtension.h"
 #include "widgets/images/NetTexture.h"
 #include "widgets/images/ZAVCommonImageUnit.h"
@@ -98,32 +98,33 @@ void PersonBlockItem::OnEnable() {
 
 void PersonBlockItem::Init() {
     m_initialised = true;
-    if (auto* button = Obj("BlockBtn")) {
-        EventTriggerListener::BindClick(button, this, [this] {
-            QHUserAPI::UnBlockUser(_user.userId,
-                                   {this,
-                                    [this](const QHEmptyBody&) {
-                                        if (BlockSuccessHandler)
-                                            BlockSuccessHandler();
-                                    }},
-                                   {this, [](const std::string& message) {
-                                        ZAVCommonTipView::OpenTipViewWithText(message, nullptr, false);
-                                    }});
-        });
-        auto* listener = EventTriggerListener::Get(button);
-        listener->onEnter = [](engine::SceneObject* s) { engine::Tweens::Scale(s->transform(), 1.2f, 0.5); };
-        listener->onExit = [](engine::SceneObject* s) { engine::Tweens::Scale(s->transform(), 1.0f, 0.5); };
+    if (auto* o = Obj("BlockBtn")) {
+        if (auto* button = o->GetComponent<engine::Button>())
+            button->onClick.Add(this, [this] {
+                QHUserAPI::UnBlockUser(_user.userId,
+                                       {this,
+                                        [this](const QHEmptyBody&) {
+                                            if (BlockSuccessHandler)
+                                                BlockSuccessHandler();
+                                        }},
+                                       {this, [](const std::string& message) {
+                                            ZAVCommonTipView::OpenTipViewWithText(message, nullptr, false);
+                                        }});
+            });
+        auto* hover = PointerHover::Get(o);
+        hover->onEnter = [o] { engine::Tweens::Scale(o->transform(), 1.2f, 0.5); };
+        hover->onExit = [o] { engine::Tweens::Scale(o->transform(), 1.0f, 0.5); };
     }
-    auto* listener = EventTriggerListener::Get(sceneObject());
-    listener->onClick = [this](engine::SceneObject*) {
+    auto* row = PointerHover::Get(sceneObject());
+    row->onClick = [this] {
         if (!_user.userId.empty())
             ZAVPersonPageController::OpenPersonPage(_user.userId);
     };
-    listener->onEnter = [this](engine::SceneObject*) {
+    row->onEnter = [this] {
         if (auto* select = Obj("SelectArea"))
             select->SetActive(true);
     };
-    listener->onExit = [this](engine::SceneObject*) {
+    row->onExit = [this] {
         if (auto* select = Obj("SelectArea"))
             select->SetActive(false);
     };

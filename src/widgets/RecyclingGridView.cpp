@@ -46,7 +46,8 @@ engine::SceneObject* RecyclingGridView::NewListViewItem(const std::string& templ
     engine::SceneObject* made = engine::Instantiate(found->sceneObject(), content->sceneObject());
     if (!made)
         return nullptr;
-    made->SetName(templateName);
+    // named by its place, so a script or a test can point at a row
+    made->SetName(std::to_string(index));
     if (index < m_cells.size()) {
         if (auto* old = m_cells[index].object.get())
             list::RemoveRow(*old);
@@ -69,9 +70,7 @@ void RecyclingGridView::Fill() {
         return;
     for (int i = 0; i < m_count; ++i) {
         m_filling = i;
-        engine::SceneObject* cell = m_provider(*this, i);
-        if (cell && static_cast<size_t>(i) >= m_cells.size())
-            m_cells.push_back({cell, cell->name()});
+        m_provider(*this, i);
     }
     m_filling = -1;
 }

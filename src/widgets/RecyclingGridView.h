@@ -1,6 +1,7 @@
 // A scrolling grid or list whose cells come from named templates (inactive children of the grid's object)
 // and are filled through an index callback. A cell shown at an index is handed back for that index while
-// it came from the same template, so rows keep what they hold until they are filled again.
+// it came from the same template, so rows keep what they hold until they are filled again. Cells are named
+// by their index.
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"

@@ -8,6 +8,8 @@
 #include "community/person/ZAVPersonPageUserListController.h"
 #include "engine/ui/Button.h"
 #include "widgets/RecyclingGridView.h"
+#include "widgets/popups/ZAVCommonToastPanel.h"
+#include "widgets/popups/ZAVCommonToastView.h"
 
 #include <map>
 #include <string>
@@ -83,6 +85,16 @@ protected:
             if (k == key)
                 return v;
         return "<absent>";
+    }
+    // The comment-style toast's text while it shows, else empty.
+    std::string CommentToast() {
+        auto* t = Form<ZAVCommonToastPanel>(PanelName::ZAV_COMMENT_TOAST);
+        return t && t->sceneObject()->activeInHierarchy() && t->label ? t->label->text() : std::string();
+    }
+    std::string ToastView() {
+        auto* t = Form<ZAVCommonToastView>(PanelName::ZAV_COMMON_TOAST_VIEW);
+        return t && t->sceneObject()->activeInHierarchy() && t->MessageText ? t->MessageText->text()
+                                                                            : std::string();
     }
     int Cells(const char* form, const std::string& gridName) {
         auto* o = Find(form, gridName);

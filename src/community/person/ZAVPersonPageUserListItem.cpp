@@ -8,8 +8,8 @@
 #include "engine/ui/Text.h"
 #include "net/api/QHUserAPI.h"
 #include "net/session/ZAVUserSessionManager.h"
-#include "shell/framework/EventTriggerListener.h"
 #include "shell/localization/LauguageMgr.h"
+#include "widgets/PointerHover.h"
 #include "widgets/TextExtension.h"
 #include "widgets/images/NetTexture.h"
 #include "widgets/images/ZAVCommonImageUnit.h"
@@ -33,21 +33,20 @@ void ZAVPersonPageUserListItem::Init() {
     if (auto* o = Obj("FollowButton")) {
         if (auto* b = o->GetComponent<engine::Button>())
             b->onClick.Add(this, [this] { ClickFollow(); });
-        auto* listener = EventTriggerListener::Get(o);
-        listener->onEnter = [](engine::SceneObject* s) { engine::Tweens::Scale(s->transform(), 1.2f, 0.1); };
-        listener->onExit = [](engine::SceneObject* s) { engine::Tweens::Scale(s->transform(), 1.0f, 0.1); };
+        auto* hover = PointerHover::Get(o);
+        hover->onEnter = [o] { engine::Tweens::Scale(o->transform(), 1.2f, 0.1); };
+        hover->onExit = [o] { engine::Tweens::Scale(o->transform(), 1.0f, 0.1); };
     }
-    if (auto* content = Obj("Content")) {
-        auto* listener = EventTriggerListener::Get(content);
-        listener->onEnter = [this](engine::SceneObject*) {
+    if (auto* row = PointerHover::Get(Obj("Content"))) {
+        row->onEnter = [this] {
             if (auto* back = Obj("BackImage"))
                 back->SetActive(true);
         };
-        listener->onExit = [this](engine::SceneObject*) {
+        row->onExit = [this] {
             if (auto* back = Obj("BackImage"))
                 back->SetActive(false);
         };
-        listener->onClick = [this](engine::SceneObject*) {
+        row->onClick = [this] {
             if (!UserFans.userId.empty())
                 ZAVPersonPageController::OpenPersonPage(UserFans.userId);
         };

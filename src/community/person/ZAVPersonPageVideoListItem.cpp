@@ -2,11 +2,12 @@
 
 #include "engine/resources/Resources.h"
 #include "engine/tween/Tweens.h"
+#include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
 #include "net/session/ZAVUserSessionManager.h"
-#include "shell/framework/EventTriggerListener.h"
 #include "shell/localization/LauguageMgr.h"
+#include "widgets/PointerHover.h"
 #include "widgets/TextExtension.h"
 #include "widgets/images/NetTexture.h"
 #include "widgets/images/ZAVCommonImageUnit.h"
@@ -49,23 +50,23 @@ void ZAVPersonPageVideoListItem::OnEnable() {
 
 void ZAVPersonPageVideoListItem::Init() {
     m_initialised = true;
-    if (auto* area = Obj("ClickArea")) {
-        auto* listener = EventTriggerListener::Get(area);
-        listener->onEnter = [this](engine::SceneObject*) {
+    if (auto* area = PointerHover::Get(Obj("ClickArea"))) {
+        area->onEnter = [this] {
             engine::Tweens::Scale(transform(), engine::Vec3{1.02f, 1.02f, 1.02f}, 0.1);
             SetActive(Obj("CardCircle"), true);
         };
-        listener->onExit = [this](engine::SceneObject*) {
+        area->onExit = [this] {
             engine::Tweens::Scale(transform(), engine::Vec3{1, 1, 1}, 0.1);
             SetActive(Obj("CardCircle"), false);
         };
-        listener->onClick = [this](engine::SceneObject*) {
+        area->onClick = [this] {
             if (playHandler && _itemIndex >= 0)
                 playHandler(_itemIndex);
         };
     }
     if (auto* icon = Obj("DeleteIcon"))
-        EventTriggerListener::BindClick(icon, this, [this] { OnClickDeleteButton(); });
+        if (auto* button = icon->GetComponent<engine::Button>())
+            button->onClick.Add(this, [this] { OnClickDeleteButton(); });
 }
 
 void ZAVPersonPageVideoListItem::OnClickDeleteButton() {
