@@ -1,8 +1,8 @@
 #include "widgets/RecyclingGridView.h"
 
 #include "engine/core/ObjectCopy.h"
+#include "engine/ui/LayoutSystem.h"
 #include "engine/ui/ScrollRect.h"
-#include "widgets/ListContent.h"
 
 #include <algorithm>
 
@@ -40,30 +40,44 @@ engine::SceneObject* RecyclingGridView::NewListViewItem(const std::string& templ
     auto index = static_cast<size_t>(m_filling);
     if (index < m_cells.size() && m_cells[index].object && m_cells[index].templateName == templateName)
         return m_cells[index].object.get();
-    auto* found = sceneObject()->transform().Find(templateName);
-    if (!found)
-        return nullptr;
-    engine::SceneObject* made = engine::Instantiate(found->sceneObject(), content->sceneObject());
+    if (index < m_cells.size())
+        Park(m_cells[index]);
+    engine::SceneObject* made = nullptr;
+    auto pooled = std::find_if(m_pool.begin(), m_pool.end(),
+                               [&](const Cell& c) { return c.object && c.templateName == templateName; });
+    if (pooled != m_pool.end()) {
+        made = pooled->object.get();
+        m_pool.erase(pooled);
+    } else {
+        auto* found = sceneObject()->transform().Find(templateName);
+        made = found ? engine::Instantiate(found->sceneObject(), content->sceneObject()) : nullptr;
+    }
     if (!made)
         return nullptr;
     // named by its place, so a script or a test can point at a row
     made->SetName(std::to_string(index));
-    if (index < m_cells.size()) {
-        if (auto* old = m_cells[index].object.get())
-            list::RemoveRow(*old);
-        m_cells[index] = {made, templateName};
-    } else {
-        m_cells.push_back({made, templateName});
-    }
-    made->transform().SetSiblingIndex(static_cast<int>(index));
+    Cell cell{made, templateName};
+    if (index < m_cells.size())
+        m_cells[index] = cell;
+    else
+        m_cells.push_back(cell);
     made->SetActive(true);
     return made;
 }
 
+void RecyclingGridView::Park(Cell& cell) {
+    // Cells are kept for reuse rather than destroyed, so emptying a grid never moves objects about.
+    if (auto* o = cell.object.get()) {
+        o->SetActive(false);
+        o->SetName(cell.templateName);
+        m_pool.push_back(cell);
+    }
+    cell.object = nullptr;
+}
+
 void RecyclingGridView::Fill() {
     while (static_cast<int>(m_cells.size()) > m_count) {
-        if (auto* row = m_cells.back().object.get())
-            list::RemoveRow(*row);
+        Park(m_cells.back());
         m_cells.pop_back();
     }
     if (!m_provider)
@@ -73,6 +87,14 @@ void RecyclingGridView::Fill() {
         m_provider(*this, i);
     }
     m_filling = -1;
+    // the shown cells first, in order, before the parked ones
+    for (size_t i = 0; i < m_cells.size(); ++i)
+        if (auto* o = m_cells[i].object.get())
+            o->transform().SetSiblingIndex(static_cast<int>(i));
+    // The content takes its new height now: a list still pulled past its old end would otherwise ask
+    // for the next page again before the layout catches up.
+    if (content && content->sceneObject()->activeInHierarchy())
+        engine::LayoutSystem::ForceRebuild(*content);
 }
 
 float RecyclingGridView::PulledPastEnd() const {

@@ -45,11 +45,13 @@ private:
         std::string templateName;
     };
     void Fill();
+    void Park(Cell& cell);
 
     ItemProvider m_provider;
     int m_count{0};
     int m_filling{-1};
     std::vector<Cell> m_cells;
+    std::vector<Cell> m_pool;
 };
 
 } // namespace vr

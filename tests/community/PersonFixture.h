@@ -10,6 +10,7 @@
 #include "widgets/RecyclingGridView.h"
 #include "widgets/popups/ZAVCommonToastPanel.h"
 #include "widgets/popups/ZAVCommonToastView.h"
+#include "widgets/popups/ZAVToastViewPanel.h"
 
 #include <map>
 #include <string>
@@ -58,6 +59,14 @@ inline nlohmann::json UsersPage(int first, int count, int total, int followStatu
 class PersonTest : public AccountTest {
 protected:
     PersonTest() {
+        // Answers held back by a test must not time out and be sent again meanwhile.
+        std::ofstream(world.root() / "config" / NetConfig::kOverrideFile) << R"({
+            "hosts": {"DevelopRoot": ")" + server.Url() + R"(", "TestRootHost": ")" +
+                                                                                 server.Url() + R"("},
+            "signing": {"salt": ")" + std::string(kSalt) + R"(", "digits": [0, 5, 10]},
+            "request": {"timeoutSeconds": 10, "connectTimeoutSeconds": 1}
+        })";
+        NetConfig::Reload();
         for (const char* path : {"/vr/resource/myWork/getWorkList", "/vr/resource/myWork/getLikeWorkList",
                                  "/vr/resource/myWork/getCollectWorkList"})
             server.OnJson(path, Envelope({{"total", 0}, {"list", nlohmann::json::array()}}));
@@ -100,6 +109,12 @@ protected:
         auto* o = Find(form, gridName);
         auto* grid = o ? o->GetComponent<RecyclingGridView>() : nullptr;
         return grid ? grid->ItemTotalCount() : -1;
+    }
+    void ScrollToTop(const char* form, const std::string& gridName) {
+        auto* o = Find(form, gridName);
+        if (auto* scroll = o ? o->GetComponent<engine::ScrollRect>() : nullptr)
+            scroll->SetVerticalNormalizedPosition(1);
+        world.RunFrames(1);
     }
     // Pulls a scrolling list past its end, as a drag upwards would.
     void PullPastEnd(const char* form, const std::string& gridName) {

@@ -60,10 +60,7 @@ TEST_F(PersonPageTest, OwnAndGuestFacesOfferWhatTheirUserMayDo) {
         world.RunFrames(2);
         // (a guest page also refreshes the logged-in user's own record through the host endpoint)
         EXPECT_EQ(Sent(kGuest) - guestBefore, c.own ? 0u : 1u);
-        if (c.own)
-            EXPECT_EQ(QueryOf(kHost, 0, "userId"), c.shown);
-        else
-            EXPECT_EQ(LastQuery(kGuest, "userId"), c.shown);
+        EXPECT_EQ(c.own ? QueryOf(kHost, 0, "userId") : LastQuery(kGuest, "userId"), c.shown);
         EXPECT_EQ(LastQuery(c.own ? kHost : kGuest, "curUserId"), c.loggedIn ? "101" : "");
         for (const char* ownOnly :
              {"FuncContainerObjc", "signinBtn", "PublishButtonObjc", "MessageObj", "EditorObj"})
