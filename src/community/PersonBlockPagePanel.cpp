@@ -9,7 +9,6 @@
 #include "engine/ui/Text.h"
 #include "net/api/QHUserAPI.h"
 #include "net/session/ZAVUserSessionManager.h"
-#include "widgets/ListContent.h"
 #include "widgets/PointerHover.h"
 #include "widgets/TextExtension.h"
 #include "widgets/images/NetTexture.h"
@@ -81,8 +80,12 @@ void PersonBlockPagePanel::ClearData() {
     std::vector<engine::SceneObject*> rows;
     for (auto& child : grid->children())
         rows.push_back(child.get());
-    for (auto* row : rows)
-        list::RemoveRow(*row);
+    // Switched off and freed at the end of the frame, left where they are: the page also empties as the
+    // app shuts down, when moving objects about would keep the teardown going.
+    for (auto* row : rows) {
+        row->SetActive(false);
+        engine::Destroy(row);
+    }
 }
 
 engine::SceneObject* PersonBlockItem::Obj(const char* name) const {

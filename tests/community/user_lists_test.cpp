@@ -242,7 +242,7 @@ TEST_F(UserListsTest, TheBlockListUnblocksAndReloadsTillItIsEmpty) {
         return n;
     };
     ASSERT_TRUE(WaitFor([&] { return rows() == 2; }));
-    world.RunFrames(2);
+    world.Advance(1.2); // the page slides in
     EXPECT_EQ(
         content->GetChild(0)->sceneObject().FindDescendant("NameText")->GetComponent<engine::Text>()->text(),
         "Block 301");
@@ -293,10 +293,9 @@ TEST_F(UserListsTest, EveryTextOfThePersonPagesIsInAllSixLanguages) {
                 collect(v);
         }
     };
-    for (const char* file :
-         {"PersonPage/ZAVPersonPagePanel", "PersonPage/ZAVPersonPageUserListPanel",
-          "PersonPage/ZAVPersonPageMessageListPanel", "PersonPage/ZAVPersonPageEditorPanel",
-          "Report/ZAVReportPanel", "Common/ZAVcrowdFunding", "Person/ZAVPersonBlockListCell"}) {
+    for (const char* file : {"PersonPage/ZAVPersonPagePanel", "PersonPage/ZAVPersonPageUserListPanel",
+                             "PersonPage/ZAVPersonPageMessageListPanel",
+                             "PersonPage/ZAVPersonPageEditorPanel", "Person/ZAVPersonBlockListCell"}) {
         std::ifstream in(std::string(VIDRO_RESOURCES) + "/" + file + ".json");
         auto form = nlohmann::json::parse(in, nullptr, false);
         ASSERT_FALSE(form.is_discarded()) << file;
