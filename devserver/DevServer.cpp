@@ -11,6 +11,7 @@
 #include "DemoAccounts.h"
 #include "DemoBarrage.h"
 #include "DemoCamera.h"
+#include "DemoPeople.h"
 #include "DemoPoints.h"
 #include "DemoPublish.h"
 #include "DemoSearch.h"
@@ -33,6 +34,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <set>
 #include <mutex>
 #include <optional>
 #include <sstream>
@@ -246,6 +248,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoWorks> works;
     std::unique_ptr<vidro::server::DemoBarrage> barrage;
     std::unique_ptr<vidro::server::DemoPublish> publish;
+    std::unique_ptr<vidro::server::DemoPeople> people;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -258,6 +261,7 @@ int main(int argc, char** argv) {
             opt.dataDir / "barrage.json",
             nlohmann::ordered_json::parse(routes.at("/vr/feed/work/recommend"))["body"]["list"]);
         publish = std::make_unique<vidro::server::DemoPublish>();
+        people = std::make_unique<vidro::server::DemoPeople>(opt.dataDir / "people.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -330,7 +334,7 @@ int main(int argc, char** argv) {
         return answer;
     };
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -345,6 +349,18 @@ int main(int argc, char** argv) {
             answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
             answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
             res.set_content(answer.dump(), "application/json");
+            return;
+        }
+        // Follows, likers and deletions belong to both the people and the works: the works keep what the feed
+        // pages carry, the people what their pages and lists show.
+        static const std::set<std::string> shared{"/vr/user/follow", "/vr/user/unfollow",
+                                                  "/vr/resource/works/deleteWork", "/vr/resource/works/like/ulist"};
+        if (shared.count(req.path))
+            works->Answer(req.path, req.params, req.body, base);
+        if (auto person = people->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (people)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*person, "application/json");
             return;
         }
         if (auto account = accounts->Answer(req.path, req.params, req.body, base)) {

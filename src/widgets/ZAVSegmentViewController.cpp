@@ -100,7 +100,12 @@ void ZAVSegmentViewController::BuildTabs() {
     for (size_t i = 0; i < m_SegmentTabsLists.size(); ++i)
         if (auto* toggle = m_SegmentTabsLists[i]->GetComponent<engine::Toggle>()) {
             int index = static_cast<int>(i);
-            toggle->onValueChanged.Add(this, [this, index](bool) { OnClickSegmentTab(index, true); });
+            // Only a tab turned on in a strip that shows is a choice: the group turns others off as it
+            // goes, and picks one of its own while the strip is being switched off.
+            toggle->onValueChanged.Add(this, [this, index](bool on) {
+                if (on && sceneObject()->activeInHierarchy())
+                    OnClickSegmentTab(index, true);
+            });
         }
 }
 

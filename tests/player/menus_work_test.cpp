@@ -4,7 +4,7 @@
 #include "support/FeedScene.h"
 #include "support/Pixels.h"
 
-#include "community/ZAVPersonPageUserListController.h"
+#include "community/person/ZAVPersonPageUserListController.h"
 #include "community/ZAVSearchResultPanel.h"
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
@@ -463,8 +463,14 @@ TEST(WorkOperations, TheLikedListShowsWhoLikedThePlayingWork) {
     auto* list = dynamic_cast<vr::ZAVPersonPageUserListController*>(
         s.ui().GetBaseUIFormWithName(PanelName::ZAV_PERSON_PAGE_USER_LIST));
     ASSERT_TRUE(list);
-    s.world.RunUntil([&] { return list->Names().size() == 2; }, 5);
-    EXPECT_EQ(list->Names(), (std::vector<std::string>{"Ann", "Bo"}));
+    auto names = [&] {
+        std::vector<std::string> out;
+        for (const auto& fan : list->UserFansResp.list)
+            out.push_back(fan.nickName);
+        return out;
+    };
+    s.world.RunUntil([&] { return names().size() == 2; }, 5);
+    EXPECT_EQ(names(), (std::vector<std::string>{"Ann", "Bo"}));
 }
 
 // The hearts fly up from just below the middle of the view, over the picture, and are gone after their

@@ -1,5 +1,6 @@
 #include "player/menus/ZAVMainMenuPanelController.h"
 
+#include "community/person/ZAVPersonPageController.h"
 #include "engine/app/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
@@ -366,14 +367,7 @@ void ZAVMainMenuPanelController::ClickPersonObj() {
 
 void ZAVMainMenuPanelController::OpenPersonPage(const std::string& userId,
                                                 const std::shared_ptr<VidroVideoItemInfo>& work) {
-    std::map<std::string, std::any> message{{"UserId", userId}};
-    if (work)
-        message.emplace("WorkInfo", work);
-    // The form loads on its first opening; the push then shows it with the model's message.
-    auto model = std::make_shared<NavigationModel>(PanelName::ZAV_PERSON_PAGE_PANEL, message);
-    UIManager* ui = UIManager::GetInstance();
-    if (ui->CreateUiForm(model))
-        ui->Push(model);
+    ZAVPersonPageController::OpenPersonPage(userId, work);
 }
 
 void ZAVMainMenuPanelController::ClickSearchObj() {

@@ -1,5 +1,7 @@
 #include "player/menus/ZAVWorkOperateScript.h"
 
+#include "community/person/ZAVPersonPageUserListController.h"
+
 #include "community/ZAVReportPanel.h"
 #include "engine/resources/Resources.h"
 #include "net/api/WorkAPI.h"
@@ -134,14 +136,7 @@ void ZAVWorkOperateScript::ShowCollect(const VidroVideoItemInfo& work) {
 }
 
 void ZAVWorkOperateScript::OpenLikedList() {
-    std::map<std::string, std::any> message{{"ListType", 2}};
-    if (currentWork)
-        message.emplace("WorkInfo", currentWork);
-    // The form loads on its first opening; the push then shows it with the model's message.
-    auto model = std::make_shared<NavigationModel>(PanelName::ZAV_PERSON_PAGE_USER_LIST, message);
-    UIManager* ui = UIManager::GetInstance();
-    if (ui->CreateUiForm(model))
-        ui->Push(model);
+    ZAVPersonPageUserListController::OpenLikersList(currentWork ? currentWork->workId : std::string());
 }
 
 void ZAVWorkOperateScript::CollectWork() {
