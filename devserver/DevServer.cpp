@@ -7,6 +7,7 @@
 // state in memory (DemoAccounts), so a login, a new account and a deletion can be seen through; so do the
 // points endpoints (DemoPoints): balances, day streaks, tasks, products and redemptions.
 #include "DemoAccounts.h"
+#include "DemoLive.h"
 #include "DemoPoints.h"
 #include "DemoSearch.h"
 #include "RequestSignature.h"
@@ -237,6 +238,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
     std::unique_ptr<vidro::server::DemoPoints> points;
     std::unique_ptr<vidro::server::DemoSearch> search;
+    std::unique_ptr<vidro::server::DemoLive> live;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -244,6 +246,7 @@ int main(int argc, char** argv) {
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
         search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
                                                              opt.dataDir / "search.json");
+        live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -305,8 +308,12 @@ int main(int argc, char** argv) {
         list = std::move(page);
         return answer;
     };
-    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points,
-                   &search](const httplib::Request& req, httplib::Response& res) {
+    // A control line for the live rooms ("L77 pause"), from a test or the app's `live` input line.
+    server.Post("/demo/live", [&live](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(live->Control(req.body), "text/plain");
+    });
+    auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search,
+                   &live](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -321,6 +328,14 @@ int main(int argc, char** argv) {
             answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
             answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
             res.set_content(answer.dump(), "application/json");
+            return;
+        }
+        if (auto answer = live->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (live)\n", req.method, req.path);
+            std::fflush(stdout);
+            live->Rewrite(*answer, base);
+            ReplaceAll(*answer, "{{BASE}}", base);
+            res.set_content(*answer, "application/json");
             return;
         }
         if (auto account = accounts->Answer(req.path, req.params, req.body, base)) {
@@ -339,6 +354,7 @@ int main(int argc, char** argv) {
         if (auto found = search->Answer(req.path, req.params, base)) {
             fmt::print("{} {} -> 200 (search)\n", req.method, req.path);
             std::fflush(stdout);
+            live->Rewrite(*found, base);
             res.set_content(*found, "application/json");
             return;
         }
@@ -351,6 +367,7 @@ int main(int argc, char** argv) {
             return;
         }
         std::string text = req.path == "/vr/feed/work/recommend" ? feedPage(req).dump() : it->second;
+        live->Rewrite(text, base);
         ReplaceAll(text, "{{BASE}}", base);
         res.set_content(text, "application/json");
     };

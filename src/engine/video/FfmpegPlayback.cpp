@@ -474,6 +474,9 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             shown = s.PopFrame();
             popped = 1;
             m_awaitingFrame = false;
+            // a live stream's times count from the publisher's start, not from when this player joined
+            if (m_live)
+                m_clock = std::max(m_clock, shown->time);
         }
         while (!s.frames.empty() && s.frames.front().frame->time <= m_clock) {
             shown = s.PopFrame();
