@@ -214,7 +214,7 @@ struct DemoLive::Impl {
     }
 };
 
-DemoLive::DemoLive(const std::filesystem::path& file) : m(std::make_unique<Impl>()) {
+DemoLive::DemoLive(const std::filesystem::path& file, bool media) : m(std::make_unique<Impl>()) {
     std::ifstream in(file);
     if (!in)
         throw std::runtime_error("missing " + file.string());
@@ -223,7 +223,10 @@ DemoLive::DemoLive(const std::filesystem::path& file) : m(std::make_unique<Impl>
         m->status[r["liveId"]] = r.value("liveStatus", 1);
         m->paused[r["liveId"]] = 0;
     }
-    m->media = MediaServer::Start(&m->mediaError);
+    if (media)
+        m->media = MediaServer::Start(&m->mediaError);
+    else
+        m->mediaError = "switched off";
     if (m->media) {
         m->StartCameras();
         Say(fmt::format("media server on rtmp://127.0.0.1:{}", m->media->port()));

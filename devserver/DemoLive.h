@@ -21,9 +21,9 @@ class DemoLive final {
 public:
     using Query = std::multimap<std::string, std::string>;
 
-    // Reads data/live_rooms.json (throws when it is broken), starts the rooms' socket server and, where
-    // nginx is installed, the media server and the cameras.
-    explicit DemoLive(const std::filesystem::path& file);
+    // Reads data/live_rooms.json (throws when it is broken), starts the rooms' socket server and, with
+    // media and where nginx is installed, the media server and the cameras.
+    explicit DemoLive(const std::filesystem::path& file, bool media = true);
     ~DemoLive();
 
     // The envelope for a live endpoint (or the live list of the feed's recommendation); none for others.

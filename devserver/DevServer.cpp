@@ -56,6 +56,8 @@ struct Options {
     std::vector<std::string> configs;
     // NAME=VALUE, over the data's switches.json.
     std::vector<std::string> switches;
+    // The live rooms' media server and cameras; "off" leaves the rooms with the demo clip.
+    bool liveMedia{true};
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -78,6 +80,10 @@ bool Parse(int argc, char** argv, Options& o) {
             o.mediaDir = v;
         } else if (a == "--config") {
             o.configs.push_back(v);
+        } else if (a == "--live-media") {
+            if (v != "on" && v != "off")
+                return false;
+            o.liveMedia = v == "on";
         } else if (a == "--switch") {
             if (v.find('=') == std::string::npos)
                 return false;
@@ -219,7 +225,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr,
                      "usage: vidro-devserver --config FILE [--config FILE] [--port N] [--port-file FILE] "
-                     "[--data DIR] [--media DIR] [--switch NAME=VALUE]\n");
+                     "[--data DIR] [--media DIR] [--switch NAME=VALUE] [--live-media on|off]\n");
         return 2;
     }
     vidro::server::SigningKey key;
@@ -246,7 +252,7 @@ int main(int argc, char** argv) {
         points = std::make_unique<vidro::server::DemoPoints>(opt.dataDir / "points.json");
         search = std::make_unique<vidro::server::DemoSearch>(opt.dataDir / "recommend.json",
                                                              opt.dataDir / "search.json");
-        live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json");
+        live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json", opt.liveMedia);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;

@@ -104,6 +104,7 @@ std::unique_ptr<MediaServer> MediaServer::Start(std::string* error) {
     }
     server->m_dir = dir;
     server->m_port = FreePort();
+    server->m_httpPort = FreePort();
     if (!server->Launch(error))
         return nullptr;
     return server;
@@ -119,7 +120,13 @@ bool MediaServer::Launch(std::string* error) {
             << "events { worker_connections 256; }\n"
             << "rtmp {\n  server {\n    listen 127.0.0.1:" << m_port << ";\n    chunk_size 4096;\n"
             << "    application live {\n      live on;\n      record off;\n      wait_key on;\n"
-            << "      idle_streams off;\n    }\n  }\n}\n";
+            << "      idle_streams off;\n"
+            << "      hls on;\n      hls_path " << m_dir << "/hls;\n      hls_fragment "
+            << int(kSegmentSeconds) << "s;\n      hls_playlist_length " << int(4 * kSegmentSeconds)
+            << "s;\n    }\n  }\n}\n"
+            << "http {\n  access_log off;\n  types { application/vnd.apple.mpegurl m3u8; video/mp2t ts; }\n"
+            << "  server {\n    listen 127.0.0.1:" << m_httpPort << ";\n    location /hls/ { root " << m_dir
+            << "; add_header Cache-Control no-cache; }\n  }\n}\n";
     }
     // nginx writes its temporary files under the prefix; they go in the folder too
     m_nginx = Spawn({kNginx, "-c", conf, "-p", m_dir, "-e", m_dir + "/error.log"}, m_dir + "/nginx.out");
@@ -157,6 +164,10 @@ MediaServer::~MediaServer() {
 
 std::string MediaServer::StreamUrl(const std::string& stream) const {
     return "rtmp://127.0.0.1:" + std::to_string(m_port) + "/live/" + stream;
+}
+
+std::string MediaServer::HlsUrl(const std::string& stream) const {
+    return "http://127.0.0.1:" + std::to_string(m_httpPort) + "/hls/" + stream + ".m3u8";
 }
 
 bool MediaServer::StartCamera(const std::string& stream, const Camera& camera) {

@@ -30,6 +30,8 @@ public:
     int port() const { return m_port; }
     // Where the camera pushes a stream and where players pull it: the same RTMP address.
     std::string StreamUrl(const std::string& stream) const;
+    // The same stream cut into HLS segments of kSegmentSeconds, over HTTP.
+    std::string HlsUrl(const std::string& stream) const;
 
     // Starts (or restarts) the camera pushing to the stream; false when the ffmpeg tool cannot start.
     bool StartCamera(const std::string& stream, const Camera& camera);
@@ -41,7 +43,7 @@ public:
     bool Revive(std::string* error = nullptr);
     bool running() const { return m_nginx > 0; }
 
-    // Seconds of video in one HLS-style segment the server is configured for (the latency goal's unit).
+    // Seconds of video in one HLS segment (the latency goal's unit).
     static constexpr double kSegmentSeconds = 1.0;
 
 private:
@@ -50,6 +52,7 @@ private:
 
     std::string m_dir;
     int m_port{0};
+    int m_httpPort{0};
     pid_t m_nginx{-1};
     std::mutex m_mutex;
     std::map<std::string, pid_t> m_cameras;

@@ -88,6 +88,18 @@ TEST_F(LivePlayer, PlaysThePushedStreamNearItsLiveEdge) {
     EXPECT_TRUE(live->IsPlaying());
 }
 
+TEST_F(LivePlayer, AnHlsPullAddressPlaysToo) {
+    ASSERT_TRUE(media->StartCamera("H1", {320, 160, 25, ""}));
+    LiveRecommendWorkInfo room = Room("H1");
+    room.playUrl = media->HlsUrl("H1");
+    Play(room); // refused (no playlist yet) until the first segments are cut, and reopened
+    ASSERT_TRUE(Until([&] { return Count(PlayerEvent::FirstFrameReady) == 1; }, 40));
+    EXPECT_EQ(player->videoWidth(), 320);
+    int64_t shown = Shown();
+    Until([] { return false; }, 1.5);
+    EXPECT_GT(Shown(), shown + 10);
+}
+
 TEST_F(LivePlayer, AStalledStreamIsReopenedAndPlaysAgainWhenTheCameraReturns) {
     ASSERT_TRUE(media->StartCamera("T2", {320, 160, 25, ""}));
     Play(Room("T2"));
