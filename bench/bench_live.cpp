@@ -63,7 +63,10 @@ int main() {
         return report.Finish();
     }
     std::string url = media->StreamUrl("bench");
-    std::this_thread::sleep_for(std::chrono::seconds(2)); // the camera's first key frame is on the server
+    if (!media->WaitUntilPublished("bench", 30)) {
+        report.Failed("the camera's stream never reached the server");
+        return report.Finish();
+    }
     std::vector<double> player, tool;
     for (int round = 0; round < kRounds; ++round)
         bench::InTurn(

@@ -231,6 +231,17 @@ bool MediaServer::CameraRunning(const std::string& stream) {
     return it != m_cameras.end() && ::waitpid(it->second, nullptr, WNOHANG) == 0;
 }
 
+bool MediaServer::WaitUntilPublished(const std::string& stream, double seconds) {
+    auto until = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    std::error_code ec;
+    while (!std::filesystem::exists(m_dir + "/hls/" + stream + ".m3u8", ec)) {
+        if (std::chrono::steady_clock::now() > until)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    return true;
+}
+
 void MediaServer::Kill() {
     End(m_nginx);
 }

@@ -37,6 +37,8 @@ public:
     bool StartCamera(const std::string& stream, const Camera& camera);
     void StopCamera(const std::string& stream);
     bool CameraRunning(const std::string& stream);
+    // The stream has reached the server (its first HLS segment is cut); waits up to the given seconds.
+    bool WaitUntilPublished(const std::string& stream, double seconds);
 
     // The server dies (as a crash would), and comes back on the same port; cameras are not restarted.
     void Kill();

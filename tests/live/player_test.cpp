@@ -71,6 +71,7 @@ protected:
 
 TEST_F(LivePlayer, PlaysThePushedStreamNearItsLiveEdge) {
     ASSERT_TRUE(media->StartCamera("T1", {320, 160, 25, "HD"}));
+    ASSERT_TRUE(media->WaitUntilPublished("T1", 30));
     Play(Room("T1"));
     ASSERT_TRUE(Until([&] { return Count(PlayerEvent::FirstFrameReady) == 1; }, 20));
     EXPECT_EQ(player->videoWidth(), 320);
@@ -86,10 +87,25 @@ TEST_F(LivePlayer, PlaysThePushedStreamNearItsLiveEdge) {
     EXPECT_GT(Shown() - shown, seconds * 25 * 0.6);
     EXPECT_EQ(Count(PlayerEvent::Error), errors) << world.log().Text();
     EXPECT_TRUE(live->IsPlaying());
+    // the picture's size as ffprobe reads the same pull address
+    std::string probe;
+    if (FILE* p =
+            popen(("ffprobe -v error -select_streams v:0 -show_entries stream=width,height -of csv=p=0 " +
+                   media->StreamUrl("T1") + " 2>/dev/null")
+                      .c_str(),
+                  "r")) {
+        char buf[64] = {};
+        if (fgets(buf, sizeof buf, p))
+            probe = buf;
+        pclose(p);
+    }
+    EXPECT_EQ(probe,
+              std::to_string(player->videoWidth()) + "," + std::to_string(player->videoHeight()) + "\n");
 }
 
 TEST_F(LivePlayer, AnHlsPullAddressPlaysToo) {
     ASSERT_TRUE(media->StartCamera("H1", {320, 160, 25, ""}));
+    ASSERT_TRUE(media->WaitUntilPublished("H1", 30));
     LiveRecommendWorkInfo room = Room("H1");
     room.playUrl = media->HlsUrl("H1");
     Play(room); // refused (no playlist yet) until the first segments are cut, and reopened
@@ -102,6 +118,7 @@ TEST_F(LivePlayer, AnHlsPullAddressPlaysToo) {
 
 TEST_F(LivePlayer, AStalledStreamIsReopenedAndPlaysAgainWhenTheCameraReturns) {
     ASSERT_TRUE(media->StartCamera("T2", {320, 160, 25, ""}));
+    ASSERT_TRUE(media->WaitUntilPublished("T2", 30));
     Play(Room("T2"));
     ASSERT_TRUE(Until([&] { return Count(PlayerEvent::FirstFrameReady) == 1; }, 20));
     media->StopCamera("T2");
@@ -113,6 +130,7 @@ TEST_F(LivePlayer, AStalledStreamIsReopenedAndPlaysAgainWhenTheCameraReturns) {
         },
         15));
     ASSERT_TRUE(media->StartCamera("T2", {320, 160, 25, ""}));
+    ASSERT_TRUE(media->WaitUntilPublished("T2", 30));
     EXPECT_TRUE(Until([&] { return Count(PlayerEvent::FirstFrameReady) == 2; }, 40));
     EXPECT_GE(live->restarts(), 0);
     int64_t shown = Shown();
@@ -122,6 +140,7 @@ TEST_F(LivePlayer, AStalledStreamIsReopenedAndPlaysAgainWhenTheCameraReturns) {
 
 TEST_F(LivePlayer, AMediaServerThatDiesAndComesBackIsPlayedAgain) {
     ASSERT_TRUE(media->StartCamera("T3", {320, 160, 25, ""}));
+    ASSERT_TRUE(media->WaitUntilPublished("T3", 30));
     Play(Room("T3"));
     ASSERT_TRUE(Until([&] { return Count(PlayerEvent::FirstFrameReady) == 1; }, 20));
     media->Kill();
@@ -134,6 +153,7 @@ TEST_F(LivePlayer, AMediaServerThatDiesAndComesBackIsPlayedAgain) {
         15));
     ASSERT_TRUE(media->Revive());
     ASSERT_TRUE(media->StartCamera("T3", {320, 160, 25, ""}));
+    ASSERT_TRUE(media->WaitUntilPublished("T3", 30));
     EXPECT_TRUE(Until([&] { return Count(PlayerEvent::FirstFrameReady) == 2; }, 60));
 }
 
@@ -154,6 +174,7 @@ TEST_F(LivePlayer, AStreamThatNeverStartsIsReopenedABoundedNumberOfTimes) {
 
 TEST_F(LivePlayer, PauseStopsTheStreamResumePlaysItAndEndKeepsItStopped) {
     ASSERT_TRUE(media->StartCamera("T4", {320, 160, 25, ""}));
+    ASSERT_TRUE(media->WaitUntilPublished("T4", 30));
     Play(Room("T4"));
     ASSERT_TRUE(Until([&] { return Count(PlayerEvent::FirstFrameReady) == 1; }, 20));
     auto* facade = LiveFacade::GetInstance();
