@@ -343,6 +343,7 @@ void LiveCommunicationCtrl::ExitRoom() {
     memberDatas.clear();
     roomStateEvent = nullptr;
     IWebSocket::ClearWebSocket();
+    IWebSocket::StopRetry();
     IWebSocket::SetRequireSecure(false);
     chatMsgList.clear();
     std::string left = currentLiveId;

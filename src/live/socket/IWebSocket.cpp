@@ -84,10 +84,15 @@ void IWebSocket::ClearWebSocket() {
 
 void IWebSocket::DestroyWebSocket() {
     ClearWebSocket();
+    StopRetry();
+    s_listeners.clear();
+}
+
+void IWebSocket::StopRetry() {
+    ++s_retryGeneration;
     s_tryReconnectCount = -1;
     s_maxTryReconnectCount = 3;
     s_tryReconnectEnd = nullptr;
-    s_listeners.clear();
 }
 
 void IWebSocket::OnOpen(unsigned serial) {

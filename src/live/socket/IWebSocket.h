@@ -39,6 +39,8 @@ public:
     // At most maxTries attempts, the first at once; `end` gets true at the first that opens, false after
     // the last fails. A retry already under way is replaced.
     static void TryReconnect(Result end, int maxTries);
+    // Ends a bounded retry under way without calling its end callback (the room it served was left).
+    static void StopRetry();
     static bool IsConnected();
     // A bounded retry is under way.
     static bool IsRetrying() { return s_tryReconnectCount >= 0; }
