@@ -16,8 +16,8 @@ protected:
         for (int i = 0; i < rooms; ++i)
             entries.push_back({{"feedType", 2}, {"feedDetail", {{"liveId", "R" + std::to_string(i)}}}});
         server.OnJson("/vr/feed/work/recommend", Envelope({{"list", entries}}));
+        // the manager loads once, when it starts
         list = engine::SceneObject::Create("Lists")->AddComponent<LiveRecommendWorkManager>();
-        list->LoadRecommendWorks();
         ASSERT_TRUE(WaitFor([&] { return list->_storeAllRecomWorkInfo.has_value(); }));
     }
 };
@@ -37,12 +37,13 @@ TEST_F(LiveListTest, StepsForwardToTheLastRoomAndBack) {
     EXPECT_EQ(ids.back(), "R9");
     EXPECT_EQ(list->currentLiveIndex, 9);
     EXPECT_EQ(list->GetLastLiveInfo()->liveId, "R8");
+    Settle();
+    EXPECT_EQ(server.RequestsTo("/vr/feed/work/recommend").size(), 1u);
 }
 
 TEST_F(LiveListTest, AnEmptyLoadLeavesNothingToStepTo) {
     server.OnJson("/vr/feed/work/recommend", Envelope({{"list", nlohmann::json::array()}}));
     list = engine::SceneObject::Create("Lists")->AddComponent<LiveRecommendWorkManager>();
-    list->LoadRecommendWorks();
     Settle();
     EXPECT_FALSE(list->GetNextLiveInfo());
     EXPECT_FALSE(list->GetLastLiveInfo());
