@@ -85,7 +85,8 @@ public:
         auto portFile = m_root / "port";
         m_server = Spawn({std::string(VIDRO_BIN_DIR) + "/vidro-devserver", "--port", "0", "--port-file",
                           portFile.string(), "--media", media.string(), "--config",
-                          std::string(VIDRO_SOURCE_DIR) + "/resources/ConfigFile/NetConfig.json"},
+                          std::string(VIDRO_SOURCE_DIR) + "/resources/ConfigFile/NetConfig.json",
+                          "--live-media", "off"},
                          -1, (m_root / "devserver.log").string());
         for (int i = 0; i < 200 && m_port <= 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(25));

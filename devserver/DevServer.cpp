@@ -11,6 +11,7 @@
 #include "DemoAccounts.h"
 #include "DemoBarrage.h"
 #include "DemoCamera.h"
+#include "DemoLive.h"
 #include "DemoPeople.h"
 #include "DemoPoints.h"
 #include "DemoPublish.h"
@@ -63,6 +64,8 @@ struct Options {
     std::vector<std::string> configs;
     // NAME=VALUE, over the data's switches.json.
     std::vector<std::string> switches;
+    // The live rooms' media server and cameras; "off" leaves the rooms with the demo clip.
+    bool liveMedia{true};
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -85,6 +88,10 @@ bool Parse(int argc, char** argv, Options& o) {
             o.mediaDir = v;
         } else if (a == "--config") {
             o.configs.push_back(v);
+        } else if (a == "--live-media") {
+            if (v != "on" && v != "off")
+                return false;
+            o.liveMedia = v == "on";
         } else if (a == "--switch") {
             if (v.find('=') == std::string::npos)
                 return false;
@@ -226,7 +233,7 @@ int main(int argc, char** argv) {
     if (!Parse(argc, argv, opt)) {
         std::fprintf(stderr,
                      "usage: vidro-devserver --config FILE [--config FILE] [--port N] [--port-file FILE] "
-                     "[--data DIR] [--media DIR] [--switch NAME=VALUE]\n");
+                     "[--data DIR] [--media DIR] [--switch NAME=VALUE] [--live-media on|off]\n");
         return 2;
     }
     vidro::server::SigningKey key;
@@ -249,6 +256,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoBarrage> barrage;
     std::unique_ptr<vidro::server::DemoPublish> publish;
     std::unique_ptr<vidro::server::DemoPeople> people;
+    std::unique_ptr<vidro::server::DemoLive> live;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -262,6 +270,7 @@ int main(int argc, char** argv) {
             nlohmann::ordered_json::parse(routes.at("/vr/feed/work/recommend"))["body"]["list"]);
         publish = std::make_unique<vidro::server::DemoPublish>();
         people = std::make_unique<vidro::server::DemoPeople>(opt.dataDir / "people.json");
+        live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json", opt.liveMedia);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -333,8 +342,12 @@ int main(int argc, char** argv) {
         works->Patch(answer, req.get_param_value("curUserId"));
         return answer;
     };
+    // A control line for the live rooms ("L77 pause"), from a test or the app's `live` input line.
+    server.Post("/demo/live", [&live](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(live->Control(req.body), "text/plain");
+    });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -349,6 +362,14 @@ int main(int argc, char** argv) {
             answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
             answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
             res.set_content(answer.dump(), "application/json");
+            return;
+        }
+        if (auto answer = live->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (live)\n", req.method, req.path);
+            std::fflush(stdout);
+            live->Rewrite(*answer, base);
+            ReplaceAll(*answer, "{{BASE}}", base);
+            res.set_content(*answer, "application/json");
             return;
         }
         // Follows, likers and deletions belong to both the people and the works: the works keep what the feed
@@ -379,6 +400,7 @@ int main(int argc, char** argv) {
         if (auto found = search->Answer(req.path, req.params, base)) {
             fmt::print("{} {} -> 200 (search)\n", req.method, req.path);
             std::fflush(stdout);
+            live->Rewrite(*found, base);
             res.set_content(*found, "application/json");
             return;
         }
@@ -409,6 +431,7 @@ int main(int argc, char** argv) {
             return;
         }
         std::string text = req.path == "/vr/feed/work/recommend" ? feedPage(req).dump() : it->second;
+        live->Rewrite(text, base);
         ReplaceAll(text, "{{BASE}}", base);
         res.set_content(text, "application/json");
     };

@@ -2,6 +2,7 @@
 
 #include "app/HomeLock.h"
 #include "app/HostCommands.h"
+#include "app/LiveLines.h"
 #include "app/WindowInput.h"
 
 #include "engine/app/Application.h"
@@ -369,6 +370,8 @@ int RunHost(int argc, char** argv) {
         auto* sim = dynamic_cast<platform::SimGyroscope*>(&platform::Services::gyroscope());
         return sim ? sim->Command(words) : "this gyroscope is not scripted";
     };
+
+    commands.onLive = [server = opt.server](const std::string& line) { return RunLiveLine(line, server); };
 
     commands.onShot = [](const std::string& path) -> std::string {
         auto picture = engine::Screen::Capture();

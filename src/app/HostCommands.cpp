@@ -204,6 +204,13 @@ void HostCommands::Run(const std::string& raw, double now) {
         std::string err = !onGyro ? "gyro is not available" : onGyro(rest);
         if (!err.empty())
             Say("! " + Echo(err) + "\n");
+    } else if (verb == "live") {
+        std::string err = rest.empty()
+                              ? "live takes a line (join, next, prev, leave, say TEXT, ... or ROOM CONTROL)"
+                          : onLive ? onLive(rest)
+                                   : "live is not available";
+        if (!err.empty())
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + Echo(rest) + "\n");
@@ -212,7 +219,7 @@ void HostCommands::Run(const std::string& raw, double now) {
             " (click PATH, click X,Y, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, "
             "shot "
             "FILE.png, scene NAME, open "
-            "FORM, gyro X Y Z [SECONDS], "
+            "FORM, gyro X Y Z [SECONDS], live LINE, "
             "quit)\n");
     }
 }

@@ -31,6 +31,8 @@ public:
     // "gyro X Y Z [SECONDS]" (degrees per second about the phone's axes), "gyro stop", "gyro reset": the
     // scripted gyroscope; answers empty, or why not. Unset: refused.
     std::function<std::string(const std::string& words)> onGyro;
+    // A "live ..." line (app/LiveLines.h); answers empty, or why it could not.
+    std::function<std::string(const std::string& rest)> onLive;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 

@@ -1,6 +1,7 @@
 #include "app/ScreenText.h"
 
 #include "engine/core/Engine.h"
+#include "engine/core/LastInstance.h"
 #include "engine/core/SceneObject.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Canvas.h"
@@ -11,6 +12,9 @@
 #include "engine/ui/TextEntry.h"
 #include "engine/ui/Toggle.h"
 #include "engine/video/VideoPlayer.h"
+#include "live/room/LiveCommunicationCtrl.h"
+#include "live/room/LiveFacade.h"
+#include "live/socket/IWebSocket.h"
 #include "player/core/MediaController.h"
 #include "player/core/MediaItemListManager.h"
 #include "player/lists/MainVideoPlayListController.h"
@@ -140,6 +144,29 @@ std::string Feed() {
                        player->IsJumpVideo() || queue->isStalled ? ", loading" : "");
 }
 
+// The live room shown and how its session stands; nothing outside a live scene.
+std::string Live() {
+    auto* ctrl = vr::LiveCommunicationCtrl::Instance();
+    auto* facade = engine::KeptOrFound<vr::LiveFacade>(); // looked for, never made here
+    if (!facade || !facade->isInLiveScene || !facade->CurrentLiveInfo)
+        return {};
+    static const char* waits[] = {"", "", "paused by the host", "ended", "live"};
+    std::string wait = waits[std::clamp(static_cast<int>(facade->liveWaitType), 0, 4)];
+    std::string socket = !ctrl                           ? "no room controller"
+                         : ctrl->SocketGivenUp()         ? "socket given up"
+                         : vr::IWebSocket::IsConnected() ? "socket open"
+                         : vr::IWebSocket::IsRetrying()  ? "socket retrying"
+                                                         : "socket closed";
+    std::string out = fmt::format("live: {} {}, {}, {}", facade->CurrentLiveInfo->liveId,
+                                  Quote(facade->CurrentLiveInfo->liveName), wait, socket);
+    if (ctrl && !ctrl->CurrentLiveId().empty()) {
+        out += fmt::format(", {} online, {} chat lines", ctrl->TotalOnlineCount(), ctrl->GetChatMsgLen());
+        if (const auto* line = ctrl->GetChatMsg(ctrl->GetChatMsgLen() - 1))
+            out += fmt::format(", last {}: {}", Quote(line->nickname), Quote(line->msg));
+    }
+    return out + "\n";
+}
+
 } // namespace
 
 std::string ScreenText::Render(bool times) const {
@@ -149,6 +176,7 @@ std::string ScreenText::Render(bool times) const {
         if (p->isActiveAndEnabled() && p->isOpen())
             out += Video(*p, times);
     out += Feed();
+    out += Live();
     std::vector<engine::Canvas*> canvases;
     for (auto* c : SceneObject::FindObjectsOfType<engine::Canvas>())
         if (c->isActiveAndEnabled() && c->isRootCanvas() &&

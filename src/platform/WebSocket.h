@@ -18,6 +18,8 @@ struct WebSocketOptions {
     std::string proxy;
     // Extra trust anchors (PEM file) for wss; the system store stays in use.
     std::string caFile;
+    // Largest message read; a bigger one ends the connection with an error. 0: the library's default.
+    size_t maxMessageBytes{0};
 };
 
 enum class WebSocketState { Idle, Connecting, Open, Closing, Closed };

@@ -8,7 +8,7 @@
 #include "engine/media/XRSettings.h"
 #include "engine/video/VideoDisplay.h"
 #include "engine/video/VideoMaterial.h"
-#include "live/LiveMediaController.h"
+#include "live/room/LiveMediaController.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/vr/PlayerController.h"
 #include "shell/PanelName.h"

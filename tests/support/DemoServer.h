@@ -42,7 +42,8 @@ public:
             std::string program = build + "/vidro-devserver";
             std::string config = std::string(VIDRO_RESOURCES) + "/ConfigFile/NetConfig.json";
             ::execl(program.c_str(), program.c_str(), "--port", "0", "--port-file", portFile.c_str(),
-                    "--media", m_media.c_str(), "--config", config.c_str(), static_cast<char*>(nullptr));
+                    "--media", m_media.c_str(), "--config", config.c_str(), "--live-media", "off",
+                    static_cast<char*>(nullptr));
             std::_Exit(127);
         }
         for (int i = 0; i < 200 && port.empty(); ++i) {

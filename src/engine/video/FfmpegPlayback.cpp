@@ -37,6 +37,8 @@ struct FfmpegPlayback::Shared {
     std::condition_variable wake;
     std::atomic<bool> stop{false};
     std::shared_ptr<ByteSource> source;
+    std::string liveUrl;              // a live stream the decoder reads itself (no source)
+    std::atomic<bool> reading{false}; // the worker waits in the demuxer for a live stream's bytes
 
     // main thread -> worker
     uint64_t serial{0};
@@ -165,7 +167,8 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
     options.audioRate = kAudioRate;
     options.audioChannels = kAudioChannels;
     options.interrupt = &s.stop;
-    if (!decoder.Open(s.source, options)) {
+    bool opened = s.liveUrl.empty() ? decoder.Open(s.source, options) : decoder.OpenLive(s.liveUrl, options);
+    if (!opened) {
         if (!s.stop)
             s.Push({PlayerEvent::Error, decoder.errorCode(), decoder.error()});
         return;
@@ -199,12 +202,15 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
                 skipBefore = s.seekTarget;
                 lastNumber = -1;
                 lock.unlock();
-                if (!decoder.Seek(skipBefore) && !s.stop)
+                // a live stream is not seekable: frames before the target are skipped as they come
+                if (s.liveUrl.empty() && !decoder.Seek(skipBefore) && !s.stop)
                     Log::Warning("[Video]: seek to " + std::to_string(skipBefore) + " s failed");
                 continue;
             }
         }
+        s.reading = true;
         auto step = decoder.Next(frame, chunk);
+        s.reading = false;
         std::lock_guard lock(s.mutex);
         if (s.stop)
             return;
@@ -265,6 +271,12 @@ void FfmpegPlayback::Open(const std::string& location, bool autoStart) {
     m_shared = std::make_shared<Shared>();
     m_wantPlay = autoStart;
     m_last = std::chrono::steady_clock::now();
+    m_live = IsLiveStreamUrl(location);
+    if (m_live) {
+        m_shared->liveUrl = location;
+        m_worker = std::thread(RunWorker, m_shared, m_config.decoderThreads);
+        return;
+    }
     std::string error;
     auto source =
         m_config.openSource ? m_config.openSource(location, &error) : OpenFileSource(location, &error);
@@ -309,6 +321,8 @@ void FfmpegPlayback::Close() {
     m_sourceSize = -1;
     m_sourceAvailable = 0;
     m_pendingSeek = -1;
+    m_live = false;
+    m_starvedFor = 0;
 }
 
 void FfmpegPlayback::Play() {
@@ -386,7 +400,9 @@ void FfmpegPlayback::SetRate(double rate) {
 }
 
 double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime) {
-    if (!m_playing || m_awaitingFrame || m_stalled)
+    // A live stream's clock runs on through a stall: what arrives late is skipped up to it, so the picture
+    // comes back at the live edge rather than behind it.
+    if (!m_playing || m_awaitingFrame || (m_stalled && !m_live))
         return m_clock;
     // Sound sets the pace where it plays; otherwise real time does. A slow decoder never slows the
     // clock: what it cannot deliver in time is dropped instead.
@@ -404,7 +420,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
     bool openAudio = false;
     bool restart = false;
     bool refetch = false;
-    bool sourceWaiting = s.source && s.source->Waiting();
+    bool sourceWaiting = m_live ? s.reading.load() : s.source && s.source->Waiting();
     if (s.source)
         m_sourceAvailable = s.source->Available();
     {
@@ -458,6 +474,9 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             shown = s.PopFrame();
             popped = 1;
             m_awaitingFrame = false;
+            // a live stream's times count from the publisher's start, not from when this player joined
+            if (m_live)
+                m_clock = std::max(m_clock, shown->time);
         }
         while (!s.frames.empty() && s.frames.front().frame->time <= m_clock) {
             shown = s.PopFrame();
@@ -489,6 +508,12 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         bool drained = s.frames.empty() && s.audio.empty();
         bool starved = m_info.hasVideo ? s.frames.empty() : s.audio.empty();
         bool stalled = m_playing && !m_eof && starved && sourceWaiting;
+        // A live stream's frames come just in time, so its queue runs dry between them: only a wait of
+        // kLiveStallAfter seconds counts.
+        if (m_live) {
+            m_starvedFor = stalled ? m_starvedFor + dt : 0;
+            stalled = m_stalled ? stalled : m_starvedFor >= kLiveStallAfter;
+        }
         if (stalled != m_stalled) {
             m_stalled = stalled;
             events.push_back(

@@ -20,6 +20,8 @@ public:
     static constexpr double kVideoAhead = 0.2;
     static constexpr size_t kQueueBytesAhead = size_t(96) << 20;
     static constexpr size_t kQueueBytesMax = size_t(256) << 20;
+    // How long a live stream may bring nothing before it counts as stalled.
+    static constexpr double kLiveStallAfter = 1.0;
 
     struct Config {
         int decoderThreads{0};
@@ -86,6 +88,8 @@ private:
     // A stored stream that did not decode is fetched again once per location.
     std::string m_location;
     bool m_refetched{false};
+    bool m_live{false};
+    double m_starvedFor{0};
 };
 
 } // namespace engine::video

@@ -23,6 +23,9 @@ constexpr int kIoBufferSize = 64 * 1024;
 // them: they name further addresses, which the demuxer would fetch past the app's HTTP client.
 constexpr const char* kContainers =
     "mov,mp4,m4a,3gp,3g2,mj2,matroska,webm,avi,flv,mpegts,wav,mp3,aac,ogg,h264,hevc";
+// A live address is read by the library itself, over these protocols only.
+constexpr const char* kLiveContainers = "flv,live_flv,hls,mpegts,mov,mp4";
+constexpr const char* kLiveProtocols = "rtmp,rtmps,tcp,tls,http,https,hls,crypto";
 // A stream whose packets keep failing is broken, not merely damaged in a spot.
 constexpr int kMaxConsecutiveDecodeErrors = 32;
 
@@ -122,6 +125,7 @@ struct MediaDecoder::Impl {
     std::shared_ptr<ByteSource> source;
     int64_t pos{0};
     bool sourceFailed{false};
+    bool live{false}; // read by the library from an address, not through a ByteSource
     const std::atomic<bool>* interrupt{nullptr};
     AVIOContext* avio{nullptr};
     AVFormatContext* fmt{nullptr};
@@ -286,6 +290,40 @@ bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& optio
             return Fail(PlayerError::LoadFailed, "cannot read the stream: " + d.source->error());
         return Fail(PlayerError::LoadFailed, "not a media file (" + AvError(r) + ")");
     }
+    return FinishOpen(options);
+}
+
+bool MediaDecoder::OpenLive(const std::string& url, const Options& options) {
+    auto& d = *m_impl;
+    d.live = true;
+    d.interrupt = options.interrupt;
+    d.audioRate = options.audioRate;
+    d.audioChannels = options.audioChannels;
+    d.fmt = avformat_alloc_context();
+    d.fmt->interrupt_callback = {&Impl::Interrupted, &d};
+    d.fmt->format_whitelist = av_strdup(kLiveContainers);
+    d.fmt->protocol_whitelist = av_strdup(kLiveProtocols);
+    // Little probing, so that the first picture comes soon; a server that stops sending for a few seconds
+    // ends the read instead of holding it for ever.
+    d.fmt->flags |= AVFMT_FLAG_NOBUFFER;
+    AVDictionary* opts = nullptr;
+    av_dict_set(&opts, "rw_timeout", "5000000", 0);
+    av_dict_set(&opts, "probesize", "500000", 0);
+    av_dict_set(&opts, "analyzeduration", "1000000", 0);
+    av_dict_set(&opts, "rtmp_live", "live", 0);
+    int r = avformat_open_input(&d.fmt, url.c_str(), nullptr, &opts);
+    av_dict_free(&opts);
+    if (r < 0) {
+        d.fmt = nullptr;
+        if (d.interrupt && d.interrupt->load())
+            return Fail(PlayerError::LoadFailed, "closed");
+        return Fail(PlayerError::LoadFailed, "cannot open the live stream (" + AvError(r) + ")");
+    }
+    return FinishOpen(options);
+}
+
+bool MediaDecoder::FinishOpen(const Options& options) {
+    auto& d = *m_impl;
     // Looking for stream information already runs decoders: what the headers claim is checked first.
     for (unsigned i = 0; i < d.fmt->nb_streams; ++i)
         if (auto problem = Unusable(*d.fmt->streams[i]->codecpar); !problem.empty())
@@ -329,7 +367,9 @@ bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& optio
     m_info.duration = d.fmt->duration == AV_NOPTS_VALUE || d.fmt->duration <= 0
                           ? kUnknownDuration
                           : static_cast<double>(d.fmt->duration) / AV_TIME_BASE;
-    m_info.seekable = d.source->Size() >= 0 && std::isfinite(m_info.duration);
+    if (d.live)
+        m_info.duration = kUnknownDuration;
+    m_info.seekable = !d.live && d.source->Size() >= 0 && std::isfinite(m_info.duration);
     if (d.video) {
         AVStream* st = d.fmt->streams[d.videoIndex];
         m_info.hasVideo = true;
@@ -479,6 +519,10 @@ MediaDecoder::Step MediaDecoder::Next(std::shared_ptr<VideoFrame>& frame, AudioC
             }
             if (d.sourceFailed) {
                 Fail(PlayerError::LoadFailed, "cannot read the stream: " + d.source->error());
+                return Step::Failed;
+            }
+            if (d.live && r != AVERROR_EOF) {
+                Fail(PlayerError::LoadFailed, "the live stream broke (" + AvError(r) + ")");
                 return Step::Failed;
             }
             if (r != AVERROR_EOF)

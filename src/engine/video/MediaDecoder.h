@@ -59,6 +59,8 @@ public: // The largest picture a VR camera makes (8K by 4K); anything larger is 
 
     // False with errorCode() and error() set when the bytes are no media this build can play.
     bool Open(std::shared_ptr<ByteSource> source, const Options& options);
+    // A live stream at an address (IsLiveStreamUrl), read by the library as it arrives; never seekable.
+    bool OpenLive(const std::string& url, const Options& options);
     const MediaInfo& info() const { return m_info; }
 
     // The next decoded frame or chunk, in stream order; End once everything is out; Failed on a
@@ -78,6 +80,7 @@ public: // The largest picture a VR camera makes (8K by 4K); anything larger is 
 private:
     struct Impl;
     bool Fail(PlayerError code, std::string message);
+    bool FinishOpen(const Options& options);
     bool ReceiveVideo();
     bool ReceiveAudio();
 

@@ -31,6 +31,15 @@ bool IsHttpUrl(std::string_view path) {
     return path.starts_with("http://") || path.starts_with("https://");
 }
 
+bool IsLiveStreamUrl(std::string_view path) {
+    if (path.starts_with("rtmp://") || path.starts_with("rtmps://"))
+        return true;
+    if (!IsHttpUrl(path))
+        return false;
+    std::string_view bare = path.substr(0, path.find_first_of("?#"));
+    return bare.ends_with(".m3u8") || bare.ends_with(".flv");
+}
+
 void VideoSystem::SetBackendFactory(BackendFactory factory) {
     S().backends = std::move(factory);
 }

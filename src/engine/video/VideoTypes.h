@@ -67,5 +67,8 @@ struct MediaPath {
 };
 
 bool IsHttpUrl(std::string_view path);
+// A live stream the player reads as it comes: rtmp(s) addresses, and http(s) addresses of an HLS playlist
+// (".m3u8") or an FLV stream (".flv").
+bool IsLiveStreamUrl(std::string_view path);
 
 } // namespace engine::video

@@ -204,6 +204,8 @@ struct BeastWebSocket::Session {
                 timeouts.keep_alive_pings = false;
             }
             ws.set_option(timeouts);
+            if (options.maxMessageBytes > 0)
+                ws.read_message_max(options.maxMessageBytes);
             // Kept out of the co_await expression: GCC 12 mishandles temporaries there.
             std::string hostHeader = address.host;
             if (address.port != (address.tls ? "443" : "80"))

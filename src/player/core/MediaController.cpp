@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
-#include "live/LiveCommunicationCtrl.h"
+#include "live/room/LiveCommunicationCtrl.h"
 #include "net/api/ZAVCommonModel.h"
 #include "player/core/MediaItemListManager.h"
 #include "player/core/MediaLoadingController.h"

@@ -4,7 +4,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/Text.h"
-#include "live/LiveMediaController.h"
+#include "live/room/LiveMediaController.h"
 #include "player/core/MediaController.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/vr/NodController.h"
