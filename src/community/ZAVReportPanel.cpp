@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectCopy.h"
 #include "engine/resources/Resources.h"
+#include "live/room/LiveFacade.h"
 #include "player/lists/MainVideoPlayListController.h"
 #include "player/lists/VidroVideoItemInfo.h"
 #include "shell/PanelName.h"
@@ -191,7 +192,8 @@ void ZAVReportPanel::OnClickSubmitButton() {
         ZAVReportModel::ReportBarrageWithBarrageId(BarrageId, reason, std::move(done), std::move(failed));
         break;
     case ReportType::Live: {
-        std::string liveId = CurrentLiveId ? CurrentLiveId() : std::string();
+        auto* live = LiveFacade::GetInstance();
+        std::string liveId = live && live->CurrentLiveInfo ? live->CurrentLiveInfo->liveId : std::string();
         if (!liveId.empty())
             ZAVReportModel::ReportLiveWithLiveId(liveId, reason, std::move(done), std::move(failed));
         break;

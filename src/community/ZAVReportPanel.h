@@ -67,9 +67,6 @@ public:
     engine::Ref<engine::Image> submitBackground;
     engine::Ref<engine::Button> closeButton;
 
-    // The live room being watched; empty while there is none.
-    static inline std::function<std::string()> CurrentLiveId;
-
     void Awake() override;
     void Start() override;
     void Display() override;

@@ -3,6 +3,7 @@
 #include "AccountFixture.h"
 
 #include "community/ZAVReportPanel.h"
+#include "live/room/LiveFacade.h"
 #include "engine/ui/Image.h"
 #include "player/lists/MainVideoPlayListController.h"
 #include "widgets/TextExtension.h"
@@ -33,7 +34,10 @@ protected:
              {"/vr/report/user", "/vr/report/work", "/vr/report/barrage", "/vr/report/live"})
             server.OnJson(path, Envelope());
     }
-    ~ReportTest() override { ZAVReportPanel::CurrentLiveId = nullptr; }
+    ~ReportTest() override {
+        if (auto* live = LiveFacade::GetInstance())
+            live->CurrentLiveInfo.reset();
+    }
 
     void Open(ReportType type, const std::string& userId = {}, int barrageId = 0) {
         size_t before = Sent(kReasons);
@@ -90,7 +94,9 @@ TEST_F(ReportTest, EachKindReportsItsOwnTargetOrNothingWithoutOne) {
     first.workId = "w-first";
     second.workId = "w-second";
     lists.AddRecommendVidroVideo(std::vector<RecommendWorkInfo>{first, second});
-    ZAVReportPanel::CurrentLiveId = [] { return std::string("live-9"); };
+    LiveRecommendWorkInfo room;
+    room.liveId = "live-9";
+    LiveFacade::GetInstance()->CurrentLiveInfo = room;
     struct Case {
         const char* name;
         ReportType type;
