@@ -5,6 +5,7 @@
 #include "community/VESKSigninExchangeWindow.h"
 #include "shell/settings/PrefstoreManager.h"
 
+#include "live/room/LiveFacade.h"
 #include "player/core/MediaController.h"
 #include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
@@ -65,14 +66,46 @@ void VESKSigninMainViewModel::OnClickEveryDayTask(const SigninTask& task) {
             });
         return;
     }
+    auto* live = LiveFacade::GetInstance();
+    if (task.taskType == TaskType::ToLive) {
+        if (live && !live->isInLiveScene)
+            GoToLiveRoom();
+        return;
+    }
     if (task.taskType != TaskType::ToFeed)
-        return; // the live room and publishing tasks have no target in this build; their buttons are disabled
+        return; // publishing has no target in this build; its button is disabled
+    if (live && live->isInLiveScene)
+        live->CloseLiveScene();
     if (IsMob)
         return;
     UIManager::GetInstance()->CloseAndClearAllUIs();
     if (ZAVStatusManager::Instance().MediaPlayStatus != 2)
         if (auto* player = MediaController::Instance())
             player->Play(false);
+}
+
+void VESKSigninMainViewModel::GoToLiveRoom() {
+    auto self = weak_from_this();
+    auto none = [self] {
+        if (auto vm = self.lock(); vm && vm->showMessage)
+            vm->showMessage(vm->Text("vesk_no_person_live"));
+    };
+    VESKSigninModel::GetRecommend(
+        [self, none](const std::vector<RecommendWorkInfo>& list) {
+            auto vm = self.lock();
+            if (!vm)
+                return;
+            // only a live room with an id can be entered; a work or an empty room record is none
+            if (list.empty() || list.front().feedType != 2 || list.front().liveRecommendWorkInfo.liveId.empty()) {
+                none();
+                return;
+            }
+            auto* live = LiveFacade::GetInstance();
+            if (!live || live->isInLiveScene)
+                return;
+            live->OpenLiveScene(list.front().liveRecommendWorkInfo, LiveOpenPath::video);
+        },
+        [none](const std::string&) { none(); });
 }
 
 void VESKSigninMainViewModel::ReadCalendarSwitch() {

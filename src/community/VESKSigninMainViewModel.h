@@ -48,6 +48,8 @@ public:
     std::function<void(bool isMob)> closeWindow;
 
 private:
+    // The first recommended live room, or the message that there is none.
+    void GoToLiveRoom();
     std::string Text(const std::string& id, const std::string& arg = {}) const;
 };
 

@@ -118,9 +118,11 @@ void VESKSigninMainWindow::FillTasks() {
                             : task.status == TaskList::kNotDone ? "Go"
                                                                 : "Claim";
         SetText(cells[i], "CompleteBtn", Localised(label));
-        // A task to go to needs a place this app can take the user to; the others cannot be done from here.
+        // A task to go to needs a place this app can take the user to (the feed, a live room); publishing
+        // cannot be done from here.
         auto type = VESKSigninModel::TaskTypeOf(task.id);
-        bool reachable = task.status != TaskList::kNotDone || (type && *type == TaskType::ToFeed);
+        bool reachable = task.status != TaskList::kNotDone ||
+                         (type && (*type == TaskType::ToFeed || *type == TaskType::ToLive));
         bool enabled = task.status != TaskList::kClaimed && reachable;
         auto* buttonObject = Child(cells[i], "CompleteBtn");
         auto* button = buttonObject ? buttonObject->GetComponent<engine::Button>() : nullptr;

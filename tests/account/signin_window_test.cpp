@@ -3,6 +3,7 @@
 #include "AccountFixture.h"
 
 #include "community/VESKSigninMainWindow.h"
+#include "live/room/LiveFacade.h"
 #include "engine/ui/Image.h"
 
 namespace vr::testing {
@@ -129,8 +130,8 @@ TEST_F(SigninWindowTest, ATaskWithoutAPlaceToGoIsDisabledAndClaimingGoesByTaskId
     server.OnJson(kRule, Rule(1, 1, {1, 1, 2}, 3));
     server.OnJson("/vr/points/receivePoints", Envelope());
     Open();
-    EXPECT_FALSE(TaskEnabled(0)) << "no live room can be entered from here";
-    EXPECT_FALSE(TaskEnabled(1));
+    EXPECT_TRUE(TaskEnabled(0)) << "a live task goes to a live room";
+    EXPECT_FALSE(TaskEnabled(1)) << "an unknown task has nowhere to go";
     EXPECT_TRUE(TaskEnabled(2));
     size_t rules = Sent(kRule);
     world.Click(Cell("taskScrollView", 2)->transform().Find("CompleteBtn")->sceneObject().Path());
@@ -138,6 +139,43 @@ TEST_F(SigninWindowTest, ATaskWithoutAPlaceToGoIsDisabledAndClaimingGoesByTaskId
     EXPECT_EQ(LastBody("/vr/points/receivePoints"), (nlohmann::json{{"appChannel", 0}, {"taskId", 5}}));
     EXPECT_EQ(Tip(), LauguageMgr::GetInstance().ShowText("vesk_get_points_success", {"10"}).value());
     EXPECT_TRUE(WaitFor([&] { return Sent(kRule) > rules; })) << "the window reloads";
+}
+
+TEST_F(SigninWindowTest, ALiveTaskEntersTheFirstLiveRoomOrSaysThereIsNone) {
+    LogIn();
+    server.OnJson(kRule, Rule(1, 1, {1}, 3));
+    Open();
+    nlohmann::json work{{"feedType", 1}, {"feedDetail", {{"workId", "9001"}}}};
+    nlohmann::json emptyRoom{{"feedType", 2}, {"feedDetail", nlohmann::json::object()}};
+    nlohmann::json room{{"feedType", 2}, {"feedDetail", {{"liveId", "L77"}, {"liveName", "Harbour"}}}};
+    struct Case {
+        const char* name;
+        nlohmann::json answer;
+        bool enters;
+    };
+    const Case cases[] = {
+        {"no rooms", Envelope({{"list", nlohmann::json::array()}}), false},
+        {"a work first", Envelope({{"list", {work}}}), false},
+        {"a room without an id", Envelope({{"list", {emptyRoom}}}), false},
+        {"a failed lookup", Refusal("500", "busy"), false},
+        {"a live room", Envelope({{"list", {room, work}}}), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        server.OnJson("/vr/feed/work/recommend", c.answer);
+        size_t before = Sent("/vr/feed/work/recommend");
+        world.Click(Cell("taskScrollView", 0)->transform().Find("CompleteBtn")->sceneObject().Path());
+        ASSERT_TRUE(WaitFor([&] { return Sent("/vr/feed/work/recommend") > before; }));
+        if (!c.enters) {
+            ASSERT_TRUE(WaitFor([&] { return Tip() != ""; }));
+            EXPECT_EQ(Tip(), Localised("vesk_no_person_live"));
+            world.Advance(3.1);
+            continue;
+        }
+        auto* live = LiveFacade::GetInstance();
+        ASSERT_TRUE(WaitFor([&] { return live->isInLiveScene; }));
+        EXPECT_EQ(live->CurrentLiveInfo->liveId, "L77");
+    }
 }
 
 TEST_F(SigninWindowTest, SigningInShowsTheRewardAndReloadsAndAFailedAnswerStillReloads) {
