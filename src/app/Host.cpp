@@ -24,6 +24,7 @@
 #include "platform/Services.h"
 #include "platform/TrafficMeter.h"
 #include "platform/android/SimAndroidPlugin.h"
+#include "player/vr/HeadsetInput.h"
 #include "shell/forms/UIManager.h"
 #include "shell/phone/HomeFacade.h"
 #include "shell/state/AppConfig.h"
@@ -353,6 +354,8 @@ int RunHost(int argc, char** argv) {
         auto* sim = dynamic_cast<platform::SimGyroscope*>(&platform::Services::gyroscope());
         return sim ? sim->Command(words) : "this gyroscope is not scripted";
     };
+
+    commands.onDevice = [](const std::string& line) { return vr::HeadsetInput::Command(line); };
 
     commands.onShot = [](const std::string& path) -> std::string {
         auto picture = engine::Screen::Capture();

@@ -18,6 +18,7 @@
 #include "platform/VrKeyboardService.h"
 #include "platform/WebSocket.h"
 #include "platform/WebView.h"
+#include "platform/XrControllers.h"
 
 #include <memory>
 
@@ -40,6 +41,7 @@ struct ServiceSet {
     std::shared_ptr<SpeechService> speech;
     std::shared_ptr<Gallery> gallery;
     std::shared_ptr<Gyroscope> gyroscope;
+    std::shared_ptr<XrControllers> xrControllers;
 };
 
 // Main thread only.
@@ -67,6 +69,8 @@ public:
     static Gallery& gallery();
     // A desktop has no gyroscope: the scriptable stand-in answers.
     static Gyroscope& gyroscope();
+    // A desktop has no hand controllers: the scriptable stand-in answers.
+    static XrControllers& xrControllers();
 };
 
 } // namespace platform
