@@ -25,6 +25,7 @@
 #include "platform/Services.h"
 #include "platform/TrafficMeter.h"
 #include "platform/android/SimAndroidPlugin.h"
+#include "player/vr/HeadsetInput.h"
 #include "shell/forms/UIManager.h"
 #include "shell/phone/HomeFacade.h"
 #include "shell/state/AppConfig.h"
@@ -372,6 +373,7 @@ int RunHost(int argc, char** argv) {
     };
 
     commands.onLive = [server = opt.server](const std::string& line) { return RunLiveLine(line, server); };
+    commands.onDevice = [](const std::string& line) { return vr::HeadsetInput::Command(line); };
 
     commands.onShot = [](const std::string& path) -> std::string {
         auto picture = engine::Screen::Capture();

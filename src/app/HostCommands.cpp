@@ -211,6 +211,10 @@ void HostCommands::Run(const std::string& raw, double now) {
                                    : "live is not available";
         if (!err.empty())
             Say("! " + Echo(err) + "\n");
+    } else if (verb == "controller" || verb == "stick" || verb == "gaze" || verb == "station") {
+        std::string err = !onDevice ? verb + " is not available" : onDevice(line);
+        if (!err.empty())
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + Echo(rest) + "\n");
@@ -220,7 +224,8 @@ void HostCommands::Run(const std::string& raw, double now) {
             "shot "
             "FILE.png, scene NAME, open "
             "FORM, gyro X Y Z [SECONDS], live LINE, "
-            "quit)\n");
+            "controller [left|right] BUTTON down|up, stick [left|right] X Y, gaze tap|down|up, station "
+            "on|off, quit)\n");
     }
 }
 

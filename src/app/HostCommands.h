@@ -1,5 +1,6 @@
 // The host's input lines: click PATH, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot
-// FILE.png, scene NAME, open FORM, gyro X Y Z [SECONDS], quit. Lines queue up and run in order; a wait holds
+// FILE.png, scene NAME, open FORM, gyro X Y Z [SECONDS], controller ..., stick X Y,
+// gaze tap, station on|off, quit. Lines queue up and run in order; a wait holds
 // the ones after it while frames go on.
 #pragma once
 
@@ -33,6 +34,9 @@ public:
     std::function<std::string(const std::string& words)> onGyro;
     // A "live ..." line (app/LiveLines.h); answers empty, or why it could not.
     std::function<std::string(const std::string& rest)> onLive;
+    // The headset's other inputs, the whole line: "controller ...", "stick ...", "gaze tap|down|up",
+    // "station on|off"; answers empty, or why not. Unset: refused.
+    std::function<std::string(const std::string& line)> onDevice;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 

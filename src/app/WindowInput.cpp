@@ -7,8 +7,11 @@
 #include "engine/input/KeyboardEvents.h"
 #include "engine/input/TouchKeyboard.h"
 #include "engine/ui/EventSystem.h"
+#include "player/vr/HeadsetInput.h"
 
 #include <SDL2/SDL.h>
+
+#include <string>
 
 namespace vr::app {
 
@@ -161,6 +164,38 @@ bool KeyOnKeyboard(engine::KeyCode k) {
     }
 }
 
+// The headset's inputs a desktop lacks, on keys that type nothing: Page Up and Page Down push the right
+// controller's stick away and towards the user, F6 holds its grip, F7 its primary button, F8 taps the
+// screen for the gaze pointer alone, F10 switches the station remote's mouse on and off.
+bool HeadsetKey(const SDL_KeyboardEvent& k, bool down) {
+    if (k.repeat || engine::TouchKeyboard::visible())
+        return false;
+    auto controllers = [](const std::string& line) { vr::HeadsetInput::Command(line); };
+    switch (k.keysym.sym) {
+    case SDLK_PAGEUP:
+        controllers(down ? "stick right 0 -1" : "stick right 0 0");
+        return true;
+    case SDLK_PAGEDOWN:
+        controllers(down ? "stick right 0 1" : "stick right 0 0");
+        return true;
+    case SDLK_F6:
+        controllers(std::string("controller right grip ") + (down ? "down" : "up"));
+        return true;
+    case SDLK_F7:
+        controllers(std::string("controller right primary ") + (down ? "down" : "up"));
+        return true;
+    case SDLK_F8:
+        vr::HeadsetInput::GazePress(down);
+        return true;
+    case SDLK_F10:
+        if (down)
+            vr::HeadsetInput::SetStationMouse(!vr::HeadsetInput::stationMouseOn());
+        return true;
+    default:
+        return false;
+    }
+}
+
 } // namespace
 
 void FeedWindowEvent(const SDL_Event& e) {
@@ -206,6 +241,8 @@ void FeedWindowEvent(const SDL_Event& e) {
     }
     case SDL_KEYDOWN:
     case SDL_KEYUP:
+        if (HeadsetKey(e.key, e.type == SDL_KEYDOWN))
+            break;
         if (engine::KeyCode k = KeyOf(e.key.keysym.sym); k != engine::KeyCode::None && !e.key.repeat) {
             // the characters come as text input (keyboard layouts, shift, input methods)
             if (e.type == SDL_KEYDOWN && KeyOnKeyboard(k))

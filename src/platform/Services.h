@@ -19,6 +19,7 @@
 #include "platform/VrKeyboardService.h"
 #include "platform/WebSocket.h"
 #include "platform/WebView.h"
+#include "platform/XrControllers.h"
 
 #include <memory>
 
@@ -43,6 +44,7 @@ struct ServiceSet {
     std::shared_ptr<Gyroscope> gyroscope;
     // Unset: the S3 client.
     std::function<std::unique_ptr<ObjectStorage>(const StorageCredentials&)> objectStorage;
+    std::shared_ptr<XrControllers> xrControllers;
 };
 
 // Main thread only.
@@ -72,6 +74,8 @@ public:
     static Gyroscope& gyroscope();
     // A client for one set of temporary credentials, to be handed to the worker that uses it.
     static std::unique_ptr<ObjectStorage> CreateObjectStorage(const StorageCredentials& credentials);
+    // A desktop has no hand controllers: the scriptable stand-in answers.
+    static XrControllers& xrControllers();
 };
 
 } // namespace platform

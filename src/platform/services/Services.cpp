@@ -114,4 +114,8 @@ Gyroscope& Services::gyroscope() {
     return Get(Current().gyroscope, [] { return std::make_shared<SimGyroscope>(); });
 }
 
+XrControllers& Services::xrControllers() {
+    return Get(Current().xrControllers, [] { return std::make_shared<SimXrControllers>(); });
+}
+
 } // namespace platform

@@ -6,9 +6,13 @@
 #include "player/menus/ZAVDoubleClickToLike.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
 #include "player/vr/PlayerController.h"
+#include "player/vr/VRInputController.h"
 #include "shell/PanelName.h"
+#include "shell/events/EventDispatcher.h"
+#include "shell/events/EventName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/state/StateManager.h"
+#include "shell/state/VESKGlobalSetting.h"
 
 namespace vr {
 
@@ -16,7 +20,12 @@ ENGINE_COMPONENT(GlobleEventControl)
 
 namespace {
 engine::Ref<GlobleEventControl> g_instance;
+
+// The double-tap like of the feed menu bar: the like request and its heart animation belong to the bar.
+void LikePlayingWork(ZAVMainMenuPanelController& menu) {
+    menu.SetLiKeImage();
 }
+} // namespace
 
 GlobleEventControl* GlobleEventControl::instence() {
     return g_instance.get();
@@ -32,25 +41,19 @@ void GlobleEventControl::Awake() {
         clickPanel->onClick.Add(this, [this] { onClick(); });
     if (auto* taps = clickPanel ? clickPanel->sceneObject()->GetComponent<ZAVDoubleClickToLike>() : nullptr)
         taps->doubleClick.Add(this, [this] { onDoubleClick(); });
-}
-
-void GlobleEventControl::onDoubleClick() {
-    UIManager* ui = UIManager::GetInstance();
-    auto state = StateManager::GetInstance()->GetCurrentState();
-    if ((ui && ui->UIPanelPauseVideo) || state == States::LocalAlbum || state == States::VideoEditing)
-        return;
-    if (!ZAVUserSessionManager::IsLogin()) {
-        if (UMeng* umeng = UMeng::Instance())
-            umeng->Login();
-        return;
-    }
-    if (auto* menu = ZAVMainMenuPanelController::Loaded())
-        menu->SetLiKeImage();
+    EventDispatcher::Instance().addEventListener(EventKeys::DisplayUIForm, this,
+                                                 &GlobleEventControl::OnFormDisplayed);
 }
 
 void GlobleEventControl::OnDestroy() {
+    EventDispatcher::Instance().removeEventListener(EventKeys::DisplayUIForm, this,
+                                                    &GlobleEventControl::OnFormDisplayed);
     if (g_instance.get() == this)
         g_instance = {};
+}
+
+void GlobleEventControl::OnFormDisplayed(const std::any&) {
+    HideOrDisplayLine(true);
 }
 
 void GlobleEventControl::AddOnClickEvent(std::function<void()> action) {
@@ -71,25 +74,60 @@ void GlobleEventControl::onClick() {
         action();
     if (StateManager::GetInstance()->GetCurrentState() == States::VideoEditing)
         return;
-    // The album and live-room menus are not part of this build: the feed menu bar answers every click.
+    // There are no live rooms in this build: the album menu or the feed menu bar answers.
+    if (VESKGlobalSetting::currentFeedListType == VESKGlobalSetting::FeedListType::Album)
+        AlbumMenu();
+    else
+        FeedMenu();
+}
+
+bool GlobleEventControl::HidesOrStaysClosed(BaseUIForm& menu) {
+    if (menu.sceneObject()->activeSelf()) {
+        menu.Hiding();
+        HideOrDisplayLine(false);
+        return true;
+    }
+    // another form open keeps the menu closed
+    return UIManager::GetInstance()->ShowCurrentUIFormsCount() > 0;
+}
+
+void GlobleEventControl::AlbumMenu() {
+    UIManager* ui = UIManager::GetInstance();
+    BaseUIForm* menu = ui->GetBaseUIFormWithName(PanelName::ZAV_ALBUM_MAIN_MENU_PANEL);
+    if (ui->UIPanelPauseVideo || VRInputController::isCanSwitchVideo || !menu || HidesOrStaysClosed(*menu))
+        return;
+    ui->ShowUIForms(PanelName::ZAV_ALBUM_MAIN_MENU_PANEL);
+    HideOrDisplayLine(true);
+}
+
+void GlobleEventControl::FeedMenu() {
     UIManager* ui = UIManager::GetInstance();
     auto* menu = ZAVMainMenuPanelController::Loaded();
     if (!menu) {
         ui->Push(ui->CreateUiForm(PanelName::ZAV_MAIN_MENU_PANEL));
         return;
     }
-    if (menu->sceneObject()->activeSelf()) {
-        menu->Hiding();
-        HideOrDisplayLine(false);
-        return;
-    }
-    if (ui->ShowCurrentUIFormsCount() > 0)
+    if (HidesOrStaysClosed(*menu))
         return;
     if (ui->CurrentNavigationUIFormCount() == 0)
         ui->ShowUIForms(PanelName::ZAV_MAIN_MENU_PANEL);
     else
         menu->Display();
     HideOrDisplayLine(true);
+}
+
+void GlobleEventControl::onDoubleClick() {
+    UIManager* ui = UIManager::GetInstance();
+    auto state = StateManager::GetInstance()->GetCurrentState();
+    if ((ui && ui->UIPanelPauseVideo) || state == States::LocalAlbum || state == States::VideoEditing)
+        return;
+    if (!ZAVUserSessionManager::IsLogin()) {
+        if (UMeng* umeng = UMeng::Instance())
+            umeng->Login();
+        return;
+    }
+    if (auto* menu = ZAVMainMenuPanelController::Loaded())
+        LikePlayingWork(*menu);
 }
 
 } // namespace vr

@@ -1,9 +1,11 @@
 // The clicks of the player scene's click panel, the picture behind every form: a single click shows or
-// hides the feed menu bar together with the gaze line; a double click likes the playing work.
+// hides the menu of the moment (the feed menu bar or the album menu) together with the gaze line; a
+// double click likes the playing work.
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
 
+#include <any>
 #include <functional>
 #include <vector>
 
@@ -13,6 +15,8 @@ class Button;
 
 namespace vr {
 
+class BaseUIForm;
+
 class GlobleEventControl final : public engine::Component {
 public:
     static GlobleEventControl* instence();
@@ -20,10 +24,14 @@ public:
     void AddOnClickEvent(std::function<void()> action);
     void onClick();
     void onDoubleClick();
+    void onPress() {}
+    void SetPointerOnGloblePanle(bool on) { PointerOnGloblePanle = on; }
     void HideOrDisplayLine(bool show);
+    void FixCurrentPositionWay(bool fix) { HideOrDisplayLine(fix); }
 
     // The panel whose clicks come here (a child of this object).
     engine::Ref<engine::Button> clickPanel;
+    bool PointerOnGloblePanle{false};
     bool isDisPlayHand{false};
 
     void Awake() override;
@@ -32,6 +40,11 @@ public:
     static void Describe(engine::TypeBuilder<GlobleEventControl>& b);
 
 private:
+    // A shown menu hides with the gaze line; true then, or when another form keeps it closed.
+    bool HidesOrStaysClosed(BaseUIForm& menu);
+    void AlbumMenu();
+    void FeedMenu();
+    void OnFormDisplayed(const std::any&);
     std::vector<std::function<void()>> onClickEvent;
 };
 

@@ -12,6 +12,7 @@
 #include "player/vr/Cardboard.h"
 #include "player/vr/CardboardEye.h"
 #include "player/vr/GyroscopeInput.h"
+#include "player/vr/RokidStationMouseRaycaster.h"
 #include "player/vr/StereoController.h"
 #include "player/vr/ZentraEditorDevice.h"
 #include "shell/events/EventDispatcher.h"
@@ -274,7 +275,10 @@ void PlayerController::Update() {
                                                            {KeyCode::DownArrow, {0, 1}},
                                                            {KeyCode::LeftArrow, {1, 0}},
                                                            {KeyCode::RightArrow, {-1, 0}}};
+        // while the station remote's cursor is on, its arrows move the cursor instead
         for (const auto& [key, axis] : arrows) {
+            if (RokidStationMouseRaycaster::active())
+                break;
             if (Input::GetKey(key))
                 cameraRotationControl(axis);
             else if (Input::GetKeyDown(key))

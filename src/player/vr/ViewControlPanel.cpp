@@ -7,6 +7,7 @@
 #include "player/vr/Cardboard.h"
 #include "player/vr/PlayerController.h"
 #include "player/vr/ViewSetingController.h"
+#include "player/vr/ZAVPositionFixController.h"
 #include "shell/localization/LauguageMgr.h"
 #include "shell/phone/HomeFacade.h"
 #include "widgets/popups/ZAVCommonTipView.h"
@@ -86,6 +87,8 @@ void ViewControlPanel::ReSetView() {
     rig->ResetLook();
     if (Cardboard* c = Cardboard::SDK())
         c->Recenter();
+    if (ZAVPositionFixController* fix = ZAVPositionFixController::Instance())
+        fix->FixCurrentPositionForMobile();
 }
 
 void ViewControlPanel::ToggleGlassSetings() {
