@@ -2,6 +2,7 @@
 
 #include "create/editor/ZAVVideoEditorBridge.h"
 #include "create/editor/ZAVVideoEditorController.h"
+#include "engine/core/SceneObject.h"
 #include "player/core/MediaController.h"
 
 namespace vr {
@@ -22,7 +23,29 @@ void ZAVVideoEditorPlayer::Play() {
     if (editor && !editor->isCutVideo)
         return;
     if (MediaController* player = MediaController::Instance())
-        player->Play();
+        player->Play(true);
+    if (editor && editor->PauseImg)
+        editor->PauseImg->SetActive(false);
+}
+
+void ZAVVideoEditorPlayer::Pause() {
+    if (MediaController* player = MediaController::Instance())
+        player->Pause(true);
+    auto* editor = ZAVVideoEditorController::instence.get();
+    if (editor && editor->PauseImg)
+        editor->PauseImg->SetActive(true);
+}
+
+void ZAVVideoEditorPlayer::SeekTo(int seconds) {
+    auto* editor = ZAVVideoEditorController::instence.get();
+    bool paused = editor && editor->PauseImg && editor->PauseImg->activeSelf();
+    if (MediaController* player = MediaController::Instance())
+        player->SeekToPosition(seconds, !paused);
+}
+
+void ZAVVideoEditorPlayer::SeekBGMTo(int seconds) {
+    // The music's own source follows with the music itself.
+    (void)seconds;
 }
 
 void ZAVVideoEditorPlayer::Stop() {

@@ -14,7 +14,11 @@ public:
         return OnPlayerFirstFrameReady.Add(std::move(listener));
     }
     void Play();
+    void Pause();
     void Stop();
+    // Whole seconds; plays on unless the pause picture shows.
+    void SeekTo(int seconds);
+    void SeekBGMTo(int seconds);
     void RemoveBGM();
     void ReSetVideoVolume();
 
