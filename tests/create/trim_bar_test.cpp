@@ -5,8 +5,11 @@
 #include "create/editor/EditController.h"
 #include "create/editor/ZAVVideoEditorBridge.h"
 #include "create/editor/ZAVVideoEditorController.h"
+#include "create/editor/ZAVVideoEditorMusicBar.h"
+#include "create/editor/ZAVVideoEditorPlayer.h"
 #include "create/editor/ZAVVideoRangeSlider.h"
 #include "engine/core/SceneObject.h"
+#include "engine/media/AudioSource.h"
 #include "engine/media/Texture2D.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -172,6 +175,53 @@ TEST_F(TrimBar, AClipWithoutALengthIsRefusedWithATip) {
     s.world.Advance(1);
     for (auto& image : slider->ThumImages)
         EXPECT_NE(image->texture ? image->texture->width() : 0, 134);
+}
+
+TEST_F(TrimBar, TheWorksMusicIsNamedLoadedOnceAndClearedAndTheClipsSoundComesBack) {
+    Open(30);
+    fs::path music = fs::path(VIDRO_BUILD_DIR) / "editor-fixtures" / "song.m4a";
+    if (!fs::exists(music))
+        std::system(
+            ("ffmpeg -v error -y -f lavfi -i sine=f=1000:d=2 -c:a aac \"" + music.string() + "\"").c_str());
+    auto* player = editor->VideoPlayer.get();
+    ASSERT_TRUE(player);
+    auto* bar = editor->MusicBar.get();
+    ASSERT_TRUE(bar);
+    EXPECT_EQ(bar->MusicName->text(), "选择音乐");
+
+    vr::SongListItemInfo song;
+    song.name = "Sea breeze";
+    work().audioPath = music.string();
+    work().songListItemInfo = song;
+    editor->MusicRefresh();
+    editor->MusicRefresh();
+    s.world.RunFrames(3);
+    EXPECT_EQ(bar->MusicName->text(), "Sea breeze");
+    EXPECT_EQ(player->musicLoads, 1) << "the same file is loaded once";
+    ASSERT_TRUE(player->audioSource && player->audioSource->clip);
+    EXPECT_NEAR(player->audioSource->clip->length(), 2.0, 0.05);
+
+    // Clearing takes the music off the player and out of the work.
+    ASSERT_TRUE(s.world.Click("_TagCanvas/Normal/VideoEditorPanel/MusicBar/CleanBtn"));
+    EXPECT_EQ(bar->MusicName->text(), "选择音乐");
+    EXPECT_FALSE(player->IsHasBHM());
+    EXPECT_TRUE(work().audioPath.empty());
+    EXPECT_FALSE(work().songListItemInfo);
+
+    // The clip's sound switched off and on comes back at the volume it had.
+    player->SetVideoVolume(0.6f);
+    player->SetVideoVolume(0);
+    EXPECT_FLOAT_EQ(s.playback().volume, 0);
+    player->ReSetVideoVolume();
+    EXPECT_FLOAT_EQ(s.playback().volume, 0.6f);
+
+    // In the upload step Play changes nothing.
+    player->Pause();
+    editor->isCutVideo = false;
+    player->Play();
+    s.world.RunFrames(1);
+    EXPECT_FALSE(s.playback().wantsPlay);
+    editor->isCutVideo = true;
 }
 
 TEST(RangeSliderScale, TimesAndLimitsAsTheTrackReadsThem) {

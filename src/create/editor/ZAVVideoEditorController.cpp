@@ -2,6 +2,7 @@
 
 #include "create/editor/EditController.h"
 #include "create/editor/ZAVVideoEditorBridge.h"
+#include "create/editor/ZAVVideoEditorMusicBar.h"
 #include "create/editor/ZAVVideoEditorPlayer.h"
 #include "create/editor/ZAVVideoRangeSlider.h"
 #include "engine/core/Log.h"
@@ -9,6 +10,7 @@
 #include "engine/core/Transform.h"
 #include "engine/media/Texture2D.h"
 #include "player/core/MediaController.h"
+#include "shell/framework/EventTriggerListener.h"
 #include "shell/localization/LauguageMgr.h"
 #include "widgets/popups/ZAVToastPanel.h"
 
@@ -27,6 +29,7 @@ constexpr int kLongest = 120;
 void ZAVVideoEditorController::Describe(engine::TypeBuilder<ZAVVideoEditorController>& b) {
     b.Field("VideoRangeSlider", &ZAVVideoEditorController::VideoRangeSlider)
         .Field("VideoPlayer", &ZAVVideoEditorController::VideoPlayer)
+        .Field("MusicBar", &ZAVVideoEditorController::MusicBar)
         .Field("PauseImg", &ZAVVideoEditorController::PauseImg);
 }
 
@@ -42,6 +45,24 @@ void ZAVVideoEditorController::Awake() {
             auto* bridge = ZAVVideoEditorBridge::instance.get();
             if (bridge && bridge->isEditorState)
                 OnChangePlayPosition(static_cast<float>(r.currentTime));
+        });
+    }
+    if (auto* bar = MusicBar.get()) {
+        bar->AddListenerOnCleanMusic({this, [this] {
+                                          if (VideoPlayer)
+                                              VideoPlayer->RemoveBGM();
+                                          if (ParamsBean) {
+                                              ParamsBean->audioPath.clear();
+                                              ParamsBean->songListItemInfo.reset();
+                                          }
+                                      }});
+        EventTriggerListener::BindClick(bar->sceneObject()->FindDescendant("SelectBtn"), this, [this] {
+            if (MusicBar)
+                MusicBar->GoSelectMusic();
+        });
+        EventTriggerListener::BindClick(bar->sceneObject()->FindDescendant("CleanBtn"), this, [this] {
+            if (MusicBar)
+                MusicBar->CleanMusic();
         });
     }
     if (auto* slider = VideoRangeSlider.get()) {
@@ -140,6 +161,18 @@ void ZAVVideoEditorController::ThumbnailCallback(const std::vector<uint8_t>& dat
     picture->pixels() = data;
     picture->Apply();
     VideoRangeSlider->SetThumImage(picture, index);
+}
+
+void ZAVVideoEditorController::MusicRefresh() {
+    std::string choose = LauguageMgr::GetInstance().ShowText("Editor_Select_music").value_or("");
+    if (MusicBar)
+        MusicBar->UpdateMusicName(choose);
+    if (!ParamsBean || !VideoPlayer)
+        return;
+    VideoPlayer->setAudioUrl(
+        ParamsBean->audioPath.empty() ? std::nullopt : std::optional<std::string>(ParamsBean->audioPath));
+    if (MusicBar)
+        MusicBar->UpdateMusicName(ParamsBean->songListItemInfo ? ParamsBean->songListItemInfo->name : choose);
 }
 
 void ZAVVideoEditorController::ResetVideoRangeSlider() {

@@ -12,6 +12,7 @@ namespace vr {
 
 class ZAVVideoEditorPlayer;
 class ZAVVideoRangeSlider;
+class ZAVVideoEditorMusicBar;
 struct ParamsBean;
 
 class ZAVVideoEditorController final : public engine::Component {
@@ -37,9 +38,12 @@ public:
     void OnChangePlayPosition(float seconds);
     void ThumbnailCallback(const std::vector<uint8_t>& data, int index);
     void ResetVideoRangeSlider();
+    // The music bar names the work's song and the player takes its file; run at every showing.
+    void MusicRefresh();
 
     engine::Ref<ZAVVideoRangeSlider> VideoRangeSlider;
     engine::Ref<ZAVVideoEditorPlayer> VideoPlayer;
+    engine::Ref<ZAVVideoEditorMusicBar> MusicBar;
     engine::Ref<engine::SceneObject> PauseImg;
     engine::Event<> OnBackAction;
     engine::Event<> OnClickShowModeAction;
@@ -53,6 +57,7 @@ public:
     bool isCutVideo{true};
 
     void Awake() override;
+    void OnEnable() override { MusicRefresh(); }
     void OnDestroy() override;
 
     static void Describe(engine::TypeBuilder<ZAVVideoEditorController>& b);
