@@ -215,6 +215,16 @@ TEST_F(TrimBar, TheWorksMusicIsNamedLoadedOnceAndClearedAndTheClipsSoundComesBac
     player->ReSetVideoVolume();
     EXPECT_FLOAT_EQ(s.playback().volume, 0.6f);
 
+    // A click on the scene behind the forms pauses and resumes the clip while editing.
+    s.world.RunFrames(2);
+    bool before = s.player().IsPlaying();
+    ASSERT_TRUE(s.world.Click("_TagCanvas/GlobleEvent/ClickPanel"));
+    s.world.RunFrames(2);
+    EXPECT_NE(s.player().IsPlaying(), before);
+    ASSERT_TRUE(s.world.Click("_TagCanvas/GlobleEvent/ClickPanel"));
+    s.world.RunFrames(2);
+    EXPECT_EQ(s.player().IsPlaying(), before);
+
     // In the upload step Play changes nothing.
     player->Pause();
     editor->isCutVideo = false;

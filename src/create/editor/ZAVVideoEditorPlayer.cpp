@@ -9,6 +9,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/video/VideoPlayer.h"
 #include "player/core/MediaController.h"
+#include "player/vr/GlobleEventControl.h"
 
 namespace vr {
 
@@ -30,6 +31,17 @@ void ZAVVideoEditorPlayer::Start() {
             SyncBGM();
         });
     }
+    // A click on the scene behind the forms pauses or resumes the edited clip, only while editing.
+    if (auto* clicks = GlobleEventControl::instence())
+        clicks->AddOnClickEvent([self = engine::Ref<ZAVVideoEditorPlayer>(this)] {
+            MediaController* player = MediaController::Instance();
+            if (!self || !player || !EditorOpen())
+                return;
+            if (player->IsPlaying())
+                self->Pause();
+            else
+                self->Play();
+        });
 }
 
 engine::AudioSource& ZAVVideoEditorPlayer::Source() {
