@@ -126,6 +126,8 @@ void ZAVVideoEditorBridge::OpenEditorPanel(std::int32_t type) {
         }
     }
     EditController::GetInstance().ParamsBean().visualType = type;
+    if (auto* editor = ZAVVideoEditorController::instence.get())
+        editor->ResetVideoRangeSlider();
     Invoke(
         "VideoPlayerOnReady",
         [] {
