@@ -6,6 +6,7 @@
 #include "live/room/LiveFacade.h"
 #include "player/lists/MainVideoPlayListController.h"
 #include "player/lists/VidroVideoItemInfo.h"
+#include "player/vr/VRInputController.h"
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/framework/ZentraHelper.h"
@@ -233,12 +234,14 @@ void ReportBarragePanel::Display() {
         report->BarrageId = BarrageId;
     if (_timer)
         _timer->StartTimer();
+    VRInputController::isCanSwitchVideo = true;
 }
 
 void ReportBarragePanel::Hiding() {
     BaseUIForm::Hiding();
     if (_timer)
         _timer->StopTimer();
+    VRInputController::isCanSwitchVideo = false;
 }
 
 void ReportBarragePanel::OnClickReport() {

@@ -4,6 +4,7 @@
 
 #include "community/ZAVReportPanel.h"
 #include "live/room/LiveFacade.h"
+#include "player/vr/VRInputController.h"
 #include "engine/ui/Image.h"
 #include "player/lists/MainVideoPlayListController.h"
 #include "widgets/TextExtension.h"
@@ -163,12 +164,14 @@ TEST_F(ReportTest, TheCommentPopUpGoesAfterFiveSecondsOrLeadsToACommentReport) {
     ASSERT_TRUE(ReportBarragePanel::Open("nice <i>shot</i>", 77));
     Settle();
     EXPECT_TRUE(Shown(PanelName::ZAV_REPORT_BARRAGE));
+    EXPECT_TRUE(VRInputController::isCanSwitchVideo) << "the sticks switch no work while it shows";
     EXPECT_EQ(TextOf(PanelName::ZAV_REPORT_BARRAGE, "Content"),
               TextExtension::EscapeRichText("nice <i>shot</i>"));
     world.Advance(4.5);
     EXPECT_TRUE(Shown(PanelName::ZAV_REPORT_BARRAGE));
     world.Advance(1.0);
     EXPECT_FALSE(Shown(PanelName::ZAV_REPORT_BARRAGE));
+    EXPECT_FALSE(VRInputController::isCanSwitchVideo);
 
     ASSERT_TRUE(ReportBarragePanel::Open("again", 78));
     Settle();
