@@ -35,9 +35,9 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
-#include <set>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -375,7 +375,8 @@ int main(int argc, char** argv) {
         // Follows, likers and deletions belong to both the people and the works: the works keep what the feed
         // pages carry, the people what their pages and lists show.
         static const std::set<std::string> shared{"/vr/user/follow", "/vr/user/unfollow",
-                                                  "/vr/resource/works/deleteWork", "/vr/resource/works/like/ulist"};
+                                                  "/vr/resource/works/deleteWork",
+                                                  "/vr/resource/works/like/ulist"};
         if (shared.count(req.path))
             works->Answer(req.path, req.params, req.body, base);
         if (auto person = people->Answer(req.path, req.params, req.body, base)) {

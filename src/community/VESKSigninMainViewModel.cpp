@@ -96,7 +96,8 @@ void VESKSigninMainViewModel::GoToLiveRoom() {
             if (!vm)
                 return;
             // only a live room with an id can be entered; a work or an empty room record is none
-            if (list.empty() || list.front().feedType != 2 || list.front().liveRecommendWorkInfo.liveId.empty()) {
+            if (list.empty() || list.front().feedType != 2 ||
+                list.front().liveRecommendWorkInfo.liveId.empty()) {
                 none();
                 return;
             }

@@ -3,10 +3,10 @@
 #include "AccountFixture.h"
 
 #include "community/ZAVReportPanel.h"
-#include "live/room/LiveFacade.h"
-#include "player/vr/VRInputController.h"
 #include "engine/ui/Image.h"
+#include "live/room/LiveFacade.h"
 #include "player/lists/MainVideoPlayListController.h"
+#include "player/vr/VRInputController.h"
 #include "widgets/TextExtension.h"
 
 namespace vr::testing {

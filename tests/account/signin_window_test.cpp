@@ -3,8 +3,8 @@
 #include "AccountFixture.h"
 
 #include "community/VESKSigninMainWindow.h"
-#include "live/room/LiveFacade.h"
 #include "engine/ui/Image.h"
+#include "live/room/LiveFacade.h"
 
 namespace vr::testing {
 namespace {

@@ -61,9 +61,9 @@ TEST(MainScene, TheMenuBarShownAtTheStartHidesAndAClickOnThePictureBringsItBack)
     auto dir = world.root().string();
     auto s = RunScript(server, world,
                        "shot " + dir + "/start.png\nwait 6\nshot " + dir +
-                           "/idle.png\nclick 640,200\nwait 0.5\n"
+                           "/idle.png\nclick 640,50\nwait 0.5\n"
                            "shot " +
-                           dir + "/clicked.png\nclick 640,200\nwait 0.5\nshot " + dir + "/again.png\n");
+                           dir + "/clicked.png\nclick 640,50\nwait 0.5\nshot " + dir + "/again.png\n");
     ASSERT_EQ(s.size(), 4u);
     EXPECT_TRUE(Shown(s["start"])) << s["start"];
     EXPECT_FALSE(In3D(s["start"])) << "a shown form keeps the picture flat";
@@ -88,7 +88,8 @@ TEST(MainScene, TheMenuBarComesBackAfterSettingsAndClicksOnIt) {
                        "shot " +
                            dir + "/clicks.png\nwait 6.5\nshot " + dir +
                            "/idle.png\n"
-                           "click 640,200\nwait 0.5\nshot " +
+                           // above the bullet comments' lanes: a tap on a flying comment is the comment's
+                           "click 640,50\nwait 0.5\nshot " +
                            dir + "/back.png\n");
     ASSERT_EQ(s.size(), 3u);
     EXPECT_FALSE(Shown(s["idle"])) << s["idle"];

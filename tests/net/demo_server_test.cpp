@@ -100,8 +100,9 @@ TEST(DemoServerTest, AnswersTheAppsSignedRequestsAndRefusesOthers) {
         "7", "work 1/中", [&](const QHCheckWorkLikedResult&) { outcomes.push_back("ok"); },
         [&](const std::string& m) { outcomes.push_back(m); });
     ASSERT_TRUE(wait(2));
+    // a user the demo knows (it refuses to follow someone it has never heard of)
     QHUserAPI::FollowUser(
-        "8", [&](const SimpleUserInfo&) { outcomes.push_back("ok"); },
+        "501", [&](const SimpleUserInfo&) { outcomes.push_back("ok"); },
         [&](const std::string& m) { outcomes.push_back(m); });
     ASSERT_TRUE(wait(3));
     EXPECT_EQ(outcomes, (std::vector<std::string>{"ok", "ok", "ok"}));

@@ -4,8 +4,8 @@
 #include "support/FeedScene.h"
 #include "support/Pixels.h"
 
-#include "community/person/ZAVPersonPageUserListController.h"
 #include "community/ZAVSearchResultPanel.h"
+#include "community/person/ZAVPersonPageUserListController.h"
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
 #include "engine/ui/ParticleEffect.h"

@@ -244,7 +244,8 @@ TEST(HeadPose, LongRunsOfSmallTurnsKeepTheAttitudeAUnitQuaternion) {
     EXPECT_EQ(gyro.Command("stop"), "");
     EXPECT_EQ(gyro.Command("reset"), "");
     EXPECT_EQ(gyro.attitude(), platform::SimGyroscope::Upright());
-    for (const char* bad : {"", "1 2", "a b c", "1 2 3 -1", "1 2 3 0", "nan 0 0", "1e9 0 0", "1 2 3 4 5", "stop now"})
+    for (const char* bad :
+         {"", "1 2", "a b c", "1 2 3 -1", "1 2 3 0", "nan 0 0", "1e9 0 0", "1 2 3 4 5", "stop now"})
         EXPECT_NE(gyro.Command(bad), "") << bad;
 }
 

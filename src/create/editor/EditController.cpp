@@ -14,7 +14,9 @@ engine::Ref<EditController> g_editController;
 std::optional<ParamsBean> g_startingWork;
 } // namespace
 
-void EditController::SetStartingWork(std::optional<vr::ParamsBean> work) { g_startingWork = std::move(work); }
+void EditController::SetStartingWork(std::optional<vr::ParamsBean> work) {
+    g_startingWork = std::move(work);
+}
 
 bool EditController::LoadStartingWork(const std::string& path, std::string& why) {
     std::ifstream in(path);

@@ -53,7 +53,9 @@ void UploadScript::Awake() {
     curuserid = ZAVUserSessionManager::CurUser().userId;
 }
 
-ParamsBean& UploadScript::Work() { return EditController::GetInstance().paramsBean; }
+ParamsBean& UploadScript::Work() {
+    return EditController::GetInstance().paramsBean;
+}
 
 void UploadScript::OnDestroy() {
     if (m_run)
@@ -275,8 +277,8 @@ void UploadScript::uploadInfoData(const std::string& videoUrl, const std::string
     curuserid = ZAVUserSessionManager::CurUser().userId;
     auto run = m_run;
     UploadApi::UploadWorkInfo(curuserid, currentVideoId, Work().workName, curuserid, 1, "", coverUrl,
-                              videoUrl, "", Work().duration * 1000, Work().visualType, "", "",
-                              topicIds, topics, 0, 0, 0,
+                              videoUrl, "", Work().duration * 1000, Work().visualType, "", "", topicIds,
+                              topics, 0, 0, 0,
                               OnRequestSuccessDelegate<Json>(this,
                                                              [this, run](const Json&) {
                                                                  if (!Current(run))

@@ -233,7 +233,8 @@ void ZAVDanMuNewMgr::OnClickDanMuText(const std::string& content, std::int32_t i
         return;
     }
     // the pop-up shows the text as plain text, cut as it flies
-    ReportBarragePanel::Open(TextExtension::Utf16Prefix(TextExtension::ValidUtf8(content), kMaxTextUnits), id);
+    ReportBarragePanel::Open(TextExtension::Utf16Prefix(TextExtension::ValidUtf8(content), kMaxTextUnits),
+                             id);
 }
 
 } // namespace vr::DanMuFunc
