@@ -168,7 +168,8 @@ TEST_F(LiveTest, ASecureRoomRefusesAPlainFreshAddress) {
     Enter("L1");
     Spin(60, [&] { return Count("/vr/live/chat/wsUrl") > 0; });
     ASSERT_GE(Count("/vr/live/chat/wsUrl"), 1);
-    Settle();
+    // the answer reaches the app a little after the server counted the request
+    Spin(60, [&] { return world.log().Contains("the room's socket is secure"); });
     EXPECT_EQ(ws.connections(), 0);
     EXPECT_TRUE(world.log().Contains("the room's socket is secure"));
 }
