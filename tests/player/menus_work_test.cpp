@@ -295,7 +295,8 @@ TEST(MenuBarWork, LikesRoundTripAndALateAnswerStaysWithTheWorkThatAsked) {
     s.world.RunFrames(3);
     ASSERT_EQ(Bar().CurrentWork()->workId, "b");
     answers.hold = false;
-    s.world.RunUntil([&] { return a->isLike == 1; }, 5);
+    // the answer's count is what tells it has arrived
+    s.world.RunUntil([&] { return a->isLike == 1 && a->likeNum == 40; }, 5);
     s.world.RunFrames(3);
     EXPECT_EQ(a->likeNum, 40);
     EXPECT_FALSE(Bar().isLike());
