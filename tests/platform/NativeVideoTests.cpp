@@ -11,6 +11,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -35,13 +36,20 @@ const fs::path& Fixtures() {
     static const fs::path dir = [] {
         fs::path d = fs::path(VIDRO_BUILD_DIR) / "native-video-fixtures";
         fs::create_directories(d);
-        if (!fs::exists(d / "clip.mp4"))
-            Run("ffmpeg -v error -y -f lavfi -i testsrc2=s=320x240:r=25:d=6 -f lavfi -i sine=f=440:d=6 "
-                "-c:v libx264 -g 25 -keyint_min 25 -sc_threshold 0 -pix_fmt yuv420p -c:a aac -shortest \"" +
-                (d / "clip.mp4").string() + "\"");
-        if (!fs::exists(d / "music.m4a"))
-            Run("ffmpeg -v error -y -f lavfi -i sine=f=1000:d=2 -c:a aac \"" + (d / "music.m4a").string() +
-                "\"");
+        // several test programs share the folder at once: each file is made under a name of its own and
+        // renamed into place, so nobody reads a half-written one
+        auto make = [&d](const char* name, const std::string& args) {
+            if (fs::exists(d / name))
+                return;
+            fs::path part = d / (std::string(name) + "." + std::to_string(getpid()) +
+                                 fs::path(name).extension().string());
+            Run("ffmpeg -v error -y " + args + " \"" + part.string() + "\"");
+            fs::rename(part, d / name);
+        };
+        make("clip.mp4",
+             "-f lavfi -i testsrc2=s=320x240:r=25:d=6 -f lavfi -i sine=f=440:d=6 "
+             "-c:v libx264 -g 25 -keyint_min 25 -sc_threshold 0 -pix_fmt yuv420p -c:a aac -shortest");
+        make("music.m4a", "-f lavfi -i sine=f=1000:d=2 -c:a aac");
         std::ofstream(d / "not-media.mp4") << "this is not a video";
         return d;
     }();
@@ -69,7 +77,8 @@ double ToneLevel(const std::string& file, int hz, double fromS) {
 }
 
 std::vector<uint8_t> FfmpegFrame(const std::string& file, double seconds, int w, int h) {
-    fs::path raw = Fixtures() / "frame.rgba";
+    // one file per program: the test programs run side by side
+    fs::path raw = Fixtures() / ("frame-" + std::to_string(getpid()) + ".rgba");
     Run("ffmpeg -v error -y -ss " + std::to_string(seconds) + " -i \"" + file +
         "\" -frames:v 1 -vf scale=" + std::to_string(w) + ":" + std::to_string(h) +
         ":flags=bicubic -pix_fmt rgba -f rawvideo \"" + raw.string() + "\"");
