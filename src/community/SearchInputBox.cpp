@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/tween/Tweens.h"
 #include "shell/localization/LauguageMgr.h"
+#include "shell/permissions/PermissionManager.h"
 #include "shell/speech/ZAVAudioInputManager.h"
 #include "widgets/TextExtension.h"
 #include "widgets/input/ZAVInputField.h"
@@ -87,6 +88,22 @@ void SearchInputBox::StartRecordVoice() {
         m_audio->StartMic();
     m_recording = true;
     ChangeSendButtonBg();
+}
+
+bool SearchInputBox::AskMicrophone(engine::Component* owner, std::function<void()> again) {
+    engine::Ref<engine::Component> self(owner);
+    return PermissionManager::RequestPermission("android.permission.RECORD_AUDIO",
+                                                {owner, [self, again](int answer) {
+                                                     if (answer != 1 || !self)
+                                                         return;
+                                                     engine::Tweens::DelayedCall(
+                                                         0.1,
+                                                         [self, again] {
+                                                             if (self)
+                                                                 again();
+                                                         },
+                                                         self.get());
+                                                 }});
 }
 
 void SearchInputBox::StopRecordVoice() {

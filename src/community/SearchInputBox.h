@@ -45,6 +45,9 @@ public:
     bool ChangeSendButtonBg();
     void StartRecordVoice();
     void StopRecordVoice();
+    // Asks for the microphone when it is not held: true while the question is out, and `again` runs 0.1 s
+    // after a yes, unless the owner is gone by then.
+    static bool AskMicrophone(engine::Component* owner, std::function<void()> again);
     bool recording() const { return m_recording; }
     bool canSearch() const { return m_canSearch; }
     std::string Text() const;

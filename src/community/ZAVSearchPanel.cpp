@@ -160,19 +160,7 @@ void ZAVSearchPanel::OnClickVoiceButton() {
 }
 
 void ZAVSearchPanel::StartRecordVoice() {
-    engine::Ref<ZAVSearchPanel> self(this);
-    bool asking = PermissionManager::RequestPermission("android.permission.RECORD_AUDIO",
-                                                       {this, [self](int answer) {
-                                                            if (answer != 1 || !self)
-                                                                return;
-                                                            engine::Tweens::DelayedCall(
-                                                                0.1,
-                                                                [self] {
-                                                                    if (self)
-                                                                        self->StartRecordVoice();
-                                                                },
-                                                                self.get());
-                                                        }});
+    bool asking = SearchInputBox::AskMicrophone(this, [this] { StartRecordVoice(); });
     if (asking)
         return;
     box.StartRecordVoice();

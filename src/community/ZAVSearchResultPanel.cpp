@@ -655,19 +655,7 @@ void ZAVSearchResultPanel::OnClickTag(const std::string& tag) {
 }
 
 void ZAVSearchResultPanel::OnClickVoiceMicIcon() {
-    engine::Ref<ZAVSearchResultPanel> self(this);
-    bool asking = PermissionManager::RequestPermission("android.permission.RECORD_AUDIO",
-                                                       {this, [self](int answer) {
-                                                            if (answer != 1 || !self)
-                                                                return;
-                                                            engine::Tweens::DelayedCall(
-                                                                0.1,
-                                                                [self] {
-                                                                    if (self)
-                                                                        self->OnClickVoiceMicIcon();
-                                                                },
-                                                                self.get());
-                                                        }});
+    bool asking = SearchInputBox::AskMicrophone(this, [this] { OnClickVoiceMicIcon(); });
     if (asking || !voicePanel)
         return;
     bool open = voicePanel->transform().localScale().y > 0.5f;
