@@ -248,6 +248,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vidro-devserver: no signing salt in the configuration\n");
         return 1;
     }
+    // Signals are taken by one thread only, which stops the server cleanly; the mask is set
+    // before any part starts a thread, since threads inherit it and a stray one would end the process
+    // without the parts' clean-up (the media server's folder).
+    sigset_t signals;
+    sigemptyset(&signals);
+    sigaddset(&signals, SIGTERM);
+    sigaddset(&signals, SIGINT);
+    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
+
     std::map<std::string, std::string> routes;
     std::unique_ptr<vidro::server::DemoAccounts> accounts;
     std::unique_ptr<vidro::server::DemoPoints> points;
@@ -275,13 +284,6 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
     }
-
-    // Signals are taken by one thread only, which stops the server cleanly.
-    sigset_t signals;
-    sigemptyset(&signals);
-    sigaddset(&signals, SIGTERM);
-    sigaddset(&signals, SIGINT);
-    pthread_sigmask(SIG_BLOCK, &signals, nullptr);
 
     DemoServer server;
     std::string base;

@@ -63,6 +63,10 @@ pid_t Spawn(const std::vector<std::string>& args, const std::string& log) {
     if (pid != 0)
         return pid;
     ::prctl(PR_SET_PDEATHSIG, SIGKILL);
+    // the server's threads block the stop signals for its waiter; a child must not inherit that
+    sigset_t none;
+    sigemptyset(&none);
+    ::sigprocmask(SIG_SETMASK, &none, nullptr);
     if (::getppid() != parent)
         ::_exit(127);
     int in = ::open("/dev/null", O_RDONLY);
@@ -107,6 +111,7 @@ std::unique_ptr<MediaServer> MediaServer::Start(std::string* error) {
     server->m_httpPort = FreePort();
     if (!server->Launch(error))
         return nullptr;
+    server->m_sweeper = std::thread([s = server.get()] { s->SweepSegments(); });
     return server;
 }
 
@@ -149,7 +154,35 @@ bool MediaServer::Launch(std::string* error) {
     return false;
 }
 
+void MediaServer::SweepSegments() {
+    // well past the playlist's length, so no player is still fetching them
+    const auto keep = std::chrono::duration<double>(16 * kSegmentSeconds);
+    std::unique_lock lock(m_mutex);
+    while (!m_sweepWake.wait_for(lock, std::chrono::seconds(2), [this] { return m_stopping; })) {
+        lock.unlock();
+        std::error_code ec;
+        auto now = std::filesystem::file_time_type::clock::now();
+        for (std::filesystem::directory_iterator it(m_dir + "/hls", ec), end; !ec && it != end;
+             it.increment(ec)) {
+            if (it->path().extension() != ".ts")
+                continue;
+            std::error_code fileError;
+            auto written = std::filesystem::last_write_time(it->path(), fileError);
+            if (!fileError && now - written > keep)
+                std::filesystem::remove(it->path(), fileError);
+        }
+        lock.lock();
+    }
+}
+
 MediaServer::~MediaServer() {
+    {
+        std::lock_guard lock(m_mutex);
+        m_stopping = true;
+    }
+    m_sweepWake.notify_all();
+    if (m_sweeper.joinable())
+        m_sweeper.join();
     {
         std::lock_guard lock(m_mutex);
         for (auto& [name, pid] : m_cameras)

@@ -4,11 +4,13 @@
 // Every process it starts ends with it.
 #pragma once
 
+#include <condition_variable>
 #include <map>
 #include <memory>
 #include <mutex>
 #include <string>
 #include <sys/types.h>
+#include <thread>
 
 namespace vidro::server {
 
@@ -51,6 +53,9 @@ public:
 private:
     MediaServer() = default;
     bool Launch(std::string* error);
+    // nginx without its master process never removes old HLS segments, so a demo left running would fill
+    // the disk; this drops the ones long out of the playlist.
+    void SweepSegments();
 
     std::string m_dir;
     int m_port{0};
@@ -58,6 +63,9 @@ private:
     pid_t m_nginx{-1};
     std::mutex m_mutex;
     std::map<std::string, pid_t> m_cameras;
+    std::condition_variable m_sweepWake;
+    bool m_stopping{false};
+    std::thread m_sweeper;
 };
 
 } // namespace vidro::server
