@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/media/MeshDisplay.h"
 #include "engine/tween/Tweens.h"
+#include "live/anchor/BroadcastLiveFacade.h"
 #include "live/room/LiveCommunicationCtrl.h"
 #include "live/room/LiveFacade.h"
 #include "live/room/LiveRecommendWorkManager.h"
@@ -308,8 +309,10 @@ void LiveMediaController::OnApplicationPause(bool paused) {
 }
 
 bool LiveMediaController::LiveOver() const {
-    if (liveMediaType == LiveMediaType::Broadcast)
-        return false;
+    if (liveMediaType == LiveMediaType::Broadcast) {
+        auto* broadcast = BroadcastLiveFacade::GetInstence();
+        return broadcast && broadcast->broadcastState == BroadcastStates::LiveEnded;
+    }
     auto* facade = LiveFacade::GetInstance();
     return facade && facade->liveWaitType == WaitType::end;
 }
