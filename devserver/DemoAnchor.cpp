@@ -294,6 +294,14 @@ std::string DemoAnchor::Control(const std::string& line) {
     if (m->liveId.empty())
         return Say("no live registered");
     const std::string& id = m->liveId;
+    if (verb == "camera" && rest.rfind("push ", 0) == 0) {
+        // the address the camera read from the code; never printed, it carries the stream key
+        if (rest.substr(5) != m->pushUrl)
+            return Say("the code read is not the push address of " + id);
+        if (!m->Camera(true))
+            return Say("no camera: the media server is off");
+        return Say("the camera read the push address of " + id + " from the code and pushes");
+    }
     if (verb == "camera") {
         if (!m->Camera(rest != "off"))
             return Say("no camera: the media server is off");

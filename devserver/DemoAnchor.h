@@ -24,7 +24,8 @@ public:
     // The envelope for an anchor endpoint or for a request about the anchor's live; none for others.
     std::optional<std::string> Answer(const std::string& path, const Query& query, const std::string& body,
                                       const std::string& base);
-    // "camera on|off", "like N", "chat NAME TEXT", "enter NAME", "exit NAME", "state": what it did.
+    // "camera on|off", "camera push ADDRESS" (what the camera read from the code: it pushes when that is
+    // the live's push address), "like N", "chat NAME TEXT", "enter NAME", "exit NAME", "state": what it did.
     std::string Control(const std::string& line);
 
     struct Impl;
