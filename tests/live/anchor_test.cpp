@@ -8,6 +8,7 @@
 #include "live/anchor/BroadcastPanels.h"
 #include "live/anchor/LiveAnchorMainMenuPanel.h"
 #include "live/anchor/PlyxQRCodeWrapper_GenerateQRCode.h"
+#include "live/room/LiveMediaController.h"
 #include "support/Pixels.h"
 
 #define ZX_USE_UTF8 1
@@ -184,6 +185,7 @@ TEST_F(Broadcast, StatesFromTheCodeToTheEndThroughTheMediaServer) {
          BroadcastStates::LiveEnded,
          [&] {
              ASSERT_TRUE(WaitFor([&] { return ItemShown(kEndForm, "DatePanel"); }));
+             EXPECT_FALSE(Showing(kMenuForm)) << "the live's controls go with it";
              EXPECT_EQ(ItemText(kEndForm, "liveTime").substr(17), ",共1小时2分钟5秒");
              EXPECT_EQ(ItemText(kEndForm, "GZ_countText"), "40");
              EXPECT_EQ(ItemText(kEndForm, "DZ_countText"), "12");
@@ -202,6 +204,7 @@ TEST_F(Broadcast, StatesFromTheCodeToTheEndThroughTheMediaServer) {
     // the ended live is not reopened, and back leaves for the main scene
     size_t previews = world.log().Matching("preview of").size();
     world.Advance(30);
+    LiveMediaController::Instance()->OnApplicationPause(false); // back in the app
     world.RunFrames(3);
     EXPECT_EQ(facade()->broadcastState, BroadcastStates::LiveEnded);
     EXPECT_EQ(world.log().Matching("preview of").size(), previews);

@@ -13,6 +13,7 @@
 #include "net/session/ZAVUserSessionManager.h"
 #include "shell/PanelName.h"
 #include "shell/analytics/EventDotManager.h"
+#include "shell/forms/BaseUIForm.h"
 #include "shell/forms/UIManager.h"
 #include "shell/panels/PanelManager.h"
 #include "shell/state/AppConfig.h"
@@ -266,6 +267,9 @@ void BroadcastLiveFacade::LiveEnd() {
         player->LivePause();
         player->AdjustAudioVolume(0);
     }
+    // the live's controls go with the live: nothing is paused or moderated after its end
+    if (auto* ctrl = LiveCommunicationCtrl::Instance(); ctrl && ctrl->commuViwe)
+        ctrl->commuViwe->Hiding();
     auto* form = BroadcastPushForm<LiveBroadcastEndPanel>(kEndPanel);
     if (form)
         form->Showloading();

@@ -304,7 +304,8 @@ void LiveMediaController::Update() {
 }
 
 void LiveMediaController::OnApplicationPause(bool paused) {
-    if (!paused)
+    // an ended live is not opened again by coming back to the app
+    if (!paused && !LiveOver())
         RePlay();
 }
 
