@@ -348,6 +348,14 @@ std::optional<std::string> DemoLive::Answer(const std::string& path, const Query
     return std::nullopt;
 }
 
+void DemoLive::Send(const std::string& room, int type, const nlohmann::ordered_json& body) {
+    m->Push(room, Impl::Message(room, type, body));
+}
+
+MediaServer* DemoLive::Media() const {
+    return m->media.get();
+}
+
 std::string DemoLive::Control(const std::string& line) {
     std::istringstream in(line);
     std::string id, verb;

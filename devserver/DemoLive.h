@@ -34,6 +34,10 @@ public:
     // One control line: "ROOM pause|resume|end|reset TEXT|chat TEXT|enter NAME|exit NAME|like|gift|drop|
     // camera on|camera off|media kill|media revive" or "ROOM {json}". What it did, or why not.
     std::string Control(const std::string& line);
+    // For the anchor's live (DemoAnchor): a message into a room's sockets, and the media server (null when
+    // off).
+    void Send(const std::string& room, int type, const nlohmann::ordered_json& body);
+    MediaServer* Media() const;
 
     struct Impl;
 

@@ -9,6 +9,7 @@
 // likes, collections, follows and deletions (DemoWorks), which the feed pages then carry; and the bullet
 // comments, songs and reviews (DemoBarrage).
 #include "DemoAccounts.h"
+#include "DemoAnchor.h"
 #include "DemoBarrage.h"
 #include "DemoCamera.h"
 #include "DemoLive.h"
@@ -266,6 +267,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoPublish> publish;
     std::unique_ptr<vidro::server::DemoPeople> people;
     std::unique_ptr<vidro::server::DemoLive> live;
+    std::unique_ptr<vidro::server::DemoAnchor> anchor;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -280,6 +282,7 @@ int main(int argc, char** argv) {
         publish = std::make_unique<vidro::server::DemoPublish>();
         people = std::make_unique<vidro::server::DemoPeople>(opt.dataDir / "people.json");
         live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json", opt.liveMedia);
+        anchor = std::make_unique<vidro::server::DemoAnchor>(*live);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -348,8 +351,11 @@ int main(int argc, char** argv) {
     server.Post("/demo/live", [&live](const httplib::Request& req, httplib::Response& res) {
         res.set_content(live->Control(req.body), "text/plain");
     });
+    server.Post("/demo/anchor", [&anchor](const httplib::Request& req, httplib::Response& res) {
+        res.set_content(anchor->Control(req.body), "text/plain");
+    });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -366,7 +372,10 @@ int main(int argc, char** argv) {
             res.set_content(answer.dump(), "application/json");
             return;
         }
-        if (auto answer = live->Answer(req.path, req.params, req.body, base)) {
+        auto liveAnswer = anchor->Answer(req.path, req.params, req.body, base);
+        if (!liveAnswer)
+            liveAnswer = live->Answer(req.path, req.params, req.body, base);
+        if (auto& answer = liveAnswer) {
             fmt::print("{} {} -> 200 (live)\n", req.method, req.path);
             std::fflush(stdout);
             live->Rewrite(*answer, base);

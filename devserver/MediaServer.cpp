@@ -204,6 +204,10 @@ std::string MediaServer::HlsUrl(const std::string& stream) const {
 }
 
 bool MediaServer::StartCamera(const std::string& stream, const Camera& camera) {
+    return StartCamera(stream, camera, StreamUrl(stream));
+}
+
+bool MediaServer::StartCamera(const std::string& stream, const Camera& camera, const std::string& pushUrl) {
     StopCamera(stream);
     int eye = camera.width / 2;
     std::string font = std::filesystem::exists(kFont) ? std::string(":fontfile=") + kFont : std::string();
@@ -240,7 +244,7 @@ bool MediaServer::StartCamera(const std::string& stream, const Camera& camera) {
                                      std::to_string(camera.fps),
                                      "-f",
                                      "flv",
-                                     StreamUrl(stream)};
+                                     pushUrl};
     pid_t pid = Spawn(args, m_dir + "/camera-" + stream + ".log");
     if (pid <= 0)
         return false;

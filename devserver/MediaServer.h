@@ -37,6 +37,8 @@ public:
 
     // Starts (or restarts) the camera pushing to the stream; false when the ffmpeg tool cannot start.
     bool StartCamera(const std::string& stream, const Camera& camera);
+    // The same pushing to another address of the server (one with a stream key, say).
+    bool StartCamera(const std::string& stream, const Camera& camera, const std::string& pushUrl);
     void StopCamera(const std::string& stream);
     bool CameraRunning(const std::string& stream);
     // The stream has reached the server (its first HLS segment is cut); waits up to the given seconds.

@@ -1,5 +1,7 @@
 #include "app/LiveLines.h"
 
+#include "app/AnchorLines.h"
+
 #include "engine/core/Log.h"
 #include "live/room/LiveCommunicationCtrl.h"
 #include "live/room/LiveFacade.h"
@@ -19,6 +21,8 @@ std::string RunLiveLine(const std::string& line, const std::string& server) {
     std::getline(in, rest);
     if (!rest.empty() && rest[0] == ' ')
         rest.erase(0, 1);
+    if (verb == "anchor")
+        return RunAnchorLine(rest, server);
     auto* facade = LiveFacade::GetInstance();
     auto* ctrl = LiveCommunicationCtrl::Instance();
     if (verb == "join") {

@@ -121,8 +121,10 @@ std::string Video(const engine::video::VideoPlayer& p, bool times) {
     double d = p.duration();
     std::string length = std::isfinite(d) ? fmt::format("{:.0f}", std::floor(d)) : "live";
     std::string at = times ? fmt::format("{:.0f} / ", std::floor(p.position())) : std::string();
-    return fmt::format("video {} {}{} s {} [{}]\n", engine::video::ResolveMediaPath(p.mediaPath()), at,
-                       length, state, p.sceneObject()->Path());
+    // without its query: a live address carries its stream key there
+    std::string location = engine::video::ResolveMediaPath(p.mediaPath());
+    location = location.substr(0, location.find('?'));
+    return fmt::format("video {} {}{} s {} [{}]\n", location, at, length, state, p.sceneObject()->Path());
 }
 
 // Which work of the feed plays and how it is laid out; nothing outside the player scene.

@@ -108,6 +108,8 @@ public:
     void RequestCloseLive(std::function<void(const WebSocketProtocol::CloseLive&)> callback);
     void RequestChangeFollowState(const std::string& userId, bool follow, std::function<void()> callback);
     void RequestUserInfo(const std::string& userId, std::function<void(const UserResult&)> callback);
+    // The user card (empty id: the logged-in user); only on an anchor's controller.
+    void OpenLiveUserInfoPanel(const std::string& userId);
 
     // Read accessors.
     const Member* GetFirstPageMemberInfo(const std::string& userId) const;

@@ -6,6 +6,7 @@
 #include "engine/core/Time.h"
 #include "engine/media/MeshDisplay.h"
 #include "engine/tween/Tweens.h"
+#include "live/anchor/BroadcastLiveFacade.h"
 #include "live/room/LiveCommunicationCtrl.h"
 #include "live/room/LiveFacade.h"
 #include "live/room/LiveRecommendWorkManager.h"
@@ -303,13 +304,16 @@ void LiveMediaController::Update() {
 }
 
 void LiveMediaController::OnApplicationPause(bool paused) {
-    if (!paused)
+    // an ended live is not opened again by coming back to the app
+    if (!paused && !LiveOver())
         RePlay();
 }
 
 bool LiveMediaController::LiveOver() const {
-    if (liveMediaType == LiveMediaType::Broadcast)
-        return false;
+    if (liveMediaType == LiveMediaType::Broadcast) {
+        auto* broadcast = BroadcastLiveFacade::GetInstence();
+        return broadcast && broadcast->broadcastState == BroadcastStates::LiveEnded;
+    }
     auto* facade = LiveFacade::GetInstance();
     return facade && facade->liveWaitType == WaitType::end;
 }
