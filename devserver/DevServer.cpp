@@ -12,6 +12,7 @@
 #include "DemoAnchor.h"
 #include "DemoBarrage.h"
 #include "DemoCamera.h"
+#include "DemoCloud.h"
 #include "DemoLive.h"
 #include "DemoPeople.h"
 #include "DemoPoints.h"
@@ -268,6 +269,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoPeople> people;
     std::unique_ptr<vidro::server::DemoLive> live;
     std::unique_ptr<vidro::server::DemoAnchor> anchor;
+    std::unique_ptr<vidro::server::DemoCloud> cloud;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -283,6 +285,7 @@ int main(int argc, char** argv) {
         people = std::make_unique<vidro::server::DemoPeople>(opt.dataDir / "people.json");
         live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json", opt.liveMedia);
         anchor = std::make_unique<vidro::server::DemoAnchor>(*live);
+        cloud = std::make_unique<vidro::server::DemoCloud>(opt.mediaDir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -355,7 +358,7 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor, &cloud](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -418,6 +421,12 @@ int main(int argc, char** argv) {
         }
         if (auto answer = barrage->Answer(req.path, req.params, req.body, base)) {
             fmt::print("{} {} -> 200 (comments)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
+            return;
+        }
+        if (auto answer = cloud->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (cloud)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*answer, "application/json");
             return;

@@ -1,6 +1,6 @@
 // Object storage with the temporary credentials the server issues (Amazon S3, and Alibaba Cloud OSS
 // through its S3-compatible requests): put from a stream with progress, presigned PUT, resumable multipart
-// upload with a checkpoint folder, ranged get into a file.
+// upload with a checkpoint folder, an object's length and tag, ranged get into a file.
 // Every operation blocks until the transfer ends, so callers run them on a worker thread; progress is
 // reported on that thread. Nothing here logs a secret key or a session token.
 #pragma once
@@ -46,6 +46,8 @@ struct StorageError {
     bool ok() const { return kind == Kind::None; }
     // The temporary credentials ran out: fetch new ones and go on.
     bool expiredToken() const { return kind == Kind::Service && code == "ExpiredToken"; }
+    // The object is not the one an If-Match named any more.
+    bool changed() const { return kind == Kind::Service && status == 412; }
     // One line for a log or a developer; never holds a credential.
     std::string Describe() const;
 };
@@ -58,6 +60,15 @@ struct StorageTransfer {
     // Set from any thread: the transfer ends soon with Kind::Cancelled (a multipart upload keeps its
     // checkpoint, so a later call with the same file goes on from there).
     std::shared_ptr<std::atomic<bool>> cancel;
+    // Reads only: the object must still have this entity tag, else the read fails with status 412, so that
+    // a resumed download never joins two versions of an object.
+    std::string ifMatch;
+};
+
+// What the store says of an object.
+struct StorageObjectInfo {
+    int64_t size{-1};
+    std::string etag; // without quotes
 };
 
 struct StorageOptions {
@@ -93,6 +104,9 @@ public:
     virtual StorageError ResumableUpload(const std::string& bucket, const std::string& key,
                                          const std::string& filePath, const std::string& checkpointFolder,
                                          const StorageTransfer& transfer = {}) = 0;
+    // The object's length and entity tag, without its body.
+    virtual StorageError HeadObject(const std::string& bucket, const std::string& key,
+                                    StorageObjectInfo& info) = 0;
     // Bytes first..last of the object (last < 0: to its end) into filePath; append adds them to the
     // file's end (to resume), else the file is replaced. Nothing is written on an error answer.
     virtual StorageError GetObjectRange(const std::string& bucket, const std::string& key, int64_t first,

@@ -325,6 +325,15 @@ std::optional<std::string> LoopbackObjectStore::Object(const std::string& bucket
     return s.str();
 }
 
+void LoopbackObjectStore::PutObject(const std::string& bucket, const std::string& key,
+                                    const std::string& bytes) {
+    fs::path path = ObjectPath(bucket, key);
+    std::error_code ec;
+    fs::create_directories(path.parent_path(), ec);
+    std::ofstream(path, std::ios::binary | std::ios::trunc) << bytes;
+    std::ofstream(path.string() + ".etag", std::ios::trunc) << Md5HexOf(bytes);
+}
+
 int LoopbackObjectStore::uploadsInProgress() const {
     std::lock_guard lock(m_mutex);
     return static_cast<int>(m_uploads.size());
@@ -703,6 +712,16 @@ void LoopbackObjectStore::Handle(const httplib::Request& req, httplib::Response&
             Error(res, 404, "NoSuchKey", "The specified key does not exist.", resource);
             return finish();
         }
+        std::string etag;
+        if (std::ifstream tag(objectPath.string() + ".etag"); tag)
+            tag >> etag;
+        // A reader that resumes asks for the version it began with.
+        if (std::string match = req.get_header_value("If-Match");
+            !match.empty() && match != "*" && match != "\"" + etag + "\"" && match != etag) {
+            Error(res, 412, "PreconditionFailed",
+                  "At least one of the pre-conditions you specified did not hold", resource);
+            return finish();
+        }
         uint64_t first = 0, last = size ? size - 1 : 0;
         std::string range = req.get_header_value("Range");
         const_cast<httplib::Request&>(req).ranges.clear();
@@ -736,11 +755,8 @@ void LoopbackObjectStore::Handle(const httplib::Request& req, httplib::Response&
             std::strftime(date, sizeof date, "%a, %d %b %Y %H:%M:%S GMT", &tm);
             res.set_header("Last-Modified", date);
         }
-        if (std::ifstream tag(objectPath.string() + ".etag"); tag) {
-            std::string etag;
-            tag >> etag;
+        if (!etag.empty())
             res.set_header("ETag", "\"" + etag + "\"");
-        }
         uint64_t length = size ? last - first + 1 : 0;
         auto path = objectPath;
         res.set_content_provider(static_cast<size_t>(length), "application/octet-stream",

@@ -52,6 +52,8 @@ public:
     void SetDelay(std::chrono::milliseconds delay) { m_delayMs = delay.count(); }
 
     std::optional<std::string> Object(const std::string& bucket, const std::string& key) const;
+    // Stores an object as a PUT would (its digest as its entity tag).
+    void PutObject(const std::string& bucket, const std::string& key, const std::string& bytes);
     std::filesystem::path ObjectPath(const std::string& bucket, const std::string& key) const;
     int uploadsInProgress() const;
     // "METHOD /path?query -> status", in order.

@@ -10,6 +10,7 @@
 
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -398,6 +399,27 @@ public:
         return {};
     }
 
+    StorageError HeadObject(const std::string& bucket, const std::string& key,
+                            StorageObjectInfo& info) override {
+        if (bucket.empty() || key.empty())
+            return Invalid("empty bucket or key");
+        return WithRetries([&]() -> StorageError {
+            Answer a =
+                Request("HEAD", bucket, key, {}, {}, nullptr, s3::ToHexEmptyHash(), nullptr, {}, 0, -1);
+            StorageError e = FromAnswer(a);
+            if (!e.ok())
+                return e;
+            auto length = a.headers.find("content-length");
+            char* end = nullptr;
+            long long size = length == a.headers.end() ? -1 : std::strtoll(length->second.c_str(), &end, 10);
+            if (size < 0 || !end || *end != '\0')
+                return Invalid("the store named no length for the object");
+            info.size = size;
+            info.etag = a.headers.count("etag") ? Unquote(a.headers.at("etag")) : std::string();
+            return e;
+        });
+    }
+
     StorageError GetObjectRange(const std::string& bucket, const std::string& key, int64_t first,
                                 int64_t last, const std::string& filePath, bool append,
                                 const StorageTransfer& transfer) override {
@@ -410,7 +432,10 @@ public:
             std::FILE* sink = std::fopen(part.c_str(), "wb");
             if (!sink)
                 return FileError("cannot write " + part.string());
-            Answer a = Request("GET", bucket, key, {}, {{"range", range}}, nullptr, s3::ToHexEmptyHash(),
+            std::map<std::string, std::string> headers{{"range", range}};
+            if (!transfer.ifMatch.empty())
+                headers["if-match"] = "\"" + transfer.ifMatch + "\"";
+            Answer a = Request("GET", bucket, key, {}, std::move(headers), nullptr, s3::ToHexEmptyHash(),
                                sink, transfer, 0, -1);
             bool closed = std::fclose(sink) == 0;
             StorageError e = FromAnswer(a);
