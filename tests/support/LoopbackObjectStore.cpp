@@ -758,6 +758,11 @@ void LoopbackObjectStore::Handle(const httplib::Request& req, httplib::Response&
         if (!etag.empty())
             res.set_header("ETag", "\"" + etag + "\"");
         uint64_t length = size ? last - first + 1 : 0;
+        // The library sends a body of unknown length (chunked, no Content-Length) for a provider of 0 bytes.
+        if (length == 0) {
+            res.set_content("", "application/octet-stream");
+            return finish();
+        }
         auto path = objectPath;
         res.set_content_provider(static_cast<size_t>(length), "application/octet-stream",
                                  [path, first](size_t offset, size_t want, httplib::DataSink& sink) {

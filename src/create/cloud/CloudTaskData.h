@@ -6,7 +6,9 @@
 #include <atomic>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace vr::ZAVCloudDataSpace {
@@ -67,5 +69,17 @@ using CloudTaskPtr = std::shared_ptr<CloudTaskData>;
 struct CloudTaskFile {
     std::vector<CloudTaskPtr> list;
 };
+
+} // namespace vr::ZAVCloudDataSpace
+
+namespace vr::ZAVCloudDataSpace {
+
+// The task files: compact JSON with a leading byte-order mark, {"list": [task, ...]}, each task's keys in
+// the record's order. The secret and the session token are sealed with the key (bound to the task and the
+// field); without a key the credentials are left out and fetched again. Plain values of older files are
+// read as they are; a sealed value that cannot be opened drops the task's credentials.
+std::string WriteCloudTaskFile(const CloudTaskFile& file, const std::optional<std::string>& key);
+// Anything unreadable gives an empty list.
+CloudTaskFile ReadCloudTaskFile(std::string_view bytes, const std::optional<std::string>& key);
 
 } // namespace vr::ZAVCloudDataSpace
