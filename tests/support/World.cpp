@@ -35,6 +35,12 @@ World::World() : m_root(MakeRoot()) {
     Boot();
 }
 
+World::World(std::filesystem::path keptRoot) : m_root(std::move(keptRoot)), m_keepRoot(true) {
+    std::filesystem::create_directories(m_root / "config");
+    m_keyStore = std::make_shared<platform::FileKeyStore>(m_root / "config" / "install.key");
+    Boot();
+}
+
 void World::Boot() {
     Log::Reset();
     ApplicationContext::Reset();
@@ -100,7 +106,8 @@ World::~World() {
     Settings::Close();
     MainThread::Bind();
     std::error_code ec;
-    std::filesystem::remove_all(m_root, ec);
+    if (!m_keepRoot)
+        std::filesystem::remove_all(m_root, ec);
 }
 
 void World::Restart() {

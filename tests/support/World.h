@@ -22,6 +22,9 @@ public:
     static constexpr double kFrame = 1.0 / 60.0;
 
     World();
+    // Over a folder that outlives it, with the install key kept in a file there: one run of a program
+    // the test starts again after killing it.
+    explicit World(std::filesystem::path keptRoot);
     ~World();
     World(const World&) = delete;
     World& operator=(const World&) = delete;
@@ -86,7 +89,8 @@ private:
     std::shared_ptr<platform::SimHttpDns> m_httpDns;
     std::shared_ptr<platform::RecordingShare> m_share;
     std::shared_ptr<platform::SimVrKeyboardService> m_vrKeyboard;
-    std::shared_ptr<platform::MemoryKeyStore> m_keyStore{std::make_shared<platform::MemoryKeyStore>()};
+    std::shared_ptr<platform::KeyStore> m_keyStore{std::make_shared<platform::MemoryKeyStore>()};
+    bool m_keepRoot{false};
     platform::SimWebView* m_lastWebView{nullptr};
     std::unique_ptr<engine::video::ScriptedVideo> m_video;
 };
