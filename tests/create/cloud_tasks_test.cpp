@@ -317,5 +317,42 @@ TEST_F(CloudTaskTest, FailedUploadsWaitForTheUserAndGoOnWhenContinued) {
     EXPECT_EQ(CloudList().size(), 1u);
 }
 
+TEST_F(CloudTaskTest, APauseWhileCredentialsAreAskedForHoldsWhenTheyArrive) {
+    // Answers are applied at the start of a frame: the pause comes between the request and its answer.
+    auto task = Manager::MakeUploadTask(AlbumItem("p.mp4", RandomBytes(100000, 5)));
+    manager().AddUploadTask(task);
+    ASSERT_TRUE(world.RunUntil([&] { return task->state == kTaskRunning; }));
+    manager().StopUpload(task);
+    ASSERT_TRUE(world.RunUntil([&] { return !task->accessKeyId.empty(); }));
+    Settle();
+    EXPECT_EQ(task->state.load(), kTaskPaused);
+    EXPECT_FALSE(manager().HasWorker(task->id));
+    manager().ContinueTask(task);
+    ASSERT_TRUE(world.RunUntil([&] { return task->state == kTaskDone; }));
+    EXPECT_EQ(Sent(ZAVCloudNet::GET_UPLOAD_INFO), 1u);
+}
+
+TEST_F(CloudTaskTest, ALogoutKeepsTheFilesAndEachUserHasHisOwnLists) {
+    manager().AddUploadTask(Manager::MakeUploadTask(AlbumItem("mine.mp4", "abc")));
+    manager().StopAllLoading(true);
+    std::string before = engine::testing::ReadBytes(UserFile(Manager::kUploadFile));
+    ZAVUserSessionManager::TokenLogout();
+    EXPECT_EQ(manager().GetNetTaskCount(true), 0);
+    manager().ContinueAllLoading(true);
+    world.RunFrames(5);
+
+    ZAVUserSessionManager::UpdateUserSession(MakeLogin("202"), true);
+    EXPECT_EQ(manager().GetNetTaskCount(true), 0);
+    manager().AddUploadTask(Manager::MakeUploadTask(AlbumItem("his.mp4", "def")));
+    manager().StopAllLoading(true);
+    EXPECT_TRUE(fs::exists(Data() / "202" / Manager::kUploadFile));
+    EXPECT_EQ(engine::testing::ReadBytes(UserFile(Manager::kUploadFile)), before);
+
+    ZAVUserSessionManager::UpdateUserSession(MakeLogin("101"), true);
+    ASSERT_EQ(manager().GetNetTaskCount(true), 1);
+    EXPECT_EQ(manager().UploadingTaskList()[0]->name, "mine.mp4");
+    EXPECT_EQ(manager().UploadingTaskList()[0]->state.load(), kTaskPaused);
+}
+
 } // namespace
 } // namespace vr::testing

@@ -233,6 +233,40 @@ void ZAVCloudNetTaskManager::UploadWorker(const CloudTaskPtr& task, const Cancel
     EndRun(true, task, token, e.ok());
 }
 
+platform::StorageError ZAVCloudNetTaskManager::ReadRanges(platform::ObjectStorage& client,
+                                                          const std::string& bucket, const std::string& key,
+                                                          const platform::StorageObjectInfo& object,
+                                                          std::int64_t start, const std::string& path,
+                                                          const CancellationSource& token,
+                                                          const std::function<void(std::int64_t)>& onBytes,
+                                                          const std::function<void(std::int64_t)>& onStored) {
+    platform::StorageError e;
+    while (start < object.size) {
+        std::int64_t last = std::min(start + partSize, object.size) - 1;
+        platform::StorageTransfer transfer;
+        transfer.cancel = token;
+        transfer.ifMatch = object.etag;
+        transfer.onProgress = [&onBytes, start](int64_t got, int64_t) {
+            if (onBytes)
+                onBytes(start + got);
+        };
+        e = client.GetObjectRange(bucket, key, start, last, path, true, transfer);
+        if (!e.ok())
+            return e;
+        std::int64_t stored = LengthOf(path);
+        if (stored != last + 1) {
+            e.kind = platform::StorageError::Kind::File;
+            e.text =
+                "the range ended at " + std::to_string(stored) + " instead of " + std::to_string(last + 1);
+            return e;
+        }
+        start = stored;
+        if (onStored)
+            onStored(stored);
+    }
+    return e;
+}
+
 void ZAVCloudNetTaskManager::DownloadWorker(const CloudTaskPtr& task, const CancellationSource& token,
                                             platform::ObjectStorage& client) {
     const std::string& path = task->filePath;
@@ -286,40 +320,23 @@ void ZAVCloudNetTaskManager::DownloadWorker(const CloudTaskPtr& task, const Canc
                 object.size > 0 ? static_cast<float>(static_cast<double>(start) / object.size) : 0.f;
             LocalSave(false);
         }
-        bool changed = false;
-        while (start < object.size) {
-            std::int64_t last = std::min(start + partSize, object.size) - 1;
-            platform::StorageTransfer transfer;
-            transfer.cancel = token;
-            transfer.ifMatch = object.etag;
-            transfer.onProgress = [task, start, total = object.size](int64_t got, int64_t) {
-                task->progress =
-                    static_cast<float>(static_cast<double>(start + got) / static_cast<double>(total));
-            };
-            e = client.GetObjectRange(task->bucket, task->objectKey, start, last, path, true, transfer);
-            if (e.changed()) {
+        e = ReadRanges(
+            client, task->bucket, task->objectKey, object, start, path, token,
+            [task, total = object.size](std::int64_t at) {
+                task->progress = static_cast<float>(static_cast<double>(at) / static_cast<double>(total));
+            },
+            [this, task, total = object.size](std::int64_t stored) {
                 std::lock_guard lock(lockObj);
-                task->objectTag.clear();
-                task->filePosition = 0;
-                e = {};
-                changed = true;
-                break;
-            }
-            if (!e.ok())
-                break;
-            std::int64_t stored = LengthOf(path);
-            if (stored != last + 1) {
-                e.kind = platform::StorageError::Kind::File;
-                e.text = "the range ended at " + std::to_string(stored) + " instead of " +
-                         std::to_string(last + 1);
-                break;
-            }
+                task->filePosition = stored;
+                task->progress = static_cast<float>(static_cast<double>(stored) / static_cast<double>(total));
+                LocalSave(false);
+            });
+        bool changed = e.changed();
+        if (changed) {
             std::lock_guard lock(lockObj);
-            start = stored;
-            task->filePosition = stored;
-            task->progress =
-                static_cast<float>(static_cast<double>(stored) / static_cast<double>(object.size));
-            LocalSave(false);
+            task->objectTag.clear();
+            task->filePosition = 0;
+            e = {};
         }
         if (!changed && e.ok())
             complete = LengthOf(path) == object.size;

@@ -84,6 +84,16 @@ public:
     void StartUploadTask(const CloudTaskPtr& taskData);
     void StartDownloadTask(const CloudTaskPtr& taskData);
 
+    // A download's bytes from start to the object's end, appended to the file in ranges of partSize, each
+    // read only from the version the tag names (else status 412). onBytes follows the bytes as they come,
+    // onStored each range once it is in the file. Runs on the caller's thread.
+    static platform::StorageError ReadRanges(platform::ObjectStorage& client, const std::string& bucket,
+                                             const std::string& key,
+                                             const platform::StorageObjectInfo& object, std::int64_t start,
+                                             const std::string& path, const CancellationSource& token,
+                                             const std::function<void(std::int64_t)>& onBytes,
+                                             const std::function<void(std::int64_t)>& onStored);
+
     // Whether a worker still runs for the task (a stopped one may take a moment to end).
     bool HasWorker(const std::string& id) const;
     const std::string& fileSavePath() const { return m_fileSavePath; }
