@@ -114,24 +114,33 @@ DemoCloud::Space& DemoCloud::SpaceOf(const std::string& userId, const std::strin
     if (space.seeded)
         return space;
     space.seeded = true;
-    // Every user starts with the demo's clips and a picture, when the media are there.
+    // Every user starts with the demo's clips and pictures under a few names (more than one page of the
+    // list), when the media are there.
     struct Seed {
         const char* file;
         const char* name;
+        const char* ext;
         int fileType;
         int duration;
     };
-    for (const Seed& s : {Seed{"work1.mp4", "beach.mp4", 1, 3}, Seed{"work2.mp4", "harbour.mp4", 1, 3},
-                          Seed{"cover1_poster_large_.png", "sky.png", 2, 0}}) {
-        auto bytes = m_media.empty() ? std::nullopt : ReadAll(m_media / s.file);
-        if (!bytes)
-            continue;
-        std::string id = fmt::format("R{}", m_next++);
-        std::string key = fmt::format("cloud/{}/{}-{}", userId, id, s.name);
-        m_store->PutObject(kBucket, key, *bytes);
-        space.files.insert(space.files.begin(),
-                           Entry(id, s.name, s.fileType, s.duration, static_cast<std::int64_t>(bytes->size()),
-                                 key, base + "/media/cover2_poster.png"));
+    const Seed seeds[] = {{"work1.mp4", "beach", ".mp4", 1, 3},
+                          {"work2.mp4", "harbour", ".mp4", 1, 3},
+                          {"cover1_poster_large_.png", "sky", ".png", 2, 0}};
+    for (int round = 5; round >= 1; --round) {
+        // Each goes to the front of the list, so they are added last first.
+        for (int n = 2; n >= 0; --n) {
+            const Seed& s = seeds[n];
+            auto bytes = m_media.empty() ? std::nullopt : ReadAll(m_media / s.file);
+            if (!bytes)
+                continue;
+            std::string name = std::string(s.name) + (round > 1 ? "-" + std::to_string(round) : "") + s.ext;
+            std::string id = fmt::format("R{}", m_next++);
+            std::string key = fmt::format("cloud/{}/{}-{}", userId, id, name);
+            m_store->PutObject(kBucket, key, *bytes);
+            space.files.insert(space.files.begin(), Entry(id, name, s.fileType, s.duration,
+                                                          static_cast<std::int64_t>(bytes->size()), key,
+                                                          base + "/media/cover2_poster.png"));
+        }
     }
     return space;
 }

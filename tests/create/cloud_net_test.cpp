@@ -6,6 +6,8 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <sstream>
 
@@ -13,6 +15,7 @@ namespace vr::testing {
 namespace {
 
 using namespace ZAVCloudDataSpace;
+namespace fs = std::filesystem;
 
 class CloudNetTest : public CloudTest {
 protected:
@@ -173,6 +176,33 @@ TEST_F(CloudNetTest, TheDemoCloudKeepsReportedUploadsRenamesAndDeletes) {
     ASSERT_TRUE(refresh());
     EXPECT_EQ(page->total, 0);
     EXPECT_EQ(space->storage, 0);
+}
+
+TEST(DemoCloudTest, EveryUserStartsWithMoreThanAPageOfDemoFiles) {
+    engine::testing::World world;
+    fs::path media = world.root() / "media";
+    fs::create_directories(media);
+    for (const char* f : {"work1.mp4", "work2.mp4", "cover1_poster_large_.png"})
+        std::ofstream(media / f) << f;
+    vidro::server::DemoCloud cloud(media, world.root() / "store");
+    auto page = [&](const std::string& user, int n) {
+        vidro::server::DemoCloud::Query q{
+            {"curUserId", user}, {"page", std::to_string(n)}, {"pageCap", "12"}};
+        return nlohmann::json::parse(
+            *cloud.Answer("/vr/cloudisk/resource/by_user", q, "", "http://demo"))["body"];
+    };
+    auto first = page("7", 1), second = page("7", 2);
+    EXPECT_EQ(first["total"], 15);
+    EXPECT_EQ(first["list"].size(), 12u);
+    EXPECT_EQ(second["list"].size(), 3u);
+    EXPECT_EQ(first["list"][0]["resourceDetails"]["name"], "beach.mp4");
+    EXPECT_EQ(first["list"][2]["fileType"], 2);
+    EXPECT_FALSE(first["list"][0]["resourceDetails"].contains("objectKey"));
+    // Another user has files of his own.
+    auto other = page("8", 1);
+    EXPECT_EQ(other["total"], 15);
+    EXPECT_NE(other["list"][0]["resourceDetails"]["resourceId"],
+              first["list"][0]["resourceDetails"]["resourceId"]);
 }
 
 } // namespace
