@@ -220,11 +220,12 @@ std::optional<std::string> DemoCloud::Answer(const std::string& path, const Quer
         // A report repeated after a lost answer is the same file, not a second one.
         if (!up->second.resourceId.empty())
             return CloudEnvelope(Json::object());
-        auto stored = m_store->Object(kBucket, up->second.objectKey);
+        std::error_code ec;
+        auto stored = std::filesystem::file_size(m_store->ObjectPath(kBucket, up->second.objectKey), ec);
         std::int64_t size = CloudNumber(CloudParam(query, request, "size"), -1);
-        if (!stored)
+        if (ec)
             return CloudEnvelope(Json::object(), "40402", "文件未上传");
-        if (static_cast<std::int64_t>(stored->size()) != size)
+        if (static_cast<std::int64_t>(stored) != size)
             return CloudEnvelope(Json::object(), "40003", "文件大小不符");
         std::string name = CloudText(CloudParam(query, request, "name"));
         int duration = static_cast<int>(CloudNumber(CloudParam(query, request, "duration")));

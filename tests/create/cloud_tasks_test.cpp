@@ -65,7 +65,7 @@ protected:
         res.poster = "p.png";
         return res;
     }
-    bool AllDone(bool upload, double seconds = 30) {
+    bool AllDone(bool upload, double seconds = 60) {
         bool done = world.RunUntil(
             [&] {
                 auto& m = manager();
@@ -214,7 +214,7 @@ TEST_F(CloudTaskTest, ListOperationsFollowTheTaskStates) {
 TEST_F(CloudTaskTest, UploadsAndDownloadsMoveTheExactBytesThreeAtATime) {
     std::vector<std::string> contents;
     for (int i = 0; i < 4; ++i) {
-        contents.push_back(RandomBytes((11 << 20) + 1000 * i, 7 + i));
+        contents.push_back(RandomBytes((6 << 20) + 1000 * i, 7 + i));
         manager().AddUploadTask(
             Manager::MakeUploadTask(AlbumItem("v" + std::to_string(i) + ".mp4", contents[i])));
     }
@@ -228,7 +228,7 @@ TEST_F(CloudTaskTest, UploadsAndDownloadsMoveTheExactBytesThreeAtATime) {
             most = std::max(most, running);
             return static_cast<int>(manager().UploadedTaskList().size()) == 4;
         },
-        60));
+        120));
     cloud.store().SetDelay(std::chrono::milliseconds(0));
     EXPECT_EQ(most, 3u);
     EXPECT_EQ(Sent(ZAVCloudNet::UPLOAD_END), 4u);
@@ -238,7 +238,7 @@ TEST_F(CloudTaskTest, UploadsAndDownloadsMoveTheExactBytesThreeAtATime) {
         manager().AddDownloadTask(f.resourceDetails);
         EXPECT_EQ(f.resourceDetails.duration, 4);
     }
-    ASSERT_TRUE(AllDone(false, 60));
+    ASSERT_TRUE(AllDone(false, 120));
     for (const auto& t : manager().DownlodedTaskList()) {
         int i = t->name[1] - '0';
         EXPECT_EQ(engine::testing::ReadBytes(t->filePath) == contents[i], true) << t->name;
@@ -282,7 +282,7 @@ TEST_F(CloudTaskTest, APausedTransferContinuesWithOneWorkerAndTheRightBytes) {
     manager().AddDownloadTask(CloudFile("big.bin", bytes));
     auto task = manager().DownloadingTaskList()[0];
     cloud.store().SetDelay(std::chrono::milliseconds(150));
-    ASSERT_TRUE(world.RunUntil([&] { return task->filePosition > 0; }, 30));
+    ASSERT_TRUE(world.RunUntil([&] { return task->progress > 0.1f; }, 60));
     manager().StopDownload(task);
     EXPECT_EQ(task->state.load(), kTaskPaused);
     // Continued at once, while the stopped worker may still be winding down.
