@@ -178,8 +178,8 @@ TEST(CloudFaultTest, TransfersKilledTwentyTimesEndWithTheirExactBytes) {
                                                       {"objectKey", "cloud/101/big.bin"}}}});
     const std::string uploadMd5 = platform::crypto::Md5Hex(uploadBytes);
     const std::string downloadMd5 = platform::crypto::Md5Hex(downloadBytes);
-    uploadBytes.clear();
-    downloadBytes.clear();
+    std::string().swap(uploadBytes);
+    std::string().swap(downloadBytes);
 
     // The tasks as the lists' add operations leave them, before anything ran.
     auto up = std::make_shared<CloudTaskData>();
