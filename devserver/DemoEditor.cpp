@@ -90,9 +90,8 @@ std::optional<std::string> DemoEditor::Answer(const std::string& path, const Que
         int op = IntParam(query, "opType", 0);
         bool known =
             std::any_of(m_songs.begin(), m_songs.end(), [&](const Json& s) { return s["songId"] == id; });
-        if (user.empty())
-            answer = Refuse("401", "not logged in");
-        else if (!known)
+        // A guest's collection is kept too (under the empty id), so the demo needs no login.
+        if (!known)
             answer = Refuse("404", "no such song");
         else if (op != 1 && op != 2)
             answer = Refuse("400", "opType is 1 or 2");

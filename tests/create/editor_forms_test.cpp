@@ -7,6 +7,7 @@
 #include "create/editor/CellBehaviourScript.h"
 #include "create/editor/EditController.h"
 #include "create/editor/EditControllerPanel.h"
+#include "create/editor/OutMask.h"
 #include "create/editor/SongSelectScript.h"
 #include "create/editor/ZAVTopicSelectListController.h"
 #include "create/editor/ZAVVideoCoverImageSelector.h"
@@ -19,6 +20,7 @@
 #include "engine/media/AudioSource.h"
 #include "engine/media/VideoFramePicture.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
@@ -633,6 +635,50 @@ TEST_F(EditorForms, TheProjectionButtonChangesTheWorksTypeAndThePausePictureResu
     EXPECT_NEAR(editor->VideoPlayer->transform().eulerAngles().y - angles.y, 10, 0.01);
     editor->OnEndDrag(At({250, 100}));
     EXPECT_NEAR(work().eulerAngles.y - angles.y, 10, 0.01);
+}
+
+} // namespace
+} // namespace createtest
+
+namespace createtest {
+namespace {
+
+// The range's frame: a hole where its target lies, through which the pointer passes; without a target
+// the plain rectangle.
+TEST(OutMask, AFrameAroundItsTarget) {
+    engine::testing::World world;
+    auto* canvas = engine::SceneObject::Create("Canvas");
+    canvas->AddComponent<engine::Canvas>();
+    auto* frameObject = engine::SceneObject::Create("Frame", canvas);
+    auto* rect = frameObject->AddComponent<engine::RectTransform>();
+    rect->SetSizeDelta({200, 100});
+    auto* mask = frameObject->AddComponent<vr::OutMask>();
+    auto* hole = engine::SceneObject::Create("Hole", frameObject)->AddComponent<engine::RectTransform>();
+    hole->SetAnchorMin({0, 0});
+    hole->SetAnchorMax({1, 1});
+    hole->SetSizeDelta({-20, -10});
+    world.RunFrames(1);
+    engine::UIMesh mesh;
+    mask->PopulateMesh(mesh);
+    EXPECT_EQ(mesh.vertices.size(), 4u) << "no target: the plain rectangle";
+    mask->SetTarget(hole);
+    mask->PopulateMesh(mesh);
+    ASSERT_EQ(mesh.vertices.size(), 8u);
+    EXPECT_EQ(mesh.indices.size(), 24u);
+    EXPECT_NEAR(mesh.vertices[0].position.x, -100, 1e-3);
+    EXPECT_NEAR(mesh.vertices[0].position.y, 50, 1e-3);
+    EXPECT_NEAR(mesh.vertices[4].position.x, -90, 1e-3);
+    EXPECT_NEAR(mesh.vertices[4].position.y, 45, 1e-3);
+    EXPECT_NEAR(mesh.vertices[6].position.x, 90, 1e-3);
+    EXPECT_NEAR(mesh.vertices[6].position.y, -45, 1e-3);
+    auto r = rect->screenRect();
+    EXPECT_FALSE(mask->hitFilter(r.center())) << "the hole lets the pointer through";
+    EXPECT_TRUE(mask->hitFilter({r.x + 2, r.y + 2}));
+    // The frame follows a target that grew; an unchanged one leaves the corners as they are.
+    hole->SetSizeDelta({-40, -10});
+    mask->RefreshView();
+    mask->PopulateMesh(mesh);
+    EXPECT_NEAR(mesh.vertices[4].position.x, -80, 1e-3);
 }
 
 } // namespace

@@ -106,6 +106,7 @@ void ZAVTopicSelectListController::BuildCells() {
         auto* cell = object ? object->GetComponent<ZAVTopicSelectCell>() : nullptr;
         if (!cell)
             continue;
+        object->SetName("Topic" + std::to_string(i));
         cell->Setup("#" + topics[i].topic, static_cast<int>(i));
         cell->SetDidSelectListener([self = engine::Ref<ZAVTopicSelectListController>(this)](int index) {
             if (self)
