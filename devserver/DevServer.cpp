@@ -13,6 +13,7 @@
 #include "DemoBarrage.h"
 #include "DemoCamera.h"
 #include "DemoCloud.h"
+#include "DemoEditor.h"
 #include "DemoLive.h"
 #include "DemoPeople.h"
 #include "DemoPoints.h"
@@ -270,6 +271,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoLive> live;
     std::unique_ptr<vidro::server::DemoAnchor> anchor;
     std::unique_ptr<vidro::server::DemoCloud> cloud;
+    std::unique_ptr<vidro::server::DemoEditor> editor;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -286,6 +288,7 @@ int main(int argc, char** argv) {
         live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json", opt.liveMedia);
         anchor = std::make_unique<vidro::server::DemoAnchor>(*live);
         cloud = std::make_unique<vidro::server::DemoCloud>(opt.mediaDir);
+        editor = std::make_unique<vidro::server::DemoEditor>(opt.dataDir / "editor.json");
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -320,6 +323,7 @@ int main(int argc, char** argv) {
     });
     try {
         vidro::server::MountDemoCamera(server, opt.dataDir / "camera.json");
+        editor->Mount(server, opt.mediaDir);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -358,8 +362,8 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor,
-                   &cloud](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor, &cloud,
+                   &editor](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -428,6 +432,12 @@ int main(int argc, char** argv) {
         }
         if (auto answer = cloud->Answer(req.path, req.params, req.body, base)) {
             fmt::print("{} {} -> 200 (cloud)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
+            return;
+        }
+        if (auto answer = editor->Answer(req.path, req.params, base)) {
+            fmt::print("{} {} -> 200 (editor)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*answer, "application/json");
             return;

@@ -307,7 +307,11 @@ TEST_F(PublishTest, TheUploadFormPostsTheTypedTitle) {
     ui().ShowUIForms(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL);
     ASSERT_TRUE(WaitFor([&] { return Work().CoverTexture2D != nullptr; }));
     EXPECT_EQ(Work().CoverTexture2D->width(), 480);
-    EXPECT_EQ(TextOf(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "Topics"), "#vr  #sea  #dawn");
+    // one tag per topic, in the work's order
+    EXPECT_EQ(TextOf(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "Topic-11") +
+                  TextOf(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "Topic-12") +
+                  TextOf(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "Topic-13"),
+              "#vr#sea#dawn");
 
     server.OnJson("/vr/feed/work/checkWorkTitle", {{"code", "0"}, {"msg", ""}, {"body", {{"isPass", 0}}}});
     ASSERT_TRUE(world.Type(At(PanelName::ZAV_VIDEO_EDITOR_UPLOAD_PANEL, "workNameInput"), "forbidden"));

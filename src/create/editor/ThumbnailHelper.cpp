@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 #include "engine/core/MainThread.h"
+#include "engine/media/Texture2D.h"
 #include "platform/NativeVideo.h"
 
 #include <atomic>
@@ -89,6 +90,20 @@ void ThumbnailHelper::getThumbnail(float seconds) {
     if (thumbnailgetter_get_thumbnail(s.native_context, seconds, frame.data()) != 0)
         frame.clear();
     s.thumbnail_callback.Invoke(frame, 0);
+}
+
+std::shared_ptr<engine::Texture2D> ThumbnailHelper::Picture(const std::vector<uint8_t>& data, int width,
+                                                            int height, int index) {
+    if (data.empty()) {
+        engine::Log::Info("[Thumbnails]: no thumbnail for place " + std::to_string(index));
+        return nullptr;
+    }
+    if (width <= 0 || height <= 0 || data.size() != size_t(width) * size_t(height) * 4)
+        return nullptr;
+    auto picture = engine::Texture2D::Create(width, height);
+    picture->pixels() = data;
+    picture->Apply();
+    return picture;
 }
 
 } // namespace vr

@@ -11,6 +11,10 @@
 #include <thread>
 #include <vector>
 
+namespace engine {
+class Texture2D;
+}
+
 namespace vr {
 
 class ThumbnailHelper final {
@@ -33,6 +37,10 @@ public:
     // One frame on this thread, delivered at once with index 0; only once the getter is open.
     void getThumbnail(float seconds);
     void stop_get_thumbnails();
+    // A delivered frame as a picture; null (with a log line naming the place) for empty bytes or bytes
+    // of another size.
+    static std::shared_ptr<engine::Texture2D> Picture(const std::vector<uint8_t>& data, int width, int height,
+                                                      int index);
 
     const std::string video_path;
     const int width;

@@ -47,6 +47,7 @@ void ZAVVideoEditorBridge::OpenEditor(const std::string& VideoPath, bool albumPl
     isAlbumPlayingOpen = albumPlaying;
     isEditorState = true;
     isFirstSetVideoModel = true;
+    ++openings;
 
     auto& lists = MainVideoPlayListController::GetInstance();
     auto entry = std::make_shared<VidroVideoItemInfo>();

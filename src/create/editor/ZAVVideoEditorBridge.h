@@ -33,6 +33,8 @@ public:
     bool isFirstSetVideoModel{false};
     std::int32_t defaultType{0};
     std::string editorVedioPath;
+    // Counts the openings, so a late answer (a song download) is applied only to the opening that asked.
+    std::uint64_t openings{0};
 
     void Awake() override;
     void Start() override;

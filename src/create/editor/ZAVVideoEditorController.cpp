@@ -9,6 +9,7 @@
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/Texture2D.h"
+#include "engine/ui/Button.h"
 #include "player/core/MediaController.h"
 #include "shell/framework/EventTriggerListener.h"
 #include "shell/localization/LauguageMgr.h"
@@ -30,7 +31,8 @@ void ZAVVideoEditorController::Describe(engine::TypeBuilder<ZAVVideoEditorContro
     b.Field("VideoRangeSlider", &ZAVVideoEditorController::VideoRangeSlider)
         .Field("VideoPlayer", &ZAVVideoEditorController::VideoPlayer)
         .Field("MusicBar", &ZAVVideoEditorController::MusicBar)
-        .Field("PauseImg", &ZAVVideoEditorController::PauseImg);
+        .Field("PauseImg", &ZAVVideoEditorController::PauseImg)
+        .Field("EnableChangeAngles", &ZAVVideoEditorController::EnableChangeAngles);
 }
 
 void ZAVVideoEditorController::Awake() {
@@ -41,7 +43,7 @@ void ZAVVideoEditorController::Awake() {
     MediaController* player = MediaController::Instance();
     if (player) {
         VideoDuraction = static_cast<std::int32_t>(player->GetTimelineRange().duration);
-        player->TimelineRangeHandler.Add(this, [this](const TimeRange& r) {
+        m_timelineListener = player->TimelineRangeHandler.Add(this, [this](const TimeRange& r) {
             auto* bridge = ZAVVideoEditorBridge::instance.get();
             if (bridge && bridge->isEditorState)
                 OnChangePlayPosition(static_cast<float>(r.currentTime));
@@ -65,6 +67,12 @@ void ZAVVideoEditorController::Awake() {
                 MusicBar->CleanMusic();
         });
     }
+    if (auto* pause = PauseImg.get())
+        if (auto* button = pause->GetComponent<engine::Button>())
+            button->onClick.Add(this, [this] {
+                if (VideoPlayer)
+                    VideoPlayer->Play();
+            });
     if (auto* slider = VideoRangeSlider.get()) {
         slider->AddListenerWithSeekTo([this](float p) { OnSlideTo(p); });
         slider->AddListenerWithOnInOperation([] {});
@@ -72,7 +80,36 @@ void ZAVVideoEditorController::Awake() {
     }
 }
 
+void ZAVVideoEditorController::OnBeginDrag(const engine::PointerEvent& e) {
+    if (EnableChangeAngles)
+        LastPosition = e.position;
+}
+
+void ZAVVideoEditorController::OnDrag(const engine::PointerEvent& e) {
+    if (!EnableChangeAngles)
+        return;
+    if (VideoPlayer) {
+        auto angles = VideoPlayer->transform().eulerAngles();
+        angles.y += (e.position.x - LastPosition.x) / 15.0f;
+        VideoPlayer->transform().SetEulerAngles(angles);
+    }
+    LastPosition = e.position;
+}
+
+void ZAVVideoEditorController::OnEndDrag(const engine::PointerEvent&) {
+    UpdateParamsBeen();
+}
+
+void ZAVVideoEditorController::OnDisable() {
+    // The pause picture belongs to this opening.
+    if (PauseImg)
+        PauseImg->SetActive(false);
+}
+
 void ZAVVideoEditorController::OnDestroy() {
+    if (MediaController* player = MediaController::Instance())
+        player->TimelineRangeHandler.Remove(m_timelineListener);
+    VideoPlayer.reset();
     Helper.reset();
     if (instence == this)
         instence.reset();
@@ -151,16 +188,8 @@ void ZAVVideoEditorController::OnChangePlayPosition(float t) {
 }
 
 void ZAVVideoEditorController::ThumbnailCallback(const std::vector<uint8_t>& data, int index) {
-    if (data.empty()) {
-        engine::Log::Info("[Editor]: no thumbnail for place " + std::to_string(index));
-        return;
-    }
-    if (data.size() != size_t(Width) * Height * 4 || !VideoRangeSlider)
-        return;
-    auto picture = engine::Texture2D::Create(Width, Height);
-    picture->pixels() = data;
-    picture->Apply();
-    VideoRangeSlider->SetThumImage(picture, index);
+    if (auto picture = ThumbnailHelper::Picture(data, Width, Height, index); picture && VideoRangeSlider)
+        VideoRangeSlider->SetThumImage(picture, index);
 }
 
 void ZAVVideoEditorController::MusicRefresh() {

@@ -5,6 +5,7 @@
 #include "create/editor/ThumbnailHelper.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Delegate.h"
+#include "engine/ui/PointerEvent.h"
 
 #include <memory>
 
@@ -15,7 +16,10 @@ class ZAVVideoRangeSlider;
 class ZAVVideoEditorMusicBar;
 struct ParamsBean;
 
-class ZAVVideoEditorController final : public engine::Component {
+class ZAVVideoEditorController final : public engine::Component,
+                                       public engine::BeginDragHandler,
+                                       public engine::DragHandler,
+                                       public engine::EndDragHandler {
 public:
     static inline engine::Ref<ZAVVideoEditorController> instence;
 
@@ -40,6 +44,15 @@ public:
     void ResetVideoRangeSlider();
     // The music bar names the work's song and the player takes its file; run at every showing.
     void MusicRefresh();
+    void ChangeAngles(bool) {}
+    void InitDefaultSong() {}
+    void OnHide() {}
+    void OnInOperation() {}
+    // Drags across the form turn the picture while EnableChangeAngles is on; every drag's end writes the
+    // trim range into the work.
+    void OnBeginDrag(const engine::PointerEvent& e) override;
+    void OnDrag(const engine::PointerEvent& e) override;
+    void OnEndDrag(const engine::PointerEvent& e) override;
 
     engine::Ref<ZAVVideoRangeSlider> VideoRangeSlider;
     engine::Ref<ZAVVideoEditorPlayer> VideoPlayer;
@@ -54,13 +67,19 @@ public:
     static constexpr int Width = 134;
     static constexpr int Height = 134;
     vr::ParamsBean* ParamsBean{nullptr};
+    engine::Vec2 LastPosition{};
+    bool EnableChangeAngles{false};
     bool isCutVideo{true};
 
     void Awake() override;
     void OnEnable() override { MusicRefresh(); }
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void Describe(engine::TypeBuilder<ZAVVideoEditorController>& b);
+
+private:
+    int m_timelineListener{0};
 };
 
 } // namespace vr

@@ -1,5 +1,6 @@
 #include "create/editor/ZAVVideoRangeSlider.h"
 
+#include "create/editor/OutMask.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Transform.h"
 #include "engine/media/Texture2D.h"
@@ -170,6 +171,8 @@ void ZAVVideoRangeSlider::UpdateRangeGraphics() {
     float left = X(minHandle.get()), right = X(maxHandle.get());
     middleGraphic->SetSizeDelta({right - left, middleGraphic->sizeDelta().y});
     SetX(middleGraphic.get(), left + (right - left) * middleGraphic->pivot().x);
+    if (auto* frame = middleGraphic->sceneObject()->GetComponent<OutMask>())
+        frame->RefreshView();
     if (!leftGraphic)
         return;
     float l0 = Lmin();

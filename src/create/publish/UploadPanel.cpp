@@ -1,10 +1,17 @@
 #include "create/publish/UploadPanel.h"
 
 #include "create/editor/EditController.h"
+#include "create/editor/EditControllerPanel.h"
+#include "create/editor/ZAVTopicSelectListController.h"
+#include "create/editor/ZAVVideoEditorBridge.h"
+#include "create/editor/ZAVVideoEditorPlayer.h"
 #include "create/publish/FileUtils.h"
 #include "create/publish/UploadScript.h"
 #include "engine/core/ComponentRegistry.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/CanvasGroup.h"
+#include "engine/ui/LayoutSystem.h"
+#include "engine/ui/Text.h"
 #include "platform/Services.h"
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
@@ -51,6 +58,9 @@ void UploadPanel::Awake() {
 void UploadPanel::Start() {
     if (postButton)
         postButton->onClick.Add(this, [this] { Post(); });
+    if (auto* add = sceneObject()->FindDescendant("AddTopicBtn"))
+        if (auto* button = add->GetComponent<engine::Button>())
+            button->onClick.Add(this, [this] { showTrend(); });
 }
 
 void UploadPanel::Display() {
@@ -71,6 +81,9 @@ void UploadPanel::OnEnable() {
         workNameInputField->SetTextWithoutNotify(Work().workName);
     ShowCover();
     ShowTopics();
+    if (auto* bridge = ZAVVideoEditorBridge::instance.get())
+        if (bridge->isEditorState && bridge->VideoPlayer)
+            bridge->VideoPlayer->Pause();
 }
 
 void UploadPanel::OnDisable() {
@@ -106,13 +119,90 @@ void UploadPanel::ShowCover() {
             platform::Services::gallery().GetVideoThumbnail(work.videoPath, 4096, work.startMs, false);
 }
 
+engine::SceneObject* UploadPanel::TrendPanel() const {
+    return sceneObject()->FindDescendant("TrendPanel");
+}
+
 void UploadPanel::ShowTopics() {
-    if (!topicsText)
+    auto& editor = EditController::GetInstance();
+    const auto& topics = Work().topicList;
+    // Tags whose topic the work no longer has (a new opening) go; the others stay.
+    std::vector<engine::SceneObject*> stale;
+    for (auto& tag : editor.topicObjs)
+        if (tag && std::none_of(topics.begin(), topics.end(),
+                                [&](const TopicInfo& t) { return tag->name() == "Topic-" + t.topicId; }))
+            stale.push_back(tag.get());
+    for (auto* tag : stale)
+        editor.RemoveTopicObj(tag);
+    for (const auto& topic : topics)
+        if (std::none_of(editor.topicObjs.begin(), editor.topicObjs.end(),
+                         [&](const auto& tag) { return tag && tag->name() == "Topic-" + topic.topicId; }))
+            AddTag(topic);
+}
+
+void UploadPanel::AddTag(const TopicInfo& topic) {
+    auto* panel = TrendPanel();
+    auto tmpl = engine::Resources::LoadTemplate(topicSelectItemPPrefeb);
+    auto* tag = panel && tmpl ? engine::Instantiate(tmpl, panel) : nullptr;
+    if (!tag)
         return;
-    std::string text;
-    for (const auto& t : Work().topicList)
-        text += (text.empty() ? "#" : "  #") + t.topic;
-    topicsText->SetText(text);
+    tag->SetName("Topic-" + topic.topicId);
+    // Tags line up before the add-topic control.
+    if (auto* add = panel->FindDescendant("AddTopicBtn"))
+        tag->transform().SetSiblingIndex(add->transform().GetSiblingIndex());
+    EditController::GetInstance().AddTopicObj(tag);
+    if (auto* label = tag->FindDescendant("Text"))
+        if (auto* text = label->GetComponent<engine::Text>())
+            text->SetText("#" + topic.topic);
+    if (auto* rect = engine::RectTransform::Of(sceneObject()))
+        engine::LayoutSystem::ForceRebuild(*rect);
+    if (auto* remove = tag->FindDescendant("Button"))
+        if (auto* button = remove->GetComponent<engine::Button>())
+            button->onClick.Add(tag, [tag, id = topic.topicId] {
+                std::erase_if(Work().topicList, [&](const TopicInfo& t) { return t.topicId == id; });
+                EditController::GetInstance().RemoveTopicObj(tag);
+            });
+}
+
+void UploadPanel::showTrend() {
+    if (Work().topicList.size() > 2) {
+        ZAVToastPanel::Show(LauguageMgr::GetInstance()
+                                .ShowText("Editor_topicSelectLimet_tip")
+                                .value_or("Editor_topicSelectLimet_tip"));
+        return;
+    }
+    auto preBtn = [](bool shown) {
+        if (auto* bridge = ZAVVideoEditorBridge::instance.get())
+            if (auto* panel = bridge->editContPanel.get())
+                if (panel->preBtn)
+                    panel->preBtn->SetActive(shown);
+    };
+    preBtn(false);
+    engine::Ref<UploadPanel> self(this);
+    auto* list = ZAVTopicSelectListController::Show(
+        topicSelectPrefeb, engine::RectTransform::Of(sceneObject()), [self, preBtn](const TopicInfo& topic) {
+            preBtn(true);
+            if (!self)
+                return;
+            auto& topics = Work().topicList;
+            if (std::any_of(topics.begin(), topics.end(),
+                            [&](const TopicInfo& t) { return t.topicId == topic.topicId; }))
+                return;
+            topics.push_back(topic);
+            self->AddTag(topic);
+            if (self->infoPanel) {
+                self->infoPanel->SetActive(false);
+                self->Invoke(
+                    "ShowInfoPanel",
+                    [self] {
+                        if (self && self->infoPanel)
+                            self->infoPanel->SetActive(true);
+                    },
+                    0.1);
+            }
+        });
+    if (!list)
+        preBtn(true);
 }
 
 void UploadPanel::Post() {

@@ -5,6 +5,7 @@
 #include "engine/ui/Button.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "net/records/SearchRecords.h"
 #include "platform/Gallery.h"
 #include "shell/forms/BaseUIForm.h"
 #include "widgets/input/ZAVInputField.h"
@@ -18,7 +19,12 @@ public:
     engine::Ref<ZAVInputField> workNameInputField;
     engine::Ref<engine::Button> postButton;
     engine::Ref<engine::SceneObject> infoPanel;
-    engine::Ref<engine::Text> topicsText; // the chosen topics, "#" before each
+    // Templates by resource path: the topic list, and one topic tag (label "Text", remove "Button").
+    std::string topicSelectPrefeb{"VideoEditor/TopicSelectList"};
+    std::string topicSelectItemPPrefeb{"VideoEditor/TopicTag"};
+
+    // The add-topic control: opens the topic list unless the work has three topics.
+    void showTrend();
 
     void Awake() override;
     void Start() override;
@@ -33,13 +39,17 @@ public:
             .Field("workNameInputField", &UploadPanel::workNameInputField)
             .Field("postButton", &UploadPanel::postButton)
             .Field("infoPanel", &UploadPanel::infoPanel)
-            .Field("topicsText", &UploadPanel::topicsText);
+            .Field("topicSelectPrefeb", &UploadPanel::topicSelectPrefeb)
+            .Field("topicSelectItemPPrefeb", &UploadPanel::topicSelectItemPPrefeb);
     }
 
 private:
     void Post();
     void ShowCover();
+    // A tag for each of the work's topics, in its order (the tags of an earlier work go).
     void ShowTopics();
+    void AddTag(const TopicInfo& topic);
+    engine::SceneObject* TrendPanel() const;
     bool m_coverWired{false};
     std::shared_ptr<platform::GalleryTask> m_coverTask;
 };

@@ -1,5 +1,5 @@
 // The addresses of the policy pages that the login and the about page open, and of the creators' site
-// that the publish notice names (deployment configuration).
+// that the publish notice names, and the editor's fallback song (deployment configuration).
 #pragma once
 
 #include <string>
@@ -18,6 +18,8 @@ struct PageLinks final {
     std::string creatorsLogin;
     std::string creatorsHost;
     std::string crowdfunding;
+    // The editor's music for a song that names no file of its own.
+    std::string defaultSong;
 
     // Read on first use in each run.
     static const PageLinks& Current();

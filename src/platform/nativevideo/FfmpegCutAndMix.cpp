@@ -78,6 +78,8 @@ Codec OpenDecoder(AVStream* s) {
     if (!c || avcodec_parameters_to_context(c.get(), s->codecpar) < 0)
         return nullptr;
     c->pkt_timebase = s->time_base;
+    // Threads as the machine offers, as the ffmpeg tool takes them.
+    c->thread_count = 0;
     if (avcodec_open2(c.get(), dec, nullptr) < 0)
         return nullptr;
     return c;
@@ -314,6 +316,7 @@ struct Reencoder {
         enc->bit_rate = in->codecpar->bit_rate > 0 ? in->codecpar->bit_rate : 0;
         if (muxer->oformat->flags & AVFMT_GLOBALHEADER)
             enc->flags |= AV_CODEC_FLAG_GLOBAL_HEADER;
+        enc->thread_count = 0;
         av_opt_set(enc->priv_data, "preset", "veryfast", 0);
         if (enc->bit_rate == 0)
             av_opt_set(enc->priv_data, "crf", "20", 0);

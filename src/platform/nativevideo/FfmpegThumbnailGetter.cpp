@@ -52,7 +52,9 @@ bool Open(ThumbnailGetter& g, const char* path) {
     g.codec = avcodec_alloc_context3(decoder);
     if (!g.codec || avcodec_parameters_to_context(g.codec, g.format->streams[g.stream]->codecpar) < 0)
         return false;
-    g.codec->thread_count = 2;
+    // As many decoding threads as the machine offers, as the ffmpeg tool takes: a row of thumbnails is a
+    // short burst, and waiting on two threads made it the slower of the two.
+    g.codec->thread_count = 0;
     if (avcodec_open2(g.codec, decoder, nullptr) < 0)
         return false;
     g.packet = av_packet_alloc();

@@ -39,6 +39,18 @@ void ImageLoaderManager::LoadCacheImageWithUrl(const std::string& url, Success s
     });
 }
 
+void ImageLoaderManager::LoadCacheImageWithUrl(const std::string& url, Success success,
+                                               engine::Delegate<void()> failure) {
+    Load(url, [success, failure](const std::shared_ptr<engine::Texture2D>& texture, int index) {
+        if (texture) {
+            if (success)
+                success(texture, index);
+        } else if (failure) {
+            failure();
+        }
+    });
+}
+
 void ImageLoaderManager::SetImageWithTexture(engine::Image* image,
                                              const std::shared_ptr<engine::Texture2D>& texture,
                                              const std::shared_ptr<engine::Texture2D>& defaultTexture) {

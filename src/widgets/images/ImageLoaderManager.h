@@ -27,6 +27,8 @@ public:
     static ImageLoaderManager* Instance();
 
     void LoadCacheImageWithUrl(const std::string& url, Success success);
+    // The same, with a handler for a load that ends without a picture.
+    void LoadCacheImageWithUrl(const std::string& url, Success success, engine::Delegate<void()> failure);
     void LoadCacheImage(engine::Image* image, const std::string& url,
                         const std::shared_ptr<engine::Texture2D>& defaultTexture, bool needCache);
     void LoadCacheImage(engine::RawImage* image, const std::string& url,
