@@ -175,5 +175,247 @@ TEST_F(ProfileTest, AnUnreadableBirthdayIsKeptUnlessTheUserPicksOne) {
     EXPECT_EQ(Field("birthday"), picked.DayText());
 }
 
+TEST(AvatarCrop, APhotoIsLaidOutByItsShorterSideAndZoomedFromThere) {
+    struct Case {
+        int width, height;
+        float zoom;
+        engine::Vec2 image, frame;
+    };
+    const std::vector<Case> cases = {
+        {1200, 800, 0, {216, 144}, {436, 196}}, {1200, 800, 0.5f, {324, 216}, {544, 268}},
+        {800, 1200, 0, {144, 216}, {364, 268}}, {600, 600, 1, {288, 288}, {508, 340}},
+        {0, 600, 0, {0, 0}, {220, 52}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height) + " at " +
+                     std::to_string(c.zoom));
+        engine::Vec2 image =
+            AvatarCropGeometry::Zoomed(AvatarCropGeometry::LaidOut(c.width, c.height), c.zoom);
+        EXPECT_NEAR(image.x, c.image.x, 1e-3);
+        EXPECT_NEAR(image.y, c.image.y, 1e-3);
+        engine::Vec2 frame = AvatarCropGeometry::FrameOf(image);
+        EXPECT_NEAR(frame.x, c.frame.x, 1e-3);
+        EXPECT_NEAR(frame.y, c.frame.y, 1e-3);
+    }
+}
+
+// A photo with a picture in it: red across, green up, and blue squares, so a shift or a mirror shows.
+std::shared_ptr<engine::Texture2D> PatternPhoto(int width, int height) {
+    auto photo = engine::Texture2D::Create(width, height);
+    auto& px = photo->pixels();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            uint8_t* p = &px[(size_t(y) * width + x) * 4];
+            p[0] = static_cast<uint8_t>(255 * x / (width - 1));
+            p[1] = static_cast<uint8_t>(255 * (height - 1 - y) / (height - 1));
+            p[2] = ((x / 100) + (y / 100)) % 2 ? 200 : 40;
+            p[3] = 255;
+        }
+    photo->Apply();
+    return photo;
+}
+
+// A PNG or JPEG decoded by libpng's own reader (JPEG: none here), as RGBA rows from the top.
+struct Decoded {
+    int width{0}, height{0};
+    std::vector<uint8_t> rgba;
+};
+Decoded DecodePng(const std::string& bytes) {
+    Decoded out;
+    png_image image{};
+    image.version = PNG_IMAGE_VERSION;
+    if (!png_image_begin_read_from_memory(&image, bytes.data(), bytes.size()))
+        return out;
+    image.format = PNG_FORMAT_RGBA;
+    std::vector<uint8_t> rgba(PNG_IMAGE_SIZE(image));
+    if (!png_image_finish_read(&image, nullptr, rgba.data(), 0, nullptr))
+        return out;
+    out.width = static_cast<int>(image.width);
+    out.height = static_cast<int>(image.height);
+    out.rgba = std::move(rgba);
+    return out;
+}
+
+class AvatarTest : public ProfileTest {
+protected:
+    static constexpr const char* kPhoto = "file:///phone/DCIM/pattern.png";
+    AvatarTest() {
+        store.Start();
+        store.CreateBucket("heads");
+        LogInAs("", 2);
+        server.On(kSts, [this](const Request&) {
+            int n = ++issued;
+            std::string id = "STS.H" + std::to_string(n);
+            auto expiry = LoopbackObjectStore::Clock::now() +
+                          (n <= expiredFirst ? -std::chrono::seconds(5) : std::chrono::hours(1));
+            store.AddCredentials(id, "secret" + std::to_string(n), "token" + std::to_string(n), expiry);
+            return Reply::Json(Envelope({{"endpoint", store.endpoint()},
+                                         {"bucket", "heads"},
+                                         {"fileUri", "u101/head" + std::to_string(n) + ".png"},
+                                         {"accessKeyId", id},
+                                         {"accessKeySecret", "secret" + std::to_string(n)},
+                                         {"expiration", "900"},
+                                         {"securityToken", "token" + std::to_string(n)},
+                                         {"callbackUrl", ""},
+                                         {"videoId", ""}}));
+        });
+        if (!TextureCache::Instance())
+            engine::SceneObject::Create("Caches")->AddComponent<TextureCache>();
+    }
+    // The crop panel on a photo the texture cache holds, as the avatar window opens it.
+    CutAvaterPanel& OpenCrop(int width = 1200, int height = 800) {
+        TextureCache::Instance()->AddTexture(
+            YQURLExtension::GetVideoCacheUrl(kPhoto, YQURLExtension::kPhoto, ""),
+            PatternPhoto(width, height));
+        auto* panel = dynamic_cast<CutAvaterPanel*>(ui().CreateUiForm(CutAvaterPanel::kPath));
+        EXPECT_TRUE(panel);
+        ui().Push(panel);
+        panel->Init(
+            kPhoto, [this](const std::string& url) { succeeded = url; }, [this] { ++failed; });
+        world.RunFrames(3);
+        return *panel;
+    }
+    bool Indicator() {
+        auto* o = Find(CutAvaterPanel::kPath, "UploadingObj");
+        return o && o->activeInHierarchy();
+    }
+    bool Stored(const std::string& key) { return store.Object("heads", key).has_value(); }
+
+    LoopbackObjectStore store{world.root() / "store"};
+    int issued{0};
+    int expiredFirst{0};
+    std::string succeeded;
+    int failed{0};
+};
+
+TEST_F(AvatarTest, TheSliderAndItsButtonsZoomThePhotoInItsFrame) {
+    auto& panel = OpenCrop();
+    auto size = [&] { return panel.image->rectTransform().sizeDelta(); };
+    auto frame = [&] { return engine::RectTransform::Of(Find(CutAvaterPanel::kPath, "Frame"))->sizeDelta(); };
+    EXPECT_NEAR(size().x, 216, 1e-3);
+    EXPECT_NEAR(frame().y, 196, 1e-3);
+    panel.slider->SetValue(0.5f);
+    EXPECT_NEAR(size().x, 324, 1e-3);
+    EXPECT_NEAR(frame().x, 544, 1e-3);
+    EXPECT_NEAR(frame().y, 268, 1e-3);
+    ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "Scale1Btn")));
+    EXPECT_NEAR(panel.slider->value(), 0.6f, 1e-4);
+    for (int i = 0; i < 3; ++i)
+        ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "Scale2Btn")));
+    EXPECT_NEAR(panel.slider->value(), 0.3f, 1e-4);
+    EXPECT_NEAR(size().y, 144 * 1.3f, 1e-3);
+    // the slider's own range holds the buttons in
+    for (int i = 0; i < 5; ++i)
+        ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "Scale2Btn")));
+    EXPECT_NEAR(panel.slider->value(), 0, 1e-4);
+    // a photo shown again starts at zoom 0
+    panel.slider->SetValue(0.8f);
+    panel.LoadImageWithMedia(kPhoto, YQURLExtension::kPhoto);
+    EXPECT_NEAR(panel.slider->value(), 0, 1e-4);
+    EXPECT_NEAR(size().x, 216, 1e-3);
+}
+
+TEST_F(AvatarTest, AnUploadWithExpiredCredentialsRenewsThemAndSetsTheHeadPhoto) {
+    expiredFirst = 1;
+    auto& panel = OpenCrop();
+    ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "enterBtn")));
+    EXPECT_TRUE(Indicator());
+    ASSERT_TRUE(world.RunUntil([&] { return Sent(kUpdate) == 1; }, 10));
+    EXPECT_EQ(issued, 2) << "the expired pair is replaced once";
+    EXPECT_FALSE(Stored("u101/head1.png"));
+    EXPECT_TRUE(Stored("u101/head2.png"));
+    EXPECT_EQ(Field("photoId"), "u101/head2.png");
+    ASSERT_TRUE(WaitFor([&] { return Toast() == Localised("update_success"); }));
+    EXPECT_TRUE(panel.isUploadSucess);
+    // the next whole-second check closes the panel and hands over the address
+    world.Advance(1.1);
+    EXPECT_FALSE(Shown(CutAvaterPanel::kPath));
+    EXPECT_EQ(succeeded, "u101/head2.png");
+    EXPECT_EQ(failed, 0);
+    Settle();
+    EXPECT_EQ(Sent(kUpdate), 1u);
+}
+
+TEST_F(AvatarTest, AnUploadThatNeverEndsGivesUpAtTheSeventeenthCheck) {
+    expiredFirst = 100; // every pair has run out
+    OpenCrop();
+    ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "enterBtn")));
+    double tapped = world.clock().MonotonicSeconds();
+    ASSERT_TRUE(world.RunUntil([&] { return issued == 2; }, 10));
+    while (Indicator() && world.clock().MonotonicSeconds() - tapped < 30)
+        world.RunFrames(1);
+    double hidden = world.clock().MonotonicSeconds() - tapped;
+    EXPECT_GT(hidden, 16.5) << "16 checks leave it shown";
+    EXPECT_LE(hidden, 17.1) << "the 17th check hides it";
+    EXPECT_TRUE(Shown(CutAvaterPanel::kPath)) << "the panel stays for another try";
+    EXPECT_EQ(Sent(kUpdate), 0u);
+    EXPECT_EQ(issued, 2) << "renewed once, not again";
+}
+
+TEST_F(AvatarTest, AFailedProfileUpdateShowsItsMessageAndStopsAtTheNextCheck) {
+    server.OnJson(kUpdate, Refusal("500", "photo refused"));
+    OpenCrop();
+    ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "enterBtn")));
+    ASSERT_TRUE(world.RunUntil([&] { return Toast() == "photo refused"; }, 10));
+    EXPECT_TRUE(Indicator());
+    world.Advance(1.1);
+    EXPECT_FALSE(Indicator());
+    EXPECT_TRUE(Shown(CutAvaterPanel::kPath));
+    EXPECT_TRUE(succeeded.empty());
+}
+
+TEST_F(AvatarTest, TheUploadedHeadPhotoIsTheCropSquareDrawnOnScreen) {
+    engine::Screen::SetResolution(1280, 720);
+    START_RENDERER_OR_SKIP(renderer);
+    auto& panel = OpenCrop();
+    for (int i = 0; i < 4; ++i)
+        ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "Scale1Btn")));
+    world.RunFrames(3);
+    auto screen = renderer->Capture();
+    ASSERT_TRUE(screen);
+    // the crop square's inside, within its border
+    engine::Rect square = engine::RectTransform::Of(Find(CutAvaterPanel::kPath, "CropSquare"))->screenRect();
+    const float inset = 2;
+    const float x0 = square.x + inset, y0 = square.y + inset, side = square.width - 2 * inset;
+
+    ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "enterBtn")));
+    ASSERT_TRUE(world.RunUntil([&] { return Stored("u101/head1.png"); }, 10));
+    Decoded head = DecodePng(*store.Object("heads", "u101/head1.png"));
+    ASSERT_EQ(head.width, 256);
+    ASSERT_EQ(head.height, 256);
+    EXPECT_EQ(panel.texture2->width(), 256);
+
+    // Points of the square, on screen and in the picture (both from the top-left of the square).
+    int checked = 0, off = 0;
+    for (int i = 1; i < 10; ++i)
+        for (int j = 1; j < 10; ++j) {
+            float u = i / 10.0f, v = j / 10.0f;
+            int sx = static_cast<int>(x0 + u * side);
+            int sy = static_cast<int>(y0 + side - v * side); // screen y counts from the bottom
+            engine::Color drawn = screen->GetPixel(sx, screen->height() - 1 - sy);
+            // the picture holds the whole square (144 units) at 256 pixels
+            float border = inset * 256 / square.width;
+            int px = static_cast<int>(border + u * (256 - 2 * border));
+            int py = static_cast<int>(border + v * (256 - 2 * border));
+            // a point on an edge of the pattern may fall a pixel either way
+            bool near = false;
+            const uint8_t* p = nullptr;
+            for (int dy = -2; dy <= 2 && !near; ++dy)
+                for (int dx = -2; dx <= 2 && !near; ++dx) {
+                    int qx = std::clamp(px + dx, 0, 255), qy = std::clamp(py + dy, 0, 255);
+                    p = &head.rgba[(size_t(qy) * 256 + qx) * 4];
+                    near = std::abs(drawn.r * 255 - p[0]) <= 8 && std::abs(drawn.g * 255 - p[1]) <= 8 &&
+                           std::abs(drawn.b * 255 - p[2]) <= 8;
+                }
+            ++checked;
+            if (!near) {
+                ++off;
+                ADD_FAILURE() << "at " << u << "," << v << ": screen " << drawn << ", picture (" << int(p[0])
+                              << ", " << int(p[1]) << ", " << int(p[2]) << ")";
+            }
+        }
+    EXPECT_EQ(off, 0) << checked << " points";
+}
+
 } // namespace
 } // namespace vr::testing

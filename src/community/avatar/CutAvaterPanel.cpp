@@ -67,9 +67,12 @@ void CutAvaterPanel::MakeCropScene() {
     const float unit = 2 * AvatarCropGeometry::kCameraSize / AvatarCropGeometry::kShortSide;
     auto* canvasObject = engine::SceneObject::Create("CropCanvas", root);
     auto* canvasRect = canvasObject->AddComponent<engine::RectTransform>();
-    canvasRect->SetSizeDelta({AvatarCropGeometry::kShortSide * 8, AvatarCropGeometry::kShortSide * 8});
-    canvasObject->transform().SetLocalScale({unit, unit, unit});
+    // placed after the canvas wakes, which fits a new canvas to the screen
     canvasObject->AddComponent<engine::Canvas>()->renderMode = engine::CanvasMode::World;
+    canvasRect->SetSizeDelta({AvatarCropGeometry::kShortSide * 8, AvatarCropGeometry::kShortSide * 8});
+    canvasRect->SetAnchoredPosition3D({0, 0, 0});
+    canvasObject->transform().SetLocalPosition({0, 0, 0});
+    canvasObject->transform().SetLocalScale({unit, unit, unit});
     auto* imageObject = engine::SceneObject::Create("Image", canvasObject);
     imageObject->AddComponent<engine::RectTransform>();
     m_cropImage = imageObject->AddComponent<engine::RawImage>();
