@@ -14,6 +14,8 @@
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Slider.h"
 #include "net/login/ZAVLoginHeaderPannel.h"
+#include "shell/events/EventDispatcher.h"
+#include "shell/events/EventName.h"
 #include "support/LoopbackObjectStore.h"
 #include "support/Pixels.h"
 #include "widgets/images/TextureCache.h"
@@ -415,6 +417,194 @@ TEST_F(AvatarTest, TheUploadedHeadPhotoIsTheCropSquareDrawnOnScreen) {
             }
         }
     EXPECT_EQ(off, 0) << checked << " points";
+}
+
+TEST_F(AvatarTest, TheWindowListsOnlyPhotosAndATapOpensTheCropPanelOnIt) {
+    auto entry = [](const std::string& path, int addDate, int mediaType) {
+        return nlohmann::json{{"id", path},         {"name", path},           {"url", path},
+                              {"addDate", addDate}, {"path", path},           {"imageArray", ""},
+                              {"duration", 4000},   {"mediaType", mediaType}, {"width", 1200},
+                              {"height", 800}};
+    };
+    world.plugin().galleryAlbumsJson =
+        nlohmann::json::array(
+            {entry("/dcim/new.png", 9, 16), entry("/dcim/clip.mp4", 8, 256), entry("/dcim/old.jpg", 7, 16)})
+            .dump();
+    engine::SceneObject::Create("MediaCentre")->AddComponent<CenterController>();
+    VESKChangeAvatarWindow::ShowChangeAvatarPanel([](const std::string&) {});
+    const char* window = VESKChangeAvatarWindow::kPath;
+    ASSERT_TRUE(WaitFor([&] { return Cells(window, "gridView") == 2; }));
+    auto* view = Form<BaseUIForm>(window)->GetComponent<VESKChangeAvatarWindow>();
+    ASSERT_TRUE(view && view->viewModel);
+    EXPECT_EQ(view->viewModel->AlbumDatas[0].playUrl, "file:///dcim/new.png");
+    EXPECT_EQ(view->viewModel->AlbumDatas[1].playUrl, "file:///dcim/old.jpg") << "the clip is left out";
+
+    // The second photo's cell opens the crop panel on it; the upload's success closes the window.
+    auto* grid = Find(window, "gridView")->GetComponent<RecyclingGridView>();
+    ASSERT_TRUE(world.Click(grid->ItemAt(1)->Path() + "/MaskLayer"));
+    world.RunFrames(2);
+    ASSERT_TRUE(Shown(CutAvaterPanel::kPath));
+    auto* panel = Form<CutAvaterPanel>(CutAvaterPanel::kPath);
+    EXPECT_EQ(panel->imageUrl, "file:///dcim/old.jpg");
+    panel->isUploadSucess = true;
+    panel->OnbackBtnBtn();
+    world.RunFrames(2);
+    EXPECT_FALSE(Shown(CutAvaterPanel::kPath));
+    EXPECT_FALSE(Shown(window));
+
+    // Shown again, the list is read again.
+    world.plugin().galleryAlbumsJson = nlohmann::json::array({entry("/dcim/only.png", 10, 16)}).dump();
+    VESKChangeAvatarWindow::ShowChangeAvatarPanel([](const std::string&) {});
+    ASSERT_TRUE(WaitFor([&] { return Cells(window, "gridView") == 1; }));
+}
+
+class DefaultAvatarTest : public ProfileTest {
+protected:
+    static constexpr const char* kGrid = PanelName::ZAV_CHANGE_HEAD_PHOTO_PAGE;
+    static constexpr const char* kList = PanelName::ZAV_PERSON_SELECT_ALBUM_PANEL;
+    void Open(const char* path) {
+        auto* ui = UIManager::GetInstance();
+        if (auto* form = ui->CreateUiForm(path))
+            ui->Push(form);
+        world.RunFrames(2);
+    }
+    // The indexes of the grid cells shown as chosen.
+    std::vector<int> Marked() {
+        std::vector<int> out;
+        auto* grid = Find(kGrid, "GridView")->GetComponent<RecyclingGridView>();
+        for (int i = 0; i < grid->ItemTotalCount(); ++i)
+            if (auto* cell = grid->ItemAt(i))
+                if (auto* c = cell->GetComponent<ZAVChangeHeadCell>();
+                    c && c->SelectBoardImage && c->SelectBoardImage->activeInHierarchy())
+                    out.push_back(i);
+        return out;
+    }
+    std::string CellPath(int i) {
+        return Find(kGrid, "GridView")->GetComponent<RecyclingGridView>()->ItemAt(i)->Path();
+    }
+};
+
+TEST_F(DefaultAvatarTest, TheGridStartsOnTheFirstAvatarAndKeepsTheChoiceWhileScrolled) {
+    server.OnJson(kHeads, HeadsAnswer(40));
+    LogInAs("", 2);
+    auto& editor = OpenEditor();
+    Open(kGrid);
+    ASSERT_TRUE(WaitFor([&] { return Cells(kGrid, "GridView") == 40; }));
+    world.RunFrames(2);
+    EXPECT_EQ(LastQuery(kHeads, "pageIndex"), "1");
+    EXPECT_EQ(LastQuery(kHeads, "pageSize"), "20");
+    EXPECT_EQ(Marked(), std::vector<int>{0});
+    ASSERT_TRUE(world.Click(CellPath(3)));
+    EXPECT_EQ(Marked(), std::vector<int>{3});
+
+    // Away to the end and back: the first cell is built again, the choice stays on the fourth.
+    auto* scroll = Find(kGrid, "GridView")->GetComponent<engine::ScrollRect>();
+    scroll->SetVerticalNormalizedPosition(0);
+    world.RunFrames(2);
+    scroll->SetVerticalNormalizedPosition(1);
+    world.RunFrames(2);
+    EXPECT_EQ(Marked(), std::vector<int>{3});
+
+    ASSERT_TRUE(world.Click(At(kGrid, "SureButton")));
+    world.RunFrames(1);
+    EXPECT_FALSE(Shown(kGrid));
+    EXPECT_EQ(editor.AvatarFileurl, "head-3");
+}
+
+TEST_F(DefaultAvatarTest, TheListPageTakesASecondTapOnTheSameAvatar) {
+    server.OnJson(kHeads, HeadsAnswer(4));
+    LogInAs("", 2);
+    auto& editor = OpenEditor();
+    Open(kList);
+    auto* page = Form<ZAVPersonSelectAlbumController>(kList);
+    ASSERT_TRUE(WaitFor([&] { return page->objctsList.size() == 4; }));
+    EXPECT_NEAR(page->objctsList[0]->transform().localScale().x, 0.7f, 1e-4)
+        << "a template scale of 1, less 0.3";
+    auto tap = [&](int i) { return world.Click(page->objctsList[size_t(i)]->Path()); };
+    auto chosen = [&](int i) {
+        return page->objctsList[size_t(i)]->GetComponent<ZAVLoginHeaderCell>()->isSelected;
+    };
+    ASSERT_TRUE(tap(1));
+    EXPECT_TRUE(chosen(1));
+    EXPECT_TRUE(Shown(kList));
+    ASSERT_TRUE(tap(2)); // the candidate moves and needs its own second tap
+    EXPECT_FALSE(chosen(1));
+    EXPECT_TRUE(chosen(2));
+    EXPECT_TRUE(Shown(kList));
+    ASSERT_TRUE(tap(2));
+    world.RunFrames(1);
+    EXPECT_FALSE(Shown(kList));
+    EXPECT_EQ(editor.AvatarFileurl, "head-2");
+    EXPECT_EQ(Sent(kHeads), 1u) << "the list page loads the avatars once";
+}
+
+TEST_F(ProfileTest, TheRichTextPageKeepsALabelItIsNotGiven) {
+    auto open = [&](std::map<std::string, std::string> message) {
+        auto model =
+            std::make_shared<NavigationModel>(PanelName::ZAV_PERSON_RICH_TEXT_PANEL, std::move(message));
+        if (ui().CreateUiForm(model))
+            ui().Push(model);
+        world.RunFrames(2);
+    };
+    open({{"TitleText", "Privacy"}, {"Content", "Text one"}});
+    EXPECT_EQ(TextOf(PanelName::ZAV_PERSON_RICH_TEXT_PANEL, "Title"), "Privacy");
+    EXPECT_EQ(TextOf(PanelName::ZAV_PERSON_RICH_TEXT_PANEL, "Content"), "Text one");
+    ASSERT_TRUE(world.Click(At(PanelName::ZAV_PERSON_RICH_TEXT_PANEL, "BackButton")));
+    world.RunFrames(1);
+    EXPECT_FALSE(Shown(PanelName::ZAV_PERSON_RICH_TEXT_PANEL));
+    open({{"Content", "Text two"}});
+    EXPECT_EQ(TextOf(PanelName::ZAV_PERSON_RICH_TEXT_PANEL, "Title"), "Privacy");
+    EXPECT_EQ(TextOf(PanelName::ZAV_PERSON_RICH_TEXT_PANEL, "Content"), "Text two");
+}
+
+TEST_F(ProfileTest, ThePublishAlbumReloadsTheAlbumAndOpensTheRules) {
+    int reloads = 0;
+    EventDispatcher::Instance().addEventListener(EventName::IS_REFRESH_ALBUM_DATA,
+                                                 [&](const std::any&) { ++reloads; });
+    const char* page = PanelName::ZAV_PERSON_PUBLISH_ALBUM_PANEL;
+    auto* form = ui().CreateUiForm(page);
+    ASSERT_TRUE(form);
+    ui().Push(form);
+    world.RunFrames(2);
+    EXPECT_EQ(reloads, 1);
+    ASSERT_TRUE(world.Click(At(page, "ruleIcon")));
+    world.RunFrames(1);
+    EXPECT_TRUE(Shown(PanelName::ZAV_PERSON_PAGE_VIDEO_UP));
+    ASSERT_TRUE(world.Click(At(PanelName::ZAV_PERSON_PAGE_VIDEO_UP, "CloseButton")));
+    world.RunFrames(1);
+    EXPECT_FALSE(Shown(PanelName::ZAV_PERSON_PAGE_VIDEO_UP));
+    EXPECT_EQ(reloads, 2) << "shown again once the rules close";
+    ASSERT_TRUE(world.Click(At(page, "CloseButton")));
+    world.RunFrames(1);
+    EXPECT_FALSE(Shown(page));
+    ui().Push(form);
+    world.RunFrames(2);
+    EXPECT_EQ(reloads, 3) << "every display reloads the grid";
+}
+
+TEST_F(ProfileTest, TheSettingsWebViewHidesOnlyAfterItsSlide) {
+    auto* panel = engine::SceneObject::Create("WebViewPanel");
+    panel->AddComponent<engine::RectTransform>();
+    auto* back = engine::SceneObject::Create("Back", panel);
+    back->AddComponent<engine::RectTransform>();
+    back->AddComponent<engine::Image>();
+    auto* web = panel->AddComponent<ZAVPersonSettingWebView>();
+    web->backButton = back->AddComponent<engine::Button>();
+    panel->transform().SetLocalPosition({ZAVPersonSettingWebView::kShownX, 0, 0});
+    world.RunFrames(1);
+    web->ConfigWebView("https://example.test/privacy", "Privacy");
+    web->backButton->onClick.Invoke();
+    world.Advance(0.9);
+    EXPECT_TRUE(panel->activeSelf()) << "still sliding";
+    EXPECT_GT(panel->transform().localPosition().x, ZAVPersonSettingWebView::kShownX);
+    world.Advance(0.2);
+    EXPECT_FALSE(panel->activeSelf());
+    EXPECT_FLOAT_EQ(panel->transform().localPosition().x, ZAVPersonSettingWebView::kOutX);
+    // hidden another way, it is out of sight at once
+    panel->SetActive(true);
+    panel->transform().SetLocalPosition({ZAVPersonSettingWebView::kShownX, 0, 0});
+    panel->SetActive(false);
+    EXPECT_FLOAT_EQ(panel->transform().localPosition().x, ZAVPersonSettingWebView::kOutX);
 }
 
 } // namespace
