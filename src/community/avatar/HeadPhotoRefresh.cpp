@@ -2,6 +2,8 @@
 
 #include "community/person/ZAVPersonPageController.h"
 #include "net/session/ZAVUserSessionManager.h"
+#include "player/menus/MainPagePanels.h"
+#include "player/menus/ZAVMainMenuPanelController.h"
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 #include "widgets/images/ImageLoaderManager.h"
@@ -23,7 +25,19 @@ void HeadPhotoRefresh::Forget(const std::string& url) {
 
 void HeadPhotoRefresh::Changed(const std::string& previous) {
     Forget(previous);
-    Forget(ZAVUserSessionManager::CurUser().headPhoto);
+    const User& me = ZAVUserSessionManager::CurUser();
+    Forget(me.headPhoto);
+    // The menus show the playing work's author: the user's own work shows the new head at once.
+    if (auto* menu = ZAVMainMenuPanelController::Loaded()) {
+        const auto& work = menu->CurrentWork();
+        if (work && !me.userId.empty() && work->author.userId == me.userId) {
+            work->author.headPhoto = me.headPhoto;
+            menu->UpdateViewWithWorkInfo();
+            if (auto* follow = engine::SceneObject::FindObjectOfType<ZAVFollowPanelScripts>())
+                if (follow->currentWork == work)
+                    follow->RefreshView(work);
+        }
+    }
     auto* ui = UIManager::GetInstance();
     auto* page = ui ? dynamic_cast<ZAVPersonPageController*>(
                           ui->GetBaseUIFormWithName(PanelName::ZAV_PERSON_PAGE_PANEL))

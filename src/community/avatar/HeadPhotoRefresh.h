@@ -1,6 +1,6 @@
 // After the logged-in user's head photo changed: the pictures kept for its addresses are forgotten (a
-// server may keep the address and change the picture), and the own person page, when it shows, loads the
-// user anew.
+// server may keep the address and change the picture), the own person page, when it shows, loads the user
+// anew, and the menus of the user's own playing work show the new head.
 #pragma once
 
 #include <string>

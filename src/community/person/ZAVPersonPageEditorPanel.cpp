@@ -208,7 +208,8 @@ void ZAVPersonPageEditorPanel::Configure() {
     UserInfo = ZAVUserSessionManager::CurUser();
     if (avatar)
         avatar->sprite = engine::Resources::LoadSprite("default_photos");
-    ShowHeadImage(UserInfo.headPhoto);
+    // a default avatar chosen for the next save stays in view when the form shows again
+    ShowHeadImage(!AvatarFileurl.empty() && !AvatarPath.empty() ? AvatarPath : UserInfo.headPhoto);
     if (userName)
         userName->SetText(UserInfo.nickName);
     if (Sign)
