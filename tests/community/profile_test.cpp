@@ -4,6 +4,7 @@
 
 #include "community/ZAVPersonSettingWebView.h"
 #include "community/avatar/CutAvaterPanel.h"
+#include "community/avatar/HeadPhotoRefresh.h"
 #include "community/avatar/VESKChangeAvatarWindow.h"
 #include "community/person/SmallPersonPages.h"
 #include "community/person/ZAVChangeHeadPhotoPage.h"
@@ -18,6 +19,8 @@
 #include "shell/events/EventName.h"
 #include "support/LoopbackObjectStore.h"
 #include "support/Pixels.h"
+#include "widgets/images/ImageLoaderManager.h"
+#include "widgets/images/NetTexture.h"
 #include "widgets/images/TextureCache.h"
 #include "widgets/images/YQURLExtension.h"
 
@@ -605,6 +608,45 @@ TEST_F(ProfileTest, TheSettingsWebViewHidesOnlyAfterItsSlide) {
     panel->transform().SetLocalPosition({ZAVPersonSettingWebView::kShownX, 0, 0});
     panel->SetActive(false);
     EXPECT_FLOAT_EQ(panel->transform().localPosition().x, ZAVPersonSettingWebView::kOutX);
+}
+
+TEST_F(ProfileTest, ANewHeadPhotoBehindTheSameAddressIsFetchedAgain) {
+    std::atomic<bool> blue{false};
+    server.On("/heads/101.png", [&](const Request&) {
+        auto picture = engine::Texture2D::Create(4, 4);
+        for (int y = 0; y < 4; ++y)
+            for (int x = 0; x < 4; ++x)
+                picture->SetPixel(x, y, blue ? engine::Color{0, 0, 1, 1} : engine::Color{1, 0, 0, 1});
+        auto png = picture->EncodeToPNG();
+        Reply r;
+        r.body.assign(png.begin(), png.end());
+        r.contentType = "image/png";
+        return r;
+    });
+    const std::string url = Url("/heads/101.png");
+    auto* holder = engine::SceneObject::Create("Head");
+    holder->AddComponent<engine::RectTransform>();
+    auto* raw = holder->AddComponent<engine::RawImage>();
+    std::shared_ptr<engine::Texture2D> loaded;
+    auto load = [&] {
+        NetTexture::Create(raw, url);
+        ImageLoaderManager::Instance()->LoadCacheImageWithUrl(
+            url, [&](const std::shared_ptr<engine::Texture2D>& t, int) { loaded = t; });
+    };
+    auto shows = [&](float b) {
+        return raw->texture && loaded && raw->texture->GetPixel(1, 1).b == b && loaded->GetPixel(1, 1).b == b;
+    };
+    load();
+    ASSERT_TRUE(WaitFor([&] { return shows(0); }));
+    blue = true;
+    loaded.reset();
+    load();
+    Settle();
+    EXPECT_TRUE(shows(0)) << "kept pictures are shown, the server is not asked";
+    HeadPhotoRefresh::Forget(url);
+    loaded.reset();
+    load();
+    EXPECT_TRUE(WaitFor([&] { return shows(1); })) << "forgotten, the address is fetched again";
 }
 
 } // namespace
