@@ -19,7 +19,6 @@
 #include "shell/events/EventName.h"
 #include "support/LoopbackObjectStore.h"
 #include "support/Pixels.h"
-#include "widgets/images/ImageLoaderManager.h"
 #include "widgets/images/NetTexture.h"
 #include "widgets/images/TextureCache.h"
 #include "widgets/images/YQURLExtension.h"
@@ -627,24 +626,17 @@ TEST_F(ProfileTest, ANewHeadPhotoBehindTheSameAddressIsFetchedAgain) {
     auto* holder = engine::SceneObject::Create("Head");
     holder->AddComponent<engine::RectTransform>();
     auto* raw = holder->AddComponent<engine::RawImage>();
-    std::shared_ptr<engine::Texture2D> loaded;
-    auto load = [&] {
-        NetTexture::Create(raw, url);
-        ImageLoaderManager::Instance()->LoadCacheImageWithUrl(
-            url, [&](const std::shared_ptr<engine::Texture2D>& t, int) { loaded = t; });
-    };
-    auto shows = [&](float b) {
-        return raw->texture && loaded && raw->texture->GetPixel(1, 1).b == b && loaded->GetPixel(1, 1).b == b;
-    };
+    auto load = [&] { NetTexture::Create(raw, url); };
+    auto shows = [&](float b) { return raw->texture && raw->texture->GetPixel(1, 1).b == b; };
     load();
     ASSERT_TRUE(WaitFor([&] { return shows(0); }));
     blue = true;
-    loaded.reset();
     load();
+    EXPECT_TRUE(WaitFor([&] { return shows(0); }));
     Settle();
-    EXPECT_TRUE(shows(0)) << "kept pictures are shown, the server is not asked";
+    EXPECT_TRUE(shows(0)) << "the kept picture is shown";
+    EXPECT_EQ(Sent("/heads/101.png"), 1u) << "the server is not asked again";
     HeadPhotoRefresh::Forget(url);
-    loaded.reset();
     load();
     EXPECT_TRUE(WaitFor([&] { return shows(1); })) << "forgotten, the address is fetched again";
 }

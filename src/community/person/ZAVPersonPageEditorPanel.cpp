@@ -85,20 +85,16 @@ void DatePicker::Start() {
                      Button{"MonthDown", 0, -1, 0}, Button{"DayUp", 0, 0, 1}, Button{"DayDown", 0, 0, -1}})
         if (auto* o = sceneObject()->FindDescendant(s.name))
             EventTriggerListener::BindClick(o, this, [this, s] { Step(s.years, s.months, s.days); });
+    // the field only shows the day the steps choose: no typed text reaches the server as a birthday
     if (inputField)
-        inputField->onValueChanged.Add(this, [this](const std::string&) {
-            if (!m_setting)
-                m_edited = true;
-        });
+        inputField->SetReadOnly(true);
 }
 
 void DatePicker::SetSelectedDate(const BirthDate& date) {
     m_date = date;
     m_edited = false;
-    m_setting = true;
     if (inputField)
         inputField->SetText(date.DayText());
-    m_setting = false;
 }
 
 std::string DatePicker::inputText() const {

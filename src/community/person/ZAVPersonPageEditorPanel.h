@@ -22,15 +22,15 @@ struct BirthDate {
     friend bool operator==(const BirthDate&, const BirthDate&) = default;
 };
 
-// A date picker: its input field shows the chosen day; the year, month and day each step up and down
-// (children "YearUp", "YearDown", "MonthUp", "MonthDown", "DayUp", "DayDown").
+// A date picker: its read-only input field shows the chosen day; the year, month and day each step up and
+// down (children "YearUp", "YearDown", "MonthUp", "MonthDown", "DayUp", "DayDown").
 class DatePicker final : public engine::Component {
 public:
     engine::Ref<ZAVInputField> inputField;
 
     void SetSelectedDate(const BirthDate& date);
     const BirthDate& selectedDate() const { return m_date; }
-    // What the input field holds, as typed or chosen.
+    // What the input field shows.
     std::string inputText() const;
     // Whether the user changed the date since it was last set by code.
     bool edited() const { return m_edited; }
@@ -45,7 +45,6 @@ public:
 private:
     BirthDate m_date{BirthDate::Today()};
     bool m_edited{false};
-    bool m_setting{false};
 };
 
 class ZAVPersonPageEditorPanel final : public BaseUIForm {
