@@ -359,7 +359,8 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor, &profile](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor,
+                   &profile](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
