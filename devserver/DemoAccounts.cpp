@@ -159,6 +159,9 @@ std::optional<std::string> DemoAccounts::Answer(const std::string& path, const Q
             for (const auto& head : m_data["defaultHeads"])
                 if (Text(head, "photoId") == Text(request, "photoId"))
                     user["headPhoto"] = head["headPhoto"];
+        // the profile's own store resolves photo ids it knows (DemoProfile)
+        if (request.contains("headPhoto"))
+            user["headPhoto"] = request["headPhoto"];
         answer = Ok();
     } else if (path == "/vr/user/getPhoneCodeList") {
         answer = Ok(m_data["phoneAreas"]);

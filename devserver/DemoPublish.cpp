@@ -137,6 +137,12 @@ std::optional<std::string> DemoPublish::Answer(const std::string& path, const Qu
     return std::nullopt;
 }
 
+std::optional<std::string> DemoPublish::StoredAddress(const std::string& key) const {
+    if (key.empty() || !m_store->Object(kBucket, key))
+        return std::nullopt;
+    return m_store->endpoint() + "/" + kBucket + "/" + key;
+}
+
 DemoPublish::Json DemoPublish::TakeNew(const std::string& deviceId) {
     std::lock_guard lock(m_mutex);
     size_t& seen = m_seen[deviceId];

@@ -32,6 +32,8 @@ public:
     // Works published since this device's last feed page, newest first, in the feed's record form.
     Json TakeNew(const std::string& deviceId);
     std::string storeEndpoint() const { return m_store->endpoint(); }
+    // The public address of an object the app stored, or none.
+    std::optional<std::string> StoredAddress(const std::string& key) const;
 
 private:
     std::filesystem::path m_folder;

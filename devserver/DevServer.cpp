@@ -17,6 +17,7 @@
 #include "DemoLive.h"
 #include "DemoPeople.h"
 #include "DemoPoints.h"
+#include "DemoProfile.h"
 #include "DemoPublish.h"
 #include "DemoSearch.h"
 #include "DemoWorks.h"
@@ -272,6 +273,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoAnchor> anchor;
     std::unique_ptr<vidro::server::DemoCloud> cloud;
     std::unique_ptr<vidro::server::DemoEditor> editor;
+    std::unique_ptr<vidro::server::DemoProfile> profile;
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -289,6 +291,8 @@ int main(int argc, char** argv) {
         anchor = std::make_unique<vidro::server::DemoAnchor>(*live);
         cloud = std::make_unique<vidro::server::DemoCloud>(opt.mediaDir);
         editor = std::make_unique<vidro::server::DemoEditor>(opt.dataDir / "editor.json");
+        profile = std::make_unique<vidro::server::DemoProfile>(
+            [&publish](const std::string& key) { return publish->StoredAddress(key); });
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -362,8 +366,8 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor, &cloud,
-                   &editor](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor, &cloud, &editor,
+                   &profile](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -404,7 +408,14 @@ int main(int argc, char** argv) {
             res.set_content(*person, "application/json");
             return;
         }
-        if (auto account = accounts->Answer(req.path, req.params, req.body, base)) {
+        if (auto answer = profile->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (profile)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
+            return;
+        }
+        if (auto account =
+                accounts->Answer(req.path, req.params, profile->Rewrite(req.path, req.body), base)) {
             fmt::print("{} {} -> 200 (accounts)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*account, "application/json");

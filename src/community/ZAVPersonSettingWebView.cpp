@@ -1,6 +1,7 @@
 #include "community/ZAVPersonSettingWebView.h"
 
 #include "engine/core/Log.h"
+#include "engine/tween/Tweens.h"
 #include "platform/Services.h"
 #include "widgets/RichTextLinkOpener.h"
 #include "widgets/TextExtension.h"
@@ -11,7 +12,23 @@ ENGINE_COMPONENT(ZAVPersonSettingWebView)
 
 void ZAVPersonSettingWebView::Start() {
     if (backButton)
-        backButton->onClick.Add(this, [this] { sceneObject()->SetActive(false); });
+        backButton->onClick.Add(this, [this] { SlideOut(); });
+}
+
+void ZAVPersonSettingWebView::SlideOut() {
+    m_slide.Kill();
+    engine::Ref<engine::SceneObject> panel(sceneObject());
+    m_slide = engine::Tweens::LocalMoveX(transform(), kOutX, kSlideSeconds).OnComplete([panel] {
+        if (panel)
+            panel->SetActive(false);
+    });
+}
+
+void ZAVPersonSettingWebView::OnDisable() {
+    // hidden another way: out of sight at once
+    m_slide.Kill();
+    engine::Vec3 p = transform().localPosition();
+    transform().SetLocalPosition({kOutX, p.y, p.z});
 }
 
 void ZAVPersonSettingWebView::OnDestroy() {

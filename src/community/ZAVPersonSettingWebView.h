@@ -2,6 +2,7 @@
 // in this build the panel shows the address and the page's title as text.
 #pragma once
 
+#include "engine/tween/Tween.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Text.h"
 #include "platform/WebView.h"
@@ -20,7 +21,16 @@ public:
     engine::Ref<engine::Text> addressText;
     engine::Ref<engine::Button> backButton;
 
+    // Where the panel rests and where it slides out to, in its parent's x.
+    static constexpr float kShownX = 194;
+    static constexpr float kOutX = 582;
+    static constexpr double kSlideSeconds = 1;
+
+    // Slides the panel out, then deactivates it.
+    void SlideOut();
+
     void Start() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void Describe(engine::TypeBuilder<ZAVPersonSettingWebView>& b) {
@@ -33,6 +43,7 @@ public:
 
 private:
     std::unique_ptr<platform::WebView> m_webView;
+    engine::Tween m_slide;
 };
 
 } // namespace vr

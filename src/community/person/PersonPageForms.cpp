@@ -4,8 +4,6 @@
 
 namespace vr {
 
-ENGINE_COMPONENT(ZAVPersonPageEditorPanel)
-
 void PersonPageLeastForm::Awake() {
     CurrentUIType().UIForms_ShowMode = UIFormShowMode::Navigation;
 }

@@ -1,7 +1,7 @@
-// The least form of the profile editor, which the own page opens: its title and a close button, and the
-// fields its opener sets.
+// The forms the own page opens: the profile editor, and a least form with a title and a close button.
 #pragma once
 
+#include "community/person/ZAVPersonPageEditorPanel.h"
 #include "shell/forms/BaseUIForm.h"
 
 #include <string>
@@ -13,13 +13,6 @@ class PersonPageLeastForm : public BaseUIForm {
 public:
     void Awake() override;
     void Start() override;
-};
-
-class ZAVPersonPageEditorPanel final : public PersonPageLeastForm {
-public:
-    std::string AvatarFileurl;
-
-    static void Describe(engine::TypeBuilder<ZAVPersonPageEditorPanel>& b) { DescribeForm(b); }
 };
 
 } // namespace vr

@@ -17,6 +17,20 @@ void RenderTexture::SetSize(int width, int height) {
     m_created = false;
 }
 
+RenderTexture::ReadBack& RenderTexture::readBack() {
+    static ReadBack hook;
+    return hook;
+}
+
+std::shared_ptr<Texture2D> RenderTexture::ReadPixels(const std::shared_ptr<RenderTexture>& texture) {
+    if (!texture)
+        return nullptr;
+    if (auto& hook = readBack())
+        if (auto read = hook(texture))
+            return read;
+    return Texture2D::Create(texture->width(), texture->height());
+}
+
 bool RenderTexture::Create() {
     m_created = m_width > 0 && m_height > 0;
     return m_created;

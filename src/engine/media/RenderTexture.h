@@ -4,6 +4,7 @@
 
 #include "engine/media/Texture2D.h"
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -27,6 +28,13 @@ public:
     bool Create();
     void Release() { m_created = false; }
     bool IsCreated() const { return m_created; }
+
+    // What a camera drew into the texture last, top row first, at its size; all zero while no renderer
+    // runs (or nothing was drawn into it yet).
+    static std::shared_ptr<Texture2D> ReadPixels(const std::shared_ptr<RenderTexture>& texture);
+    // Set by the renderer while it runs.
+    using ReadBack = std::function<std::shared_ptr<Texture2D>(const std::shared_ptr<RenderTexture>&)>;
+    static ReadBack& readBack();
 
 private:
     int m_width;

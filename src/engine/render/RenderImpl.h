@@ -113,6 +113,8 @@ struct Renderer::Impl {
     // Binds a target (null: the screen) with its viewport.
     void BindTarget(GpuTarget* target, int x, int y, int w, int h);
     GpuTarget& ScreenTarget();
+    // The target's pixels, top row first.
+    std::shared_ptr<Texture2D> ReadTarget(const GpuTarget& target);
     // Draws a texture over a viewport of a target through a shader pass (no shader: a copy).
     void BlitTexture(GLuint source, int sourceWidth, int sourceHeight, GpuTarget* target, int x, int y, int w,
                      int h, const Material* material, int pass);

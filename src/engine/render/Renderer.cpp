@@ -71,6 +71,7 @@ Renderer::~Renderer() {
     if (g_current == this)
         g_current = nullptr;
     Camera::renderNow() = nullptr;
+    RenderTexture::readBack() = nullptr;
     if (Engine::HasCurrent() && &Engine::Current() == m_impl->engine) {
         m_impl->engine->RemoveFrameHook(m_impl->renderHook);
         m_impl->engine->RemoveFrameHook(m_impl->endHook);
@@ -109,6 +110,13 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string* 
             impl->RenderCamera(c);
             impl->invalid = impl->invalid || !impl->drawing;
         }
+    };
+    RenderTexture::readBack() =
+        [impl](const std::shared_ptr<RenderTexture>& t) -> std::shared_ptr<Texture2D> {
+        if (impl->lost || !impl->drawn || !impl->context->MakeCurrent())
+            return nullptr;
+        GpuTarget* target = impl->cache->Target(t);
+        return target ? impl->ReadTarget(*target) : nullptr;
     };
     Screen::SetCaptureSource([raw = r.get()] { return raw->Capture(); });
     return r;
@@ -179,17 +187,22 @@ std::shared_ptr<Texture2D> Renderer::Capture() {
     GpuTarget& screen = im.ScreenTarget();
     if (!screen.framebuffer)
         return nullptr;
-    auto shot = Texture2D::Create(screen.width, screen.height);
+    auto shot = im.ReadTarget(screen);
     shot->name = "screen";
-    std::vector<uint8_t> rows(size_t(screen.width) * size_t(screen.height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, screen.framebuffer);
+    return shot;
+}
+
+std::shared_ptr<Texture2D> Renderer::Impl::ReadTarget(const GpuTarget& target) {
+    auto shot = Texture2D::Create(target.width, target.height);
+    std::vector<uint8_t> rows(size_t(target.width) * size_t(target.height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, target.framebuffer);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
-    glReadPixels(0, 0, screen.width, screen.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    glReadPixels(0, 0, target.width, target.height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
     // GL reads from the bottom row up
-    const size_t row = size_t(screen.width) * 4;
-    for (int y = 0; y < screen.height; ++y)
+    const size_t row = size_t(target.width) * 4;
+    for (int y = 0; y < target.height; ++y)
         std::memcpy(shot->pixels().data() + size_t(y) * row,
-                    rows.data() + size_t(screen.height - 1 - y) * row, row);
+                    rows.data() + size_t(target.height - 1 - y) * row, row);
     shot->Apply();
     return shot;
 }

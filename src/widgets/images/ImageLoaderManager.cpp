@@ -106,6 +106,15 @@ void ImageLoaderManager::LoadCacheImage(engine::RawImage* image, const std::stri
     });
 }
 
+void ImageLoaderManager::Forget(const std::string& url) {
+    _imageCache.erase(url);
+    ImageLoader loader(m_MaxCacheFilePerFolder, m_CacheDirectoryEnum, "");
+    loader.SetFileExtension(m_FileExtension);
+    loader.SetCacheAsPerUrl(m_CacheAsPerUrl);
+    std::error_code ec;
+    std::filesystem::remove(loader.CachePath(url, m_FileName, m_FolderName), ec);
+}
+
 void ImageLoaderManager::ClearImage(engine::Image* image) {
     if (!image || !image->sprite)
         return;

@@ -33,6 +33,8 @@ public:
                         const std::shared_ptr<engine::Texture2D>& defaultTexture, bool needCache);
     void LoadCacheImage(engine::RawImage* image, const std::string& url,
                         const std::shared_ptr<engine::Texture2D>& defaultTexture);
+    // Forgets the picture of an address in memory and on disk, so the next load fetches it again.
+    void Forget(const std::string& url);
     // Takes the picture off the element (and out of the memory map).
     void ClearImage(engine::Image* image);
     void SetRawImageWtihTexture(engine::RawImage* image, const std::shared_ptr<engine::Texture2D>& texture);

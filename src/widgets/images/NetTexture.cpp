@@ -65,6 +65,14 @@ NetTexture* NetTexture::Find(const std::string& url) {
     return it == map.end() ? nullptr : it->second.get();
 }
 
+void NetTexture::Forget(const std::string& url) {
+    std::error_code ec;
+    std::filesystem::remove(LocalPath(url), ec);
+    NetTexture* entry = Find(url);
+    if (entry && entry->hasAsset() && entry->endCall.empty())
+        entry->Drop();
+}
+
 std::shared_ptr<engine::Sprite>
 NetTexture::GetSpriteWithTexture(const std::shared_ptr<engine::Texture2D>& texture) {
     if (!texture)

@@ -43,6 +43,9 @@ public:
     static std::filesystem::path LocalPath(const std::string& url);
     // The entry of an address, or null.
     static NetTexture* Find(const std::string& url);
+    // Drops the kept picture of an address and its PNG copy, so the next request fetches it again (a
+    // picture that changed behind the same address). A download under way goes on.
+    static void Forget(const std::string& url);
 
     // The cached picture: a texture or a sprite. Reading it counts as a use.
     struct CachedAsset {
