@@ -277,9 +277,10 @@ void PanelManager::OnPageMessage(const std::string& text, const std::string& pag
 void PanelManager::CloseWebView() {
     if (auto* current = CurrentShowPanel.get())
         current->OpenPanel();
-    if (auto* view = canvasWebView.get())
-        engine::Destroy(view->sceneObject());
+    engine::Ref<WebviewCotroller> view = canvasWebView;
     canvasWebView.reset();
+    if (view && !view->sceneObject()->isDestroying())
+        engine::Destroy(view->sceneObject());
     WebViewTitle.reset();
 }
 

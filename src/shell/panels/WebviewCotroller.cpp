@@ -30,21 +30,21 @@ void WebviewCotroller::Awake() {
 }
 
 void WebviewCotroller::Start() {
+    // the button is the listener's owner: the view's object goes before its children when it is destroyed
     if (BackBtn)
-        BackBtn->onClick.Add(this, [] {
+        BackBtn->onClick.Add(BackBtn.get(), [] {
             if (auto* panels = PanelManager::instence())
                 panels->SendBackMsgTojs();
         });
 }
 
-void WebviewCotroller::OnDestroy() {
+WebviewCotroller::~WebviewCotroller() {
     // the page's window closes with the view; its late messages find no one
     if (m_view) {
         m_view->onPageMessage = nullptr;
         m_view->onTitleChanged = nullptr;
         m_view->onPageFinished = nullptr;
     }
-    m_view.reset();
 }
 
 } // namespace vr

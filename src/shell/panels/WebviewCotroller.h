@@ -33,7 +33,7 @@ public:
 
     void Awake() override;
     void Start() override;
-    void OnDestroy() override;
+    ~WebviewCotroller() override;
 
     static void Describe(engine::TypeBuilder<WebviewCotroller>& b);
 
