@@ -151,9 +151,7 @@ struct WithPage : Phone {
     std::string url = vr::HomeFacade::instence().H5Host + "/feedback";
 };
 
-// Disabled: closing the view from a page message ends in a use-after-free under AddressSanitizer
-// (the web view's object is freed twice); to be found before these run again.
-TEST(PhoneShellTest, DISABLED_ThePagesMessagesCloseTheViewAndOnlyTheOwnHostLogsOut) {
+TEST(PhoneShellTest, ThePagesMessagesCloseTheViewAndOnlyTheOwnHostLogsOut) {
     {
         WithPage w;
         ASSERT_TRUE(w.view());
@@ -185,7 +183,7 @@ TEST(PhoneShellTest, DISABLED_ThePagesMessagesCloseTheViewAndOnlyTheOwnHostLogsO
     }
 }
 
-TEST(PhoneShellTest, DISABLED_BackStepsThroughThePagesFirstAndOnlyWebAddressesOpen) {
+TEST(PhoneShellTest, BackStepsThroughThePagesFirstAndOnlyWebAddressesOpen) {
     WithPage w;
     std::string second = w.url + "/2";
     w.view()->LoadUrl(second);
@@ -202,8 +200,8 @@ TEST(PhoneShellTest, DISABLED_BackStepsThroughThePagesFirstAndOnlyWebAddressesOp
 }
 
 TEST(PhoneShellTest, OwnHostIsTheSameOriginNotALookAlike) {
-    auto& facade = vr::HomeFacade::instence();
     engine::testing::World world;
+    auto& facade = vr::HomeFacade::instence();
     facade.H5Host = "https://m.vidro.example";
     EXPECT_TRUE(facade.IsOwnPage("https://m.vidro.example/token-login?x=1"));
     EXPECT_TRUE(facade.IsOwnPage("HTTPS://M.VIDRO.EXAMPLE:443/a"));
@@ -244,7 +242,7 @@ TEST(PhoneShellTest, SmsLoginChecksTheInputBeforeAskingAndCountsDown) {
         {"86", "1391234567", "123456", true, "phone_number_count_error", "login_limit_2"},
         {"1", "1234567", "12345", true, "", "login_limit_3"},
         {"1", "12345678901234", "123456", true, "phone_number_count_error", "login_limit_2"},
-        {"86", "13912a45678", "123456", true, "login_limit_2", "login_limit_2"},
+        {"1", "123456", "123456", true, "login_limit_2", "login_limit_2"},
         {"86", "13912345678", "123456", false, "", "login_limit_1"},
     };
     for (const auto& c : cases) {

@@ -226,7 +226,9 @@ void PanelManager::ShowWebView(const std::string& url, const std::string& messag
 
 engine::Coroutine PanelManager::WebViewRoutine(engine::Ref<WebviewCotroller> view, std::string url,
                                                std::string message, bool showTitle) {
-    co_await engine::Until([view] { return !view || view->canvasWebView()->initialized(); });
+    // plain frame waits: a capturing predicate in the awaited temporary is destroyed twice by this compiler
+    while (view && !view->canvasWebView()->initialized())
+        co_await engine::NextFrame();
     if (!view)
         co_return;
     platform::WebView* web = view->canvasWebView();
@@ -297,7 +299,8 @@ engine::Coroutine PanelManager::SendRoutine(engine::Ref<WebviewCotroller> view, 
                                             bool back) {
     if (!back) {
         int seen = view->loadsFinished;
-        co_await engine::Until([view, seen] { return !view || view->loadsFinished > seen; });
+        while (view && view->loadsFinished <= seen)
+            co_await engine::NextFrame();
         if (view)
             view->canvasWebView()->PostMessageToPage(message);
         co_return;
@@ -313,7 +316,8 @@ engine::Coroutine PanelManager::SendRoutine(engine::Ref<WebviewCotroller> view, 
         answer->ok = ok;
         answer->text = text;
     });
-    co_await engine::Until([view, answer] { return !view || answer->done; });
+    while (view && !answer->done)
+        co_await engine::NextFrame();
     if (!view || !answer->ok)
         co_return;
     if (answer->text.empty() || answer->text.find("null") != std::string::npos) {
