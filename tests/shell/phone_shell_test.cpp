@@ -8,7 +8,10 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
+#include "engine/video/VideoPlayer.h"
+#include "live/room/LiveMediaController.h"
 #include "net/session/ZAVUserSessionManager.h"
+#include "player/core/MediaController.h"
 #include "shell/PanelName.h"
 #include "shell/localization/LauguageMgr.h"
 #include "shell/panels/PanelManager.h"
@@ -17,6 +20,7 @@
 #include "shell/phone/HomeLogin.h"
 #include "shell/phone/HomePanels.h"
 #include "shell/phone/Home_UserCenterPanel.h"
+#include "shell/state/StateManager.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
@@ -73,7 +77,7 @@ struct Phone {
     vr::PanelManager* manager{nullptr};
 };
 
-TEST(PhoneShellTest, PanelStackSequencesTurnTheScreenAndKeepTheStack) {
+TEST(PhoneShellTest, PanelStackSequencesTurnTheScreenMuteTheVideoAndKeepTheStack) {
     struct Case {
         const char* steps; // open X, pop X (a pop panel), back (the Back key)
         const char* current;
@@ -91,6 +95,10 @@ TEST(PhoneShellTest, PanelStackSequencesTurnTheScreenAndKeepTheStack) {
     };
     for (const auto& c : cases) {
         Phone p;
+        // the feed's player, whose sound the open panels hold back
+        auto* playerObject = SceneObject::Create("MediaPlayer");
+        auto* video = playerObject->AddComponent<engine::video::VideoPlayer>();
+        playerObject->AddComponent<vr::MediaController>()->mediaPlayer = video;
         for (const char* name : {"A", "B"})
             p.Panel(name);
         p.Panel("P", vr::PanelType::pop);
@@ -105,8 +113,28 @@ TEST(PhoneShellTest, PanelStackSequencesTurnTheScreenAndKeepTheStack) {
         EXPECT_EQ(p.Stack(), c.stack) << c.steps;
         EXPECT_EQ(p.Portrait(), c.portrait) << c.steps;
         EXPECT_EQ(vr::HomeFacade::instence().isHomePage, c.portrait) << c.steps;
+        EXPECT_EQ(video->isMuted(), c.portrait) << c.steps << ": muted while a panel is open, playing on";
         EXPECT_FALSE(p.world.engine().quitRequested()) << c.steps;
     }
+}
+
+TEST(PhoneShellTest, InALiveRoomThePanelsMuteTheLivePlayerNotTheFeed) {
+    Phone p;
+    auto player = [](const char* name) {
+        return SceneObject::Create(name)->AddComponent<engine::video::VideoPlayer>();
+    };
+    auto* feed = player("MediaPlayer");
+    feed->sceneObject()->AddComponent<vr::MediaController>()->mediaPlayer = feed;
+    auto* live = player("LivePlayer");
+    live->sceneObject()->AddComponent<vr::LiveMediaController>()->MediaPlayerObj = live;
+    p.world.RunFrames(2);
+    vr::StateManager::GetInstance()->ChangeState(vr::States::Liveing);
+    p.Panel("A");
+    p.Open("A");
+    EXPECT_TRUE(live->isMuted());
+    EXPECT_FALSE(feed->isMuted());
+    p.Back();
+    EXPECT_FALSE(live->isMuted());
 }
 
 TEST(PhoneShellTest, BackWithNothingOpenLeavesTheAppAndAMissingPanelOpensNothing) {
@@ -193,6 +221,15 @@ TEST(PhoneShellTest, BackStepsThroughThePagesFirstAndOnlyWebAddressesOpen) {
     w.Back();
     EXPECT_FALSE(w.manager->canvasWebView) << "Back on the first page closes the view";
     EXPECT_TRUE(w.HelpShown());
+    // the deletion page's address carries the access token: neither the screen nor the log shows it
+    w.manager->ShowWebView(
+        vr::Home_UserCenterPanel::WriteOffAddress(vr::HomeFacade::instence().H5Host, "SECRET-T"), "", false);
+    w.RunFrames();
+    ASSERT_TRUE(w.manager->canvasWebView);
+    EXPECT_EQ(w.manager->canvasWebView->AddressText->text().find("SECRET-T"), std::string::npos);
+    EXPECT_NE(w.view()->currentUrl().find("tmpToken=SECRET-T"), std::string::npos) << "the page gets it";
+    EXPECT_FALSE(w.world.log().Contains("SECRET-T"));
+    w.Back();
     for (const char* bad : {"file:///etc/passwd", "javascript:alert(1)", "intent://x"}) {
         w.manager->ShowWebView(bad, "", false);
         EXPECT_FALSE(w.manager->canvasWebView) << bad;

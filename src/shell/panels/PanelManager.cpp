@@ -251,8 +251,9 @@ engine::Coroutine PanelManager::WebViewRoutine(engine::Ref<WebviewCotroller> vie
             if (self && view && self->canvasWebView.get() == view.get() && self->WebViewTitle)
                 self->WebViewTitle->SetText(title);
         };
+    // the address without its query: the account-deletion page carries the access token there
     if (view->AddressText)
-        view->AddressText->SetText(url);
+        view->AddressText->SetText(url.substr(0, url.find_first_of("?#")));
     view->currentUrl = url;
     web->LoadUrl(url);
     if (!message.empty())

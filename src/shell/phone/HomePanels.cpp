@@ -65,6 +65,11 @@ void Home_ShowMsgPanel::OnEnable() {
         "HideMsg", [this] { HidePanel(); }, kShownSeconds);
 }
 
+void Home_ShowMsgPanel::OnDisable() {
+    // hidden early (a turn to landscape): the next message gets its own 2 s
+    CancelInvoke("HideMsg");
+}
+
 void Home_ShowMsgPanel::SetMsg(const std::string& text) {
     if (msgText)
         msgText->SetText(text);

@@ -22,6 +22,7 @@ public:
     void SetMsg(const std::string& text);
     void Awake() override;
     void OnEnable() override;
+    void OnDisable() override;
     static void Describe(engine::TypeBuilder<Home_ShowMsgPanel>& b);
 };
 
