@@ -20,6 +20,7 @@
 #include "shell/phone/HomeLogin.h"
 #include "shell/phone/HomePanels.h"
 #include "shell/phone/Home_UserCenterPanel.h"
+#include "shell/phone/PageView.h"
 #include "shell/state/StateManager.h"
 #include "support/World.h"
 
@@ -308,6 +309,37 @@ TEST(PhoneShellTest, SmsLoginChecksTheInputBeforeAskingAndCountsDown) {
     p.world.Advance(121);
     EXPECT_FALSE(login->inGetCode);
     EXPECT_EQ(label->text(), say("code_get"));
+}
+
+TEST(PhoneShellTest, ThePagerMovesOnEverySixSecondsAndJumpsBackToTheFirstPage) {
+    Phone p;
+    p.Open(vr::PanelName::Mobile_Main_PANEL);
+    auto* pager = SceneObject::Find("GuidePager")->GetComponent<vr::PageView>();
+    ASSERT_TRUE(pager && pager->isInit);
+    ASSERT_EQ(pager->posList, (std::vector<float>{0, 0.5f, 1}));
+    std::vector<int> changes;
+    pager->OnPageChanged = [&](int i) { changes.push_back(i); };
+    auto at = [&] { return pager->rect->horizontalNormalizedPosition(); };
+    p.world.Advance(1.3); // the first step after 1 s makes the first page current
+    EXPECT_EQ(pager->currentPageIndex, 0);
+    p.world.Advance(6); // then one page every 6 s, each a move of 0.25 s
+    EXPECT_EQ(pager->currentPageIndex, 1);
+    EXPECT_NEAR(at(), 0.5f, 0.01f);
+    p.world.Advance(6);
+    EXPECT_EQ(pager->currentPageIndex, 2);
+    EXPECT_NEAR(at(), 1.f, 0.01f);
+    p.world.Advance(6);
+    EXPECT_EQ(pager->currentPageIndex, 0);
+    EXPECT_NEAR(at(), 0.f, 0.01f) << "straight back to the first page";
+    EXPECT_EQ(changes, (std::vector<int>{0, 1, 2, 0}));
+    // a drag let go exactly between two pages settles on the lower one
+    pager->OnBeginDrag({});
+    pager->rect->SetHorizontalNormalizedPosition(0.25f);
+    pager->startDragHorizontal = 0.25f;
+    pager->OnEndDrag({});
+    EXPECT_EQ(pager->currentPageIndex, 0);
+    pager->pageTo(7);
+    EXPECT_TRUE(p.world.log().Contains("页码不存在"));
 }
 
 TEST(PhoneShellTest, TheUserCentreChoosesTheMarketAndBuildsTheDeletionPage) {

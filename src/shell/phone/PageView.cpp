@@ -19,6 +19,10 @@ void PageView::Describe(engine::TypeBuilder<PageView>& b) {
 }
 
 void PageView::Start() {
+    // a pager whose pages come with its template stands ready at once; banners built later call Init again
+    auto* scroll = sceneObject()->GetComponent<engine::ScrollRect>();
+    if (!isInit && scroll && scroll->content && scroll->content->sceneObject()->transform().childCount() > 0)
+        Init();
     InvokeRepeating(
         "AutoNext", [this] { AutoNext(); }, kFirstStep, kStepEvery);
 }
