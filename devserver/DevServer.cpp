@@ -16,6 +16,7 @@
 #include "DemoEditor.h"
 #include "DemoLive.h"
 #include "DemoPeople.h"
+#include "DemoPhone.h"
 #include "DemoPoints.h"
 #include "DemoProfile.h"
 #include "DemoPublish.h"
@@ -332,6 +333,8 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
     }
+    vidro::server::DemoPhone phone;
+    vidro::server::DemoPhone::MountPages(server);
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
     // The feed comes in pages: each device gets the next "num" works of the demo's list, going round it
@@ -366,8 +369,8 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor, &cloud, &editor,
-                   &profile](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor, &cloud, &editor, &profile,
+                   &phone](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -382,6 +385,12 @@ int main(int argc, char** argv) {
             answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
             answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
             res.set_content(answer.dump(), "application/json");
+            return;
+        }
+        if (auto answer = phone.Answer(req.path, base)) {
+            fmt::print("{} {} -> 200 (phone)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
             return;
         }
         auto liveAnswer = anchor->Answer(req.path, req.params, req.body, base);

@@ -3,6 +3,7 @@
 #include "app/HomeLock.h"
 #include "app/HostCommands.h"
 #include "app/LiveLines.h"
+#include "app/PhoneProfile.h"
 #include "app/WindowInput.h"
 
 #include "engine/app/Application.h"
@@ -79,6 +80,9 @@ struct Options {
     std::string edit;
     bool window{false};
     bool vr{false};
+    // The phone's portrait home over the video scene; its screen is portrait unless --size says otherwise.
+    bool phone{false};
+    bool sized{false};
     int width{1280}, height{720};
 };
 
@@ -86,7 +90,7 @@ void Usage() {
     std::fprintf(
         stderr,
         "usage: vidro [--seconds N] [--log] [-i] [--script FILE] [--home DIR] [--server URL] [--window] "
-        "[--size WxH] [--album DIR] [--vr] [--edit WORK.json]\n");
+        "[--size WxH] [--album DIR] [--vr] [--phone] [--edit WORK.json]\n");
 }
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -106,6 +110,8 @@ bool Parse(int argc, char** argv, Options& o) {
             o.window = true;
         } else if (a == "--vr") {
             o.vr = true;
+        } else if (a == "--phone") {
+            o.phone = true;
         } else if (a == "--size") {
             const char* v = next();
             int w = 0, h = 0;
@@ -115,6 +121,7 @@ bool Parse(int argc, char** argv, Options& o) {
                 return false;
             o.width = w;
             o.height = h;
+            o.sized = true;
         } else if (a == "--log") {
             o.log = true;
         } else if (a == "-i" || a == "--interactive") {
@@ -266,8 +273,10 @@ int RunHost(int argc, char** argv) {
     engine::Settings::Open((home / "config" / "settings.db").string());
     engine::Resources::SetRoot(resources->string());
     // The demo server stands in for every API host.
-    if (!opt.server.empty())
+    if (!opt.server.empty()) {
         vr::NetConfig::UseServer(opt.server);
+        vr::HomeFacade::UseServer(opt.server);
+    }
     if (std::string why; !opt.edit.empty() && !vr::EditController::LoadStartingWork(opt.edit, why)) {
         std::fprintf(stderr, "vidro: %s\n", why.c_str());
         return 2;
@@ -289,7 +298,11 @@ int RunHost(int argc, char** argv) {
     if (!opt.server.empty())
         DriveDemoCamera(opt.server);
 
-    engine::Screen::SetResolution(opt.width, opt.height);
+    if (opt.phone && !opt.sized)
+        std::swap(opt.width, opt.height);
+    engine::Screen::SetResolution(std::max(opt.width, opt.height), std::min(opt.width, opt.height));
+    if (opt.phone && opt.width < opt.height)
+        engine::Screen::SetOrientation(engine::ScreenOrientation::Portrait);
     std::string why;
     auto renderer = engine::Renderer::Create({opt.window, "vidro"}, &why);
     if (!renderer && opt.window) {
@@ -298,6 +311,11 @@ int RunHost(int argc, char** argv) {
     }
     if (!renderer)
         std::fprintf(stderr, "vidro: cannot draw (%s); running without drawing\n", why.c_str());
+    // pages open in a real browser engine where there is a display to show them on
+    if (renderer && renderer->isWindow() && !UseRealWebViews())
+        std::fprintf(stderr, "vidro: no vidro-webview beside the program; web pages are not shown\n");
+    if (opt.phone)
+        StartPhoneProfile();
 
     // The player keeps its streams where the start-up empties the media cache.
     engine::video::VideoSystem::SetMediaCacheFolder(vr::VESKCommonUtil::CACHE_SAVE_PATH());
@@ -345,7 +363,8 @@ int RunHost(int argc, char** argv) {
     };
     // A key line is one press and release, seen by the next frame as down and up.
     commands.onKey = [](const std::string& name) {
-        engine::KeyCode key = engine::KeyFromName(name);
+        // "Back" is the phone's Back key, the Escape key here
+        engine::KeyCode key = name == "Back" ? engine::KeyCode::Escape : engine::KeyFromName(name);
         if (key == engine::KeyCode::None)
             return false;
         engine::InputSystem::Get().PressKey(key);

@@ -61,6 +61,8 @@ public:
     static KeyStore& keyStore();
     static Permissions& permissions();
     static std::unique_ptr<WebView> CreateWebView();
+    // Where the web views come from from now on (the real one where a display exists).
+    static void UseWebViews(WebViewFactory factory);
     static AndroidPlugin& androidPlugin();
     static AndroidSystem& androidSystem();
     static Analytics& analytics();

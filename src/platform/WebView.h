@@ -1,5 +1,6 @@
 // An embedded web view: user agent, page loads, page messages, title changes, scripts and history.
-// No browser engine is embedded; SimWebView plays scripted pages.
+// HelperWebView shows real pages (WebKitGTK in a helper program of our own, where a display exists);
+// SimWebView plays scripted pages.
 #pragma once
 
 #include <functional>
@@ -25,12 +26,35 @@ public:
     virtual void PostMessageToPage(std::string message) = 0;
 
     // All of these arrive on the main thread, after the call that caused them has returned.
-    std::function<void(const std::string& message)> onPageMessage;
+    // The message and the address of the page that posted it.
+    std::function<void(const std::string& message, const std::string& pageUrl)> onPageMessage;
     std::function<void(const std::string& title)> onTitleChanged;
     std::function<void(const std::string& url, bool ok)> onPageFinished;
 };
 
 using WebViewFactory = std::function<std::unique_ptr<WebView>()>;
+
+// Pages in a window of the helper program "vidro-webview", which runs WebKitGTK in its own event loop and
+// speaks JSON lines over its standard input and output. Without the helper or a display the view never
+// becomes ready and says so in the log.
+class HelperWebView final : public WebView {
+public:
+    // The helper beside the running program (a build tree or the install's bin folder).
+    static std::string DefaultHelper();
+    explicit HelperWebView(std::string helperPath = DefaultHelper());
+    ~HelperWebView() override;
+
+    bool initialized() const override;
+    void SetUserAgent(std::string userAgent) override;
+    void LoadUrl(std::string url) override;
+    void EvaluateScript(std::string script,
+                        std::function<void(bool ok, const std::string& result)> done) override;
+    void PostMessageToPage(std::string message) override;
+
+private:
+    struct Impl;
+    std::shared_ptr<Impl> m;
+};
 
 // A scripted stand-in: pages by address, a history of loads, and scripts answered from a table.
 class SimWebView final : public WebView {

@@ -268,5 +268,50 @@ TEST(Window, TypesIntoTheFocusedFieldScrollsByTheWheelAndGoesBackByEscape) {
     x.Wait(10);
 }
 
+// The phone's web view in a window: the page opens in the browser engine of the helper program, and the
+// "closePage" message the page posts comes back over the helper's channel and closes the view.
+TEST(Window, APagesCloseMessageClosesThePhoneWebView) {
+    if (!OnPath("Xvfb")) {
+        if (std::getenv("CI"))
+            FAIL() << "Xvfb is missing";
+        GTEST_SKIP() << "no Xvfb on this machine";
+    }
+    ASSERT_TRUE(fs::exists(std::string(VIDRO_BUILD_DIR) + "/vidro-webview")) << "the web view helper is not built";
+    vr::testing::DemoServer server;
+    ASSERT_FALSE(server.port.empty()) << "the demo server did not start";
+    World world;
+    const fs::path dir = world.root();
+    Child x;
+    const std::string display = StartDisplay(dir, x);
+    if (display.empty())
+        GTEST_SKIP() << "Xvfb did not start";
+    // the questionnaire page of the demo closes itself once it has loaded
+    fs::create_directories(dir / "home" / "config");
+    std::ofstream(dir / "home" / "config" / "PhonePages.json")
+        << R"({"h5Host": ")" << server.Base() << R"(/h5", "feedback": ")" << server.Base()
+        << R"(/h5/feedback?close=1"})";
+    const fs::path log = dir / "window.log";
+    Child app = Child::Start({std::string(VIDRO_BUILD_DIR) + "/vidro", "--home", (dir / "home").string(),
+                              "--phone", "--window", "-i"},
+                             display, log, true);
+    app.Say("scene MobShortVideo");
+    ASSERT_FALSE(ScreenWhen(app, log, "[PhoneCanvas/Panels/M_MainPanel/BottomBar/MyBtn]").empty());
+    app.Say("click PhoneCanvas/Panels/M_MainPanel/BottomBar/MyBtn");
+    ASSERT_FALSE(ScreenWhen(app, log, "[PhoneCanvas/Panels/M_UserCenterPanel/HelpBtn]").empty());
+    app.Say("click PhoneCanvas/Panels/M_UserCenterPanel/HelpBtn");
+    ASSERT_FALSE(ScreenWhen(app, log, "[PhoneCanvas/Panels/M_HelpPanel/BroblemBtn]").empty());
+    app.Say("click PhoneCanvas/Panels/M_HelpPanel/BroblemBtn");
+    // the view opens over the panel, the page loads and closes it: the help panel shows again
+    ASSERT_FALSE(ScreenWhen(app, log, "M_WebView").empty()) << "the web view never opened";
+    std::string screen = ScreenWhen(app, log, "[PhoneCanvas/Panels/M_HelpPanel/BroblemBtn]");
+    ASSERT_FALSE(screen.empty()) << "the page's closePage never closed the view";
+    EXPECT_EQ(screen.find("M_WebView"), std::string::npos) << screen;
+
+    app.Say("quit");
+    EXPECT_EQ(app.Wait(30), 0) << Output("tail -40 " + log.string());
+    kill(x.pid, SIGTERM);
+    x.Wait(10);
+}
+
 } // namespace
 } // namespace engine::testing

@@ -147,7 +147,7 @@ TEST(SimWebView, PagesLoadLaterAndHistoryScriptsFollowTheLoads) {
     auto view = platform::Services::CreateWebView();
     std::vector<std::string> got;
     view->onTitleChanged = [&](const std::string& t) { got.push_back("title:" + t); };
-    view->onPageMessage = [&](const std::string& m) { got.push_back("message:" + m); };
+    view->onPageMessage = [&](const std::string& m, const std::string&) { got.push_back("message:" + m); };
     view->onPageFinished = [&](const std::string& u, bool ok) {
         got.push_back("loaded:" + u + (ok ? "" : " failed"));
     };

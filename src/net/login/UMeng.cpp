@@ -10,6 +10,8 @@
 #include "shell/PanelName.h"
 #include "shell/analytics/EventDotManager.h"
 #include "shell/forms/UIManager.h"
+#include "shell/localization/LauguageMgr.h"
+#include "shell/panels/PanelManager.h"
 #include "shell/services/Util.h"
 
 namespace vr {
@@ -28,9 +30,9 @@ bool OrientationIsLandscape() {
     return o == engine::ScreenOrientation::LandscapeLeft || o == engine::ScreenOrientation::LandscapeRight;
 }
 
-// The phone panels come with the phone shell; until then the portrait branches only say what they would do.
-void PhonePanelMissing(const std::string& what) {
-    engine::Log::Warning("[友盟] no phone panels in this build: " + what);
+void PhoneMessage(const std::string& text) {
+    if (auto* panels = PanelManager::instence())
+        panels->ShowMsg(text);
 }
 
 } // namespace
@@ -89,8 +91,8 @@ void UMeng::Login() {
 void UMeng::OpenOtherLoginView() {
     if (IsLandscapeModel())
         UIManager::GetInstance()->ShowUIForms(PanelName::VESK_LOGIN_PANEL);
-    else
-        PhonePanelMissing(std::string("open ") + PanelName::Mobile_Login_PANEL);
+    else if (auto* panels = PanelManager::instence())
+        panels->OpenPanel(PanelName::Mobile_Login_PANEL, nullptr, "");
 }
 
 void UMeng::UnSupportedQuickLogin(const std::string& reason) {
@@ -121,17 +123,21 @@ void UMeng::UIOnClick(const std::string& description) {
 }
 
 void UMeng::OnLoginSuccess(const LoginResult& result) {
-    if (IsLandscapeModel())
+    if (IsLandscapeModel()) {
         LoginFlow::Land(result);
-    else
-        PhonePanelMissing("refresh the current panel and show login_success");
+        return;
+    }
+    // the phone screens have no onboarding
+    if (auto* panels = PanelManager::instence())
+        panels->RefreshCurrentPanel();
+    PhoneMessage(LauguageMgr::GetInstance().ShowText("login_success").value_or(""));
 }
 
 void UMeng::OnLoginFailure(const std::string& message) {
     if (IsLandscapeModel())
         LoginFlow::ShowMessage(message);
     else
-        PhonePanelMissing("show the failure");
+        PhoneMessage(message);
 }
 
 } // namespace vr

@@ -62,6 +62,10 @@ std::unique_ptr<WebView> Services::CreateWebView() {
     return factory();
 }
 
+void Services::UseWebViews(WebViewFactory factory) {
+    Current().webViews = std::move(factory);
+}
+
 // A desktop has no Android side: the scripted plug-in stands in for it.
 AndroidPlugin& Services::androidPlugin() {
     return Get(Current().androidPlugin, [] { return std::make_shared<SimAndroidPlugin>(); });

@@ -29,7 +29,7 @@ void SimWebView::Finish(const std::string& url) {
     if (ok)
         for (const auto& m : it->second.messagesOnLoad)
             if (onPageMessage)
-                onPageMessage(m);
+                onPageMessage(m, url);
 }
 
 void SimWebView::EvaluateScript(std::string script, std::function<void(bool, const std::string&)> done) {
@@ -56,7 +56,7 @@ void SimWebView::EvaluateScript(std::string script, std::function<void(bool, con
 void SimWebView::PostFromPage(std::string message) {
     Later(m_alive, [this, message = std::move(message)] {
         if (onPageMessage)
-            onPageMessage(message);
+            onPageMessage(message, currentUrl());
     });
 }
 

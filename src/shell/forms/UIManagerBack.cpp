@@ -8,6 +8,7 @@
 #include "engine/input/Input.h"
 #include "engine/ui/EventSystem.h"
 #include "player/menus/ZAVMainMenuPanelController.h"
+#include "shell/phone/HomeFacade.h"
 #include "widgets/input/ZAVInputField.h"
 
 #include <array>
@@ -57,6 +58,9 @@ void UIManager::LateUpdate() {
         return;
     // a text field that took this Escape ended its edit; the form stays
     if (ZAVInputField::escapeTakenFrame == engine::Time::frameCount())
+        return;
+    // while a phone panel is open, Back is the panel stack's: the forms under it stay as they are
+    if (HomeFacade::instence().isHomePage)
         return;
     BackToLastForm();
 }

@@ -1,9 +1,14 @@
-// The phone shell's small global, as far as the phone VR view uses it: the viewer profiles (glasses), the
-// profile in use with the user's custom one in the settings store, and the flags the VR view shares.
+// The phone shell's small global: the viewer profiles (glasses), the profile in use with the user's custom
+// one in the settings store, the turns of the screen for the panel stack, the area of the SMS login, the
+// base address of the app's mobile web pages and the flags the VR view shares.
 #pragma once
 
+#include "engine/app/Screen.h"
+#include "engine/core/Coroutine.h"
 #include "shell/phone/GlassViewSeting.h"
+#include "shell/phone/PhoneAreaValue.h"
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -20,8 +25,10 @@ public:
     int32_t currentGlassIndex{0};
     bool isSetingPanelShow{false};
     std::vector<GlassViewSeting> glassItems = BuiltInGlasses();
+    PhoneAreaValue phoneAreaValue;
     bool isVRModel{false};
     bool isHomePage{false};
+    std::string H5Host;
 
     static std::vector<GlassViewSeting> BuiltInGlasses();
 
@@ -34,6 +41,32 @@ public:
     void SetCustomViewSetingValue();
     bool IsUseCustomViewSeting() const;
     void ClearCustomViewSeting();
+
+    // Each turns the screen at the end of this frame and runs ready at the end of the next.
+    void SetOrientationPortrait(std::function<void()> ready);
+    // Hides the message panel before the screen turns.
+    void SetOrientationLandscape(std::function<void()> ready);
+    engine::Coroutine SetScreenOrientation(engine::ScreenOrientation orientation,
+                                           std::function<void()> ready);
+    void configHost();
+
+    // The mobile web pages of the configuration: the questionnaire of the help panel and the two policies.
+    struct Pages {
+        std::string feedback;
+        std::string privacyPolicy;
+        std::string userAgreement;
+    };
+    static const Pages& pages();
+    // The demo server stands in for the web host too.
+    static void UseServer(const std::string& root);
+    // Whether the address lies on the app's own web host (scheme, host and port alike).
+    bool IsOwnPage(const std::string& url) const;
+    // Web pages and links open only these.
+    static bool IsWebAddress(const std::string& url);
+
+private:
+    // The screen turns run on a component of the run's own, kept across scenes.
+    void Run(engine::Coroutine routine);
 };
 
 } // namespace vr
