@@ -14,6 +14,7 @@
 #include "DemoCamera.h"
 #include "DemoCloud.h"
 #include "DemoEditor.h"
+#include "DemoCloudShare.h"
 #include "DemoLive.h"
 #include "DemoPeople.h"
 #include "DemoPhone.h"
@@ -275,6 +276,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoCloud> cloud;
     std::unique_ptr<vidro::server::DemoEditor> editor;
     std::unique_ptr<vidro::server::DemoProfile> profile;
+    auto cloudShare = std::make_unique<vidro::server::DemoCloudShare>();
     try {
         routes = LoadRoutes(opt.dataDir);
         ApplySwitches(routes, opt.dataDir, opt.switches);
@@ -294,6 +296,7 @@ int main(int argc, char** argv) {
         editor = std::make_unique<vidro::server::DemoEditor>(opt.dataDir / "editor.json");
         profile = std::make_unique<vidro::server::DemoProfile>(
             [&publish](const std::string& key) { return publish->StoredAddress(key); });
+        vidro::server::ConnectCloudShares(*cloudShare, *cloud);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -369,8 +372,8 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor, &cloud, &editor, &profile,
-                   &phone](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor, &cloud, &editor, &profile, &phone,
+                   &cloudShare](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -446,6 +449,12 @@ int main(int argc, char** argv) {
         }
         if (auto answer = barrage->Answer(req.path, req.params, req.body, base)) {
             fmt::print("{} {} -> 200 (comments)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
+            return;
+        }
+        if (auto answer = cloudShare->Answer(req.path, req.params, req.body, base)) {
+            fmt::print("{} {} -> 200 (cloud shares)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*answer, "application/json");
             return;

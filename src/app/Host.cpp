@@ -386,6 +386,25 @@ int RunHost(int argc, char** argv) {
         return {};
     };
 
+    commands.onClipboard = [](const std::string& rest, std::string& copied) -> std::string {
+        if (rest == "shared") {
+            auto* share = dynamic_cast<platform::RecordingShare*>(&platform::Services::share());
+            if (!share || share->shared().empty())
+                return "nothing was handed to the share sheet yet";
+            copied = share->shared().back();
+        } else {
+            for (size_t i = 0; i < rest.size(); ++i)
+                if (rest[i] == '\\' && i + 1 < rest.size() && rest[i + 1] == 'n') {
+                    copied += '\n';
+                    ++i;
+                } else {
+                    copied += rest[i];
+                }
+        }
+        engine::Application::SetClipboard(copied);
+        return {};
+    };
+
     commands.onGyro = [](const std::string& words) -> std::string {
         auto* sim = dynamic_cast<platform::SimGyroscope*>(&platform::Services::gyroscope());
         return sim ? sim->Command(words) : "this gyroscope is not scripted";

@@ -215,6 +215,10 @@ void HostCommands::Run(const std::string& raw, double now) {
         std::string err = !onDevice ? verb + " is not available" : onDevice(line);
         if (!err.empty())
             Say("! " + Echo(err) + "\n");
+    } else if (verb == "clipboard") {
+        std::string copied;
+        std::string err = !onClipboard ? "clipboard is not available" : onClipboard(rest, copied);
+        Say(err.empty() ? "clipboard: " + Echo(copied) + "\n" : "! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + Echo(rest) + "\n");
@@ -225,7 +229,7 @@ void HostCommands::Run(const std::string& raw, double now) {
             "FILE.png, scene NAME, open "
             "FORM, gyro X Y Z [SECONDS], live LINE, "
             "controller [left|right] BUTTON down|up, stick [left|right] X Y, gaze tap|down|up, station "
-            "on|off, quit)\n");
+            "on|off, clipboard TEXT|shared, quit)\n");
     }
 }
 

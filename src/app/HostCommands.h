@@ -37,6 +37,9 @@ public:
     // The headset's other inputs, the whole line: "controller ...", "stick ...", "gaze tap|down|up",
     // "station on|off"; answers empty, or why not. Unset: refused.
     std::function<std::string(const std::string& line)> onDevice;
+    // "clipboard TEXT" ("\n" for a line break) or "clipboard shared" (the text handed to the share sheet
+    // last): what the user copies; answers the text copied, or why not. Unset: refused.
+    std::function<std::string(const std::string& rest, std::string& copied)> onClipboard;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 

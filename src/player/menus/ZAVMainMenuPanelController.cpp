@@ -1,6 +1,7 @@
 #include "player/menus/ZAVMainMenuPanelController.h"
 
 #include "community/person/ZAVPersonPageController.h"
+#include "create/cloud/ZAVCloudNetTaskManager.h"
 #include "engine/app/Settings.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
@@ -116,6 +117,8 @@ void ZAVMainMenuPanelController::OnDestroy() {
 void ZAVMainMenuPanelController::Start() {
     ConfigView();
     ConfigListeners();
+    // The cloud transfers resume with the feed, and a share link copied meanwhile is offered.
+    ZAVCloudNetTaskManager::Instance()->CheckGetShare();
     if (MediaController* player = MediaController::Instance())
         player->mediaCurrentIndexHandler.Add(this, [this](int index) { MediaCurrentIndexHandle(index); });
 }
