@@ -1,0 +1,125 @@
+// The cloud screens against the demo server's cloud space and share links: a rename, a deletion and a
+// share made by one user, and the share received, opened and saved by another.
+#include "CloudFixture.h"
+#include "CloudScreensFixture.h"
+#include "DemoCloudShare.h"
+
+#include "create/cloud/ZAVCloudGetSharePanel.h"
+#include "create/cloud/ZAVCloudNetTaskManager.h"
+#include "create/cloud/ZAVCloudShareResListPanel.h"
+#include "create/cloud/ZAVCloudShareSDKPanel.h"
+#include "engine/app/Application.h"
+
+#include <fstream>
+
+namespace vr::testing {
+namespace {
+
+inline void MountDemoShares(platform::testing::FakeApiServer& server, vidro::server::DemoCloudShare& shares) {
+    for (const char* path : {"/vr/cloudisk/config", "/vr/cloudisk/share/gen", "/vr/cloudisk/share/details",
+                             "/vr/cloudisk/share/url_items", "/vr/cloudisk/share/save"})
+        server.On(path, [&shares, &server](const Request& req) {
+            vidro::server::DemoCloudShare::Query query;
+            for (const auto& [k, v] : req.query)
+                query.emplace(k, v);
+            Reply reply;
+            reply.body = shares.Answer(req.path, query, req.body, server.Url()).value_or("{}");
+            return reply;
+        });
+}
+
+// The demo's seed files, made small.
+std::filesystem::path SeedMedia(const std::filesystem::path& folder) {
+    std::filesystem::create_directories(folder);
+    for (const char* name : {"work1.mp4", "work2.mp4", "cover1_poster_large_.png"})
+        std::ofstream(folder / name) << std::string(4096, 'v');
+    return folder;
+}
+
+class CloudRoundTripTest : public CloudScreenTest {
+protected:
+    CloudRoundTripTest() {
+        MountDemoCloud(server, cloud);
+        vidro::server::ConnectCloudShares(shares, cloud);
+        MountDemoShares(server, shares);
+        LogIn();
+        world.RunFrames(3); // the playback menu starts, with nothing on the clipboard
+    }
+    // The pictures came from the demo's object store: the app lets go of its connections there before
+    // the store stops, which would otherwise wait for them to time out.
+    ~CloudRoundTripTest() override { platform::Services::Reset(); }
+    std::vector<std::string> ServerNames(const std::string& userId) {
+        vidro::server::DemoCloud::Query query{{"curUserId", userId}, {"page", "1"}, {"pageCap", "12"}};
+        auto answer =
+            nlohmann::json::parse(cloud.Answer("/vr/cloudisk/resource/by_user", query, "", "").value());
+        std::vector<std::string> names;
+        for (auto& f : answer["body"]["list"])
+            names.push_back(f["resourceDetails"]["name"]);
+        return names;
+    }
+
+    vidro::server::DemoCloud cloud{SeedMedia(world.root() / "seed"), world.root() / "cloud-store"};
+    vidro::server::DemoCloudShare shares;
+};
+
+TEST_F(CloudRoundTripTest, OneUserRenamesDeletesAndSharesAnotherOpensAndSaves) {
+    OpenList();
+    ASSERT_TRUE(WaitFor([&] { return RowNames().size() == 3; }));
+    EXPECT_EQ(RowNames(), (std::vector<std::string>{"sky.png", "harbour.mp4", "beach.mp4"}));
+
+    ASSERT_TRUE(world.Click(Row(1, "Edit")));
+    ASSERT_TRUE(world.Click(At(kResList, "Rename")));
+    ASSERT_TRUE(world.Type(At(kResList, "NameInput"), "Sunrise.mp4"));
+    ASSERT_TRUE(world.Click(In(kResList, "RenamePop/Sure")));
+    ASSERT_TRUE(WaitFor([&] {
+        return RowNames() == std::vector<std::string>{"sky.png", "Sunrise.mp4", "beach.mp4"};
+    }));
+
+    ASSERT_TRUE(world.Click(Row(2, "Edit")));
+    ASSERT_TRUE(world.Click(At(kResList, "Delete")));
+    ASSERT_TRUE(world.Click(In(kResList, "AskRemove/Sure")));
+    ASSERT_TRUE(WaitFor([&] { return RowNames().size() == 2; }));
+    EXPECT_EQ(ServerNames("101"), (std::vector<std::string>{"sky.png", "Sunrise.mp4"}));
+
+    ASSERT_TRUE(world.Click(At(kResList, "MoreSelect")));
+    ASSERT_TRUE(world.Click(Row(0)));
+    ASSERT_TRUE(world.Click(Row(1)));
+    ASSERT_TRUE(world.Click(At(kResList, "Share")));
+    constexpr const char* kShare = ZAVCloudShareSDKPanel::kPath;
+    ASSERT_TRUE(WaitFor([&] { return Shown(kShare); }));
+    ASSERT_TRUE(world.Click(At(kShare, "CodeOff")));
+    // the periods the server offers, "forever" among them
+    ASSERT_TRUE(WaitFor([&] { return Form<ZAVCloudShareSDKPanel>(kShare)->shareDays.size() == 4; }));
+    ASSERT_TRUE(world.Click(At(kShare, "Time")));
+    ASSERT_TRUE(WaitFor([&] { return Find(kShare, "Period3") != nullptr; }));
+    EXPECT_EQ(TextOf(kShare, "Period3"), Localised("forever"));
+    ASSERT_TRUE(world.Click(At(kShare, "Period3")));
+    ASSERT_TRUE(world.Click(At(kShare, "Share")));
+    ASSERT_TRUE(WaitFor([&] { return world.share().shared().size() == 1; }));
+    EXPECT_EQ(LastBody("/vr/cloudisk/share/gen")["validDays"], -1);
+    const std::string text = world.share().shared().front();
+    auto code = ZAVCloudGetSharePanel::GetCode(text);
+    ASSERT_TRUE(code) << text;
+    EXPECT_EQ(code->size(), 4u);
+
+    // Another user copies the text and logs in: the share is offered with its passcode.
+    ui().CloseUIForms(kResList);
+    engine::Application::SetClipboard(text);
+    ZAVUserSessionManager::UpdateUserSession(MakeLogin("202", "tok-2"), true);
+    ASSERT_TRUE(WaitFor([&] { return Shown(ZAVCloudGetSharePanel::kPath); }));
+    ASSERT_TRUE(world.Click(At(ZAVCloudGetSharePanel::kPath, "Look")));
+    constexpr const char* kContent = ZAVCloudShareResListPanel::kPath;
+    ASSERT_TRUE(WaitFor([&] { return RowNames(kContent).size() == 2; }));
+    EXPECT_EQ(RowNames(kContent), (std::vector<std::string>{"sky.png", "Sunrise.mp4"}));
+    EXPECT_EQ(StatusOf(kContent, "User"), 0) << "another user's share";
+    ASSERT_TRUE(world.Click(Row(0, "Sel/Off", kContent)));
+    ASSERT_TRUE(world.Click(At(kContent, "Save")));
+    ASSERT_TRUE(WaitFor([&] { return !Shown(kContent); }));
+    auto mine = ServerNames("202");
+    EXPECT_EQ(mine.size(), 4u) << "the own three and the one saved";
+    EXPECT_EQ(std::count(mine.begin(), mine.end(), "Sunrise.mp4"), 1);
+    EXPECT_EQ(std::count(mine.begin(), mine.end(), "sky.png"), 1) << "the other shared file was left out";
+}
+
+} // namespace
+} // namespace vr::testing
