@@ -57,7 +57,11 @@ void ConnectCloudShares(DemoCloudShare& shares, DemoCloud& cloud) {
                 entries.push_back(std::move(*entry));
         return entries;
     };
-    shares.addFiles = [&cloud](const std::string& userId, const std::vector<DemoCloudShare::Json>& entries) {
+    shares.addFiles = [&cloud](const std::string& userId, const std::vector<DemoCloudShare::Json>& entries,
+                               const std::string& base) {
+        // A space is given its demo files when first listed: that comes first, so the saved files lead it.
+        cloud.Answer("/vr/cloudisk/resource/by_user",
+                     {{"curUserId", userId}, {"page", "1"}, {"pageCap", "1"}}, "", base);
         for (const auto& entry : entries)
             cloud.AddCopy(userId, entry);
     };
@@ -110,7 +114,7 @@ std::optional<std::string> DemoCloudShare::Answer(const std::string& path, const
     else if (path == prefix + "url_items")
         answer = Content(user, query);
     else if (path == prefix + "save")
-        answer = Save(user, request);
+        answer = Save(user, request, base);
     else
         return std::nullopt;
     return answer.dump();
@@ -179,7 +183,8 @@ DemoCloudShare::Json DemoCloudShare::Content(const std::string& viewerId, const 
                {"resourceList", std::move(list)}});
 }
 
-DemoCloudShare::Json DemoCloudShare::Save(const std::string& userId, const Json& request) {
+DemoCloudShare::Json DemoCloudShare::Save(const std::string& userId, const Json& request,
+                                          const std::string& base) {
     auto shareId = request.find("shareId");
     Link* link =
         shareId != request.end() && shareId->is_string() ? ByShareId(shareId->get<std::string>()) : nullptr;
@@ -193,7 +198,7 @@ DemoCloudShare::Json DemoCloudShare::Save(const std::string& userId, const Json&
             if (entry.contains("resourceDetails") && entry["resourceDetails"].value("resourceId", "") == id)
                 chosen.push_back(entry);
     if (addFiles && !chosen.empty())
-        addFiles(userId, chosen);
+        addFiles(userId, chosen, base);
     fmt::print("share {} saved by {}: {} file(s)\n", link->tinyId, userId, chosen.size());
     return Ok();
 }

@@ -29,8 +29,9 @@ public:
     // order asked.
     std::function<std::vector<Json>(const std::string& userId, const std::vector<std::string>& resourceIds)>
         filesOf;
-    // Copies the entries into the user's space (each gets a new id there).
-    std::function<void(const std::string& userId, const std::vector<Json>& entries)> addFiles;
+    // Copies the entries into the user's space (each gets a new id there); base is the server's address.
+    std::function<void(const std::string& userId, const std::vector<Json>& entries, const std::string& base)>
+        addFiles;
     // The owner as the viewer sees it: {"userId", "avatar", "nickname", "isFollowing"}; unset: a bare record.
     std::function<Json(const std::string& ownerId, const std::string& viewerId)> ownerAs;
 
@@ -52,7 +53,7 @@ private:
     Json Generate(const std::string& userId, const Json& request, const std::string& base);
     Json Details(const std::string& tinyId);
     Json Content(const std::string& viewerId, const Query& query);
-    Json Save(const std::string& userId, const Json& request);
+    Json Save(const std::string& userId, const Json& request, const std::string& base);
     bool Expired(const Link& link) const;
     Link* ByShareId(const std::string& shareId);
 

@@ -48,13 +48,20 @@ protected:
     // The pictures came from the demo's object store: the app lets go of its connections there before
     // the store stops, which would otherwise wait for them to time out.
     ~CloudRoundTripTest() override { platform::Services::Reset(); }
-    std::vector<std::string> ServerNames(const std::string& userId) {
-        vidro::server::DemoCloud::Query query{{"curUserId", userId}, {"page", "1"}, {"pageCap", "12"}};
+    // A page of the user's files on the server, and the number of files there.
+    std::pair<std::vector<std::string>, int> ServerPage(const std::string& userId, int page = 1) {
+        vidro::server::DemoCloud::Query query{
+            {"curUserId", userId}, {"page", std::to_string(page)}, {"pageCap", "12"}};
         auto answer =
             nlohmann::json::parse(cloud.Answer("/vr/cloudisk/resource/by_user", query, "", "").value());
         std::vector<std::string> names;
         for (auto& f : answer["body"]["list"])
             names.push_back(f["resourceDetails"]["name"]);
+        return {names, answer["body"]["total"].get<int>()};
+    }
+    std::vector<std::string> FirstRows(size_t n, const char* form = kResList) {
+        auto names = RowNames(form);
+        names.resize(std::min(names.size(), n));
         return names;
     }
 
@@ -64,22 +71,28 @@ protected:
 
 TEST_F(CloudRoundTripTest, OneUserRenamesDeletesAndSharesAnotherOpensAndSaves) {
     OpenList();
-    ASSERT_TRUE(WaitFor([&] { return RowNames().size() == 3; }));
-    EXPECT_EQ(RowNames(), (std::vector<std::string>{"sky.png", "harbour.mp4", "beach.mp4"}));
+    // The demo's fifteen files, newest first.
+    ASSERT_TRUE(WaitFor([&] { return RowNames().size() >= 3; }));
+    EXPECT_EQ(FirstRows(3), (std::vector<std::string>{"beach.mp4", "harbour.mp4", "sky.png"}));
 
     ASSERT_TRUE(world.Click(Row(1, "Edit")));
     ASSERT_TRUE(world.Click(At(kResList, "Rename")));
     ASSERT_TRUE(world.Type(At(kResList, "NameInput"), "Sunrise.mp4"));
     ASSERT_TRUE(world.Click(In(kResList, "RenamePop/Sure")));
     ASSERT_TRUE(WaitFor([&] {
-        return RowNames() == std::vector<std::string>{"sky.png", "Sunrise.mp4", "beach.mp4"};
+        return FirstRows(3) == std::vector<std::string>{"beach.mp4", "Sunrise.mp4", "sky.png"};
     }));
 
     ASSERT_TRUE(world.Click(Row(2, "Edit")));
     ASSERT_TRUE(world.Click(At(kResList, "Delete")));
     ASSERT_TRUE(world.Click(In(kResList, "AskRemove/Sure")));
-    ASSERT_TRUE(WaitFor([&] { return RowNames().size() == 2; }));
-    EXPECT_EQ(ServerNames("101"), (std::vector<std::string>{"sky.png", "Sunrise.mp4"}));
+    ASSERT_TRUE(WaitFor([&] {
+        return FirstRows(3) == std::vector<std::string>{"beach.mp4", "Sunrise.mp4", "beach-2.mp4"};
+    }));
+    auto [names, total] = ServerPage("101");
+    EXPECT_EQ(total, 14);
+    EXPECT_EQ(std::count(names.begin(), names.end(), "sky.png"), 0);
+    EXPECT_EQ(List()->resTotalCount, 14);
 
     ASSERT_TRUE(world.Click(At(kResList, "MoreSelect")));
     ASSERT_TRUE(world.Click(Row(0)));
@@ -110,15 +123,14 @@ TEST_F(CloudRoundTripTest, OneUserRenamesDeletesAndSharesAnotherOpensAndSaves) {
     ASSERT_TRUE(world.Click(At(ZAVCloudGetSharePanel::kPath, "Look")));
     constexpr const char* kContent = ZAVCloudShareResListPanel::kPath;
     ASSERT_TRUE(WaitFor([&] { return RowNames(kContent).size() == 2; }));
-    EXPECT_EQ(RowNames(kContent), (std::vector<std::string>{"sky.png", "Sunrise.mp4"}));
+    EXPECT_EQ(RowNames(kContent), (std::vector<std::string>{"beach.mp4", "Sunrise.mp4"}));
     EXPECT_EQ(StatusOf(kContent, "User"), 0) << "another user's share";
     ASSERT_TRUE(world.Click(Row(0, "Sel/Off", kContent)));
     ASSERT_TRUE(world.Click(At(kContent, "Save")));
     ASSERT_TRUE(WaitFor([&] { return !Shown(kContent); }));
-    auto mine = ServerNames("202");
-    EXPECT_EQ(mine.size(), 4u) << "the own three and the one saved";
-    EXPECT_EQ(std::count(mine.begin(), mine.end(), "Sunrise.mp4"), 1);
-    EXPECT_EQ(std::count(mine.begin(), mine.end(), "sky.png"), 1) << "the other shared file was left out";
+    auto [mine, count] = ServerPage("202");
+    EXPECT_EQ(count, 16) << "the own fifteen and the one saved";
+    EXPECT_EQ(mine.front(), "Sunrise.mp4") << "the saved file leads the saver's space";
 }
 
 } // namespace
