@@ -229,7 +229,7 @@ void HostCommands::Run(const std::string& raw, double now) {
             "FILE.png, scene NAME, open "
             "FORM, gyro X Y Z [SECONDS], live LINE, "
             "controller [left|right] BUTTON down|up, stick [left|right] X Y, gaze tap|down|up, station "
-            "on|off, clipboard TEXT|shared, quit)\n");
+            "on|off, quit)\n");
     }
 }
 
