@@ -161,7 +161,7 @@ TEST(CloudFaultTest, TransfersKilledTwentyTimesEndWithTheirExactBytes) {
 
     platform::testing::FakeApiServer server;
     vidro::server::DemoCloud cloud({}, root / "store");
-    MountDemoCloud(server, cloud);
+    auto cloudRoutes = MountDemoCloud(server, cloud);
 
     // The album file to upload, and a cloud file to download.
     std::string uploadBytes = Fill(kSize, 11);

@@ -15,10 +15,12 @@
 namespace vr::testing {
 namespace {
 
-inline void MountDemoShares(platform::testing::FakeApiServer& server, vidro::server::DemoCloudShare& shares) {
+[[nodiscard]] MountedRoutes MountDemoShares(platform::testing::FakeApiServer& server,
+                                            vidro::server::DemoCloudShare& shares) {
+    MountedRoutes routes;
     for (const char* path : {"/vr/cloudisk/config", "/vr/cloudisk/share/gen", "/vr/cloudisk/share/details",
                              "/vr/cloudisk/share/url_items", "/vr/cloudisk/share/save"})
-        server.On(path, [&shares, &server](const Request& req) {
+        routes.On(server, path, [&shares, &server](const Request& req) {
             vidro::server::DemoCloudShare::Query query;
             for (const auto& [k, v] : req.query)
                 query.emplace(k, v);
@@ -26,6 +28,7 @@ inline void MountDemoShares(platform::testing::FakeApiServer& server, vidro::ser
             reply.body = shares.Answer(req.path, query, req.body, server.Url()).value_or("{}");
             return reply;
         });
+    return routes;
 }
 
 // The demo's seed files, made small.
@@ -39,9 +42,7 @@ std::filesystem::path SeedMedia(const std::filesystem::path& folder) {
 class CloudRoundTripTest : public CloudScreenTest {
 protected:
     CloudRoundTripTest() {
-        MountDemoCloud(server, cloud);
         vidro::server::ConnectCloudShares(shares, cloud);
-        MountDemoShares(server, shares);
         LogIn();
         world.RunFrames(3); // the playback menu starts, with nothing on the clipboard
     }
@@ -67,6 +68,8 @@ protected:
 
     vidro::server::DemoCloud cloud{SeedMedia(world.root() / "seed"), world.root() / "cloud-store"};
     vidro::server::DemoCloudShare shares;
+    MountedRoutes cloudRoutes{MountDemoCloud(server, cloud)};
+    MountedRoutes shareRoutes{MountDemoShares(server, shares)};
 };
 
 TEST_F(CloudRoundTripTest, OneUserRenamesDeletesAndSharesAnotherOpensAndSaves) {

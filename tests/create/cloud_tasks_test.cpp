@@ -310,7 +310,7 @@ TEST_F(CloudTaskTest, FailedUploadsWaitForTheUserAndGoOnWhenContinued) {
     EXPECT_NE(engine::testing::ReadBytes(UserFile(Manager::kUploadFile)).find("\"state\":4"),
               std::string::npos);
     EXPECT_TRUE(manager().HasTaskLoading());
-    MountDemoCloud(server, cloud);
+    cloudRoutes = MountDemoCloud(server, cloud);
     manager().ContinueTask(task);
     ASSERT_TRUE(world.RunUntil([&] { return task->state == kTaskDone; }));
     EXPECT_EQ(Sent(ZAVCloudNet::GET_UPLOAD_INFO), 2u); // the missing file's and this one's, once
