@@ -184,8 +184,10 @@ void LiveCommunicationPanel::OnReceiveChatMsg(const LiveCommunicationCtrl::ChatM
     if (!chatList || !m_ctrl)
         return;
     int lines = m_ctrl->GetChatMsgLen();
-    bool follow =
-        lines >= 1 && (ZAVUserSessionManager::IsMySelf(msg.userId) || chatList->ItemInsideView(lines - 1));
+    // a list already gliding to the previous last row follows on, so a burst of lines in one frame is
+    // followed
+    bool follow = lines >= 1 && (ZAVUserSessionManager::IsMySelf(msg.userId) ||
+                                 chatList->ItemInsideView(lines - 1) || chatList->moveIndex == lines - 1);
     if (chatList->listCount == lines + 1) {
         // the room dropped its oldest line: every row's line moved up by one
         if (follow)

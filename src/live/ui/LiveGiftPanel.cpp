@@ -149,15 +149,7 @@ void LiveGiftPanel::SetNums() {
     const auto* gift = m_ctrl ? m_ctrl->GetGift(SelectedGiftId()) : nullptr;
     if (!gift)
         return;
-    if (auto* icon = group->Get<engine::RawImage>("AnimIcon"); icon && !gift->Icon.empty())
-        NetTexture::Create(icon, gift->Icon);
-    auto* anim = group->Get("Anim");
-    engine::SceneObject* point = selectGift ? IGroup::Get(selectGift.get())->Get("Point") : nullptr;
-    if (anim && point) {
-        engine::Vec3 at = anim->transform().position();
-        at.x = point->transform().position().x;
-        anim->transform().SetPosition(at);
-    }
+    PlaceBurst(selectGift.get(), *gift);
     auto* nums = group->Get("Nums");
     if (!nums)
         return;
@@ -175,6 +167,18 @@ void LiveGiftPanel::SetNums() {
     } else {
         sendNum = 1;
         helper->StartCreate(0, nullptr, nullptr);
+    }
+}
+
+void LiveGiftPanel::PlaceBurst(engine::SceneObject* item, const LiveCommunicationCtrl::GiftModel& gift) {
+    if (auto* icon = group->Get<engine::RawImage>("AnimIcon"); icon && !gift.Icon.empty())
+        NetTexture::Create(icon, gift.Icon);
+    auto* anim = group->Get("Anim");
+    engine::SceneObject* point = item ? IGroup::Get(item)->Get("Point") : nullptr;
+    if (anim && point) {
+        engine::Vec3 at = anim->transform().position();
+        at.x = point->transform().position().x;
+        anim->transform().SetPosition(at);
     }
 }
 
@@ -219,6 +223,10 @@ void LiveGiftPanel::SendOneGift(engine::SceneObject* item) {
         sendGiftRequest.Kill();
         SendGift(m_burstGift);
     }
+    // the burst shows the gift its taps are counted for
+    if (id != m_burstGift || moreClickNum == 0)
+        if (const auto* gift = m_ctrl ? m_ctrl->GetGift(id) : nullptr)
+            PlaceBurst(item, *gift);
     m_burstGift = id;
     ++moreClickNum;
     if (auto* text = group->Get<engine::Text>("AnimText"))

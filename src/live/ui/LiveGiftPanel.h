@@ -39,6 +39,9 @@ public:
     static void Describe(engine::TypeBuilder<LiveGiftPanel>& b) { DescribeForm(b); }
 
 private:
+    // The burst mark over an item, with its gift's icon.
+    void PlaceBurst(engine::SceneObject* item, const LiveCommunicationCtrl::GiftModel& gift);
+
     IGroup* group{nullptr};
     engine::Tween sendGiftRequest;
     // The gift the taps of the current burst are for.
