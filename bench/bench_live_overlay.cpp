@@ -5,7 +5,9 @@
 // rounds), and no overlay frame over 16.7 ms. Rounds of each alternate.
 #include "Harness.h"
 
+#include "engine/app/Application.h"
 #include "engine/app/Screen.h"
+#include "engine/app/Settings.h"
 #include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/media/Camera.h"
@@ -26,8 +28,11 @@
 #include <algorithm>
 #include <array>
 #include <cstdio>
+#include <filesystem>
 #include <memory>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -70,8 +75,18 @@ struct Room {
     double lines{0};
     int sent{0};
 
+    std::filesystem::path home =
+        std::filesystem::temp_directory_path() / ("vidro-bench-live-overlay-" + std::to_string(getpid()));
+
     Room() {
         engine::Resources::SetRoot(VIDRO_RESOURCES);
+        // the overlay reads its switch from the settings store: a store of the run's own
+        std::filesystem::create_directories(home);
+        engine::Settings::Open((home / "settings.db").string());
+        engine::ApplicationConfig config;
+        config.persistentDataPath = home / "data";
+        config.configPath = home / "config";
+        engine::Application::Configure(config);
         engine::Screen::SetResolution(kW, kH);
         std::string why;
         renderer = engine::Renderer::Create({}, &why);
@@ -114,6 +129,12 @@ struct Room {
         overlay->GetComponent<vr::LiveCommunicationPanel>()->Display();
         for (int i = 0; i < 5; ++i)
             Frame();
+    }
+
+    ~Room() {
+        engine::Settings::Close();
+        std::error_code ec;
+        std::filesystem::remove_all(home, ec);
     }
 
     void SetOverlay(bool on) {

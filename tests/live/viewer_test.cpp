@@ -122,6 +122,7 @@ TEST_F(ViewerRoom, TheChatKeepsOnlyTheLastLines) {
     }));
     EXPECT_EQ(ctrl->GetChatMsgLen(), static_cast<int>(LiveCommunicationCtrl::kMaxChatLines));
     EXPECT_EQ(ctrl->GetChatMsg(0)->msg, "#7");
+    EXPECT_EQ(ctrl->ChatMsgDropped(), 7) << "the overlay's rows count the room's lines from its first";
 }
 
 TEST_F(ViewerRoom, GiftBurstsCarryTheirOwnGift) {

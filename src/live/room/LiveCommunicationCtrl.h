@@ -120,6 +120,8 @@ public:
     std::vector<Member> GetFirstPageMembers() const;
     const ChatMsg* GetChatMsg(int index) const;
     int GetChatMsgLen() const { return static_cast<int>(chatMsgList.size()); }
+    // Lines dropped from the front since the room was entered: line i kept is line i + this of the room.
+    int ChatMsgDropped() const { return m_chatDropped; }
     void RemoveUser(const std::string& userId);
     // A count the server may be asked for: at least 1, a catalogue gift, and for a gift sold in fixed counts
     // one of those.
@@ -203,6 +205,7 @@ private:
     int m_socketResets{0};
     bool m_socketGivenUp{false};
     bool m_leaving{false};
+    int m_chatDropped{0};
 };
 
 } // namespace vr

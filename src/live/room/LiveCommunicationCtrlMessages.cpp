@@ -31,8 +31,11 @@ void LiveCommunicationCtrl::AddChatMsg(const ChatMsg& line) {
     chatMsgList.push_back(line);
     // A long evening's chat would otherwise grow without end; the overlay never shows more than the last
     // lines.
-    if (chatMsgList.size() > kMaxChatLines)
-        chatMsgList.erase(chatMsgList.begin(), chatMsgList.begin() + (chatMsgList.size() - kMaxChatLines));
+    if (chatMsgList.size() > kMaxChatLines) {
+        size_t drop = chatMsgList.size() - kMaxChatLines;
+        chatMsgList.erase(chatMsgList.begin(), chatMsgList.begin() + static_cast<long>(drop));
+        m_chatDropped += static_cast<int>(drop);
+    }
     ChatMsg copy = chatMsgList.back();
     onReceiveChatMsg.Invoke(copy);
 }

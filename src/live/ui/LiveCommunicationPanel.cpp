@@ -155,8 +155,14 @@ void LiveCommunicationPanel::SetOnlineCount() {
 void LiveCommunicationPanel::SetChatList() {
     if (!m_ctrl || !chatList)
         return;
-    int lines = m_ctrl->GetChatMsgLen();
+    int lines = ChatLines();
     chatList->Refresh(lines - 9, lines + 1, true);
+}
+
+int LiveCommunicationPanel::ChatLines() const {
+    // rows count every line of the room, the dropped ones too, so a dropped line never shifts the rows on
+    // screen
+    return m_ctrl ? m_ctrl->ChatMsgDropped() + m_ctrl->GetChatMsgLen() : 0;
 }
 
 std::string LiveCommunicationPanel::GetItemKey(int row) {
@@ -171,11 +177,12 @@ std::string LiveCommunicationPanel::ChatRowText(const LiveCommunicationCtrl::Cha
 void LiveCommunicationPanel::SetChatMsg(engine::SceneObject* row, int index) {
     if (index == 0 || !m_ctrl)
         return;
-    const auto* msg = m_ctrl->GetChatMsg(index - 1);
+    const auto* msg = m_ctrl->GetChatMsg(index - 1 - m_ctrl->ChatMsgDropped());
     auto* label = row ? row->GetComponentInChildren<engine::Text>(true) : nullptr;
-    if (!msg || !label)
+    if (!label)
         return;
-    label->SetText(ChatRowText(*msg));
+    // a line dropped from the room's memory leaves its row empty
+    label->SetText(msg ? ChatRowText(*msg) : std::string());
     // a viewer's names stay inert; the anchor's overlay opens the user's card
     TextLink::Get(label)->SetClickLinkEvent(nullptr);
 }
@@ -183,17 +190,11 @@ void LiveCommunicationPanel::SetChatMsg(engine::SceneObject* row, int index) {
 void LiveCommunicationPanel::OnReceiveChatMsg(const LiveCommunicationCtrl::ChatMsg& msg) {
     if (!chatList || !m_ctrl)
         return;
-    int lines = m_ctrl->GetChatMsgLen();
+    int lines = ChatLines();
     // a list already gliding to the previous last row follows on, so a burst of lines in one frame is
     // followed
     bool follow = lines >= 1 && (ZAVUserSessionManager::IsMySelf(msg.userId) ||
                                  chatList->ItemInsideView(lines - 1) || chatList->moveIndex == lines - 1);
-    if (chatList->listCount == lines + 1) {
-        // the room dropped its oldest line: every row's line moved up by one
-        if (follow)
-            SetChatList();
-        return;
-    }
     chatList->UpdateCount(lines + 1);
     if (lines + 1 > 1 && follow)
         chatList->MoveTo(lines);

@@ -57,6 +57,7 @@ public:
 
 private:
     bool IsAnchorOverlay() const;
+    int ChatLines() const;
     void Bind(LiveCommunicationCtrl* ctrl);
     void PlayLikeEffect();
 
