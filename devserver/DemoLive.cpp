@@ -1,4 +1,5 @@
 #include "DemoLive.h"
+#include "DemoLiveViewer.h"
 
 #include <boost/asio.hpp>
 #include <boost/beast/core.hpp>
@@ -400,6 +401,9 @@ std::string DemoLive::Control(const std::string& line) {
                                    {"total", 1},
                                    {"senderNickname", "Lin"},
                                    {"giftsId", 1}}));
+    } else if (verb == "show") {
+        for (const auto& frame : ViewerShow(id))
+            m->Push(id, frame);
     } else if (verb == "drop") {
         m->Drop(id);
     } else if (verb == "camera" && m->media) {

@@ -32,7 +32,7 @@ public:
     // "{{LIVE_PULL_<room>}}" and "{{LIVE_PULL_<room>_<level>}}" in an answer become the room's addresses.
     void Rewrite(std::string& text, const std::string& base) const;
     // One control line: "ROOM pause|resume|end|reset TEXT|chat TEXT|enter NAME|exit NAME|like|gift|drop|
-    // camera on|camera off|media kill|media revive" or "ROOM {json}". What it did, or why not.
+    // camera on|camera off|media kill|media revive|show" or "ROOM {json}". What it did, or why not.
     std::string Control(const std::string& line);
     // For the anchor's live (DemoAnchor): a message into a room's sockets, and the media server (null when
     // off).

@@ -4,11 +4,15 @@
 #include "MediaServer.h"
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
 #include "live/AnchorFixture.h"
 #include "live/anchor/BroadcastPanels.h"
 #include "live/anchor/LiveAnchorMainMenuPanel.h"
 #include "live/anchor/PlyxQRCodeWrapper_GenerateQRCode.h"
 #include "live/room/LiveMediaController.h"
+#include "shell/panels/PanelManager.h"
+#include "shell/phone/Home_UserCenterPanel.h"
+#include "shell/state/StateManager.h"
 #include "support/Pixels.h"
 
 #define ZX_USE_UTF8 1
@@ -276,6 +280,32 @@ TEST_F(AnchorTest, ARefusedStartShowsItsTipAndLeaves) {
     EXPECT_NE(facade()->broadcastState, BroadcastStates::LiveStarted);
     world.Advance(2.5);
     ASSERT_TRUE(WaitFor([&] { return engine::SceneManager::GetActiveScene().name() == "MobShortVideo"; }));
+}
+
+TEST_F(AnchorTest, LeavingOnThePhoneTurnsToPortraitAndOpensTheUserCentre) {
+    engine::Screen::SetResolution(1280, 720);
+    auto* canvas = engine::Instantiate(engine::Resources::LoadTemplate("MobileHome/PhoneCanvas"), nullptr);
+    ASSERT_TRUE(canvas);
+    auto* panels = PanelManager::instence();
+    ASSERT_TRUE(panels);
+    OpenScene(Registration(0, "rtmp://127.0.0.1:1/live/A1?key=k", "rtmp://127.0.0.1:1/live/A1"));
+    ASSERT_TRUE(WaitFor([&] { return facade() && facade()->registerInfo.has_value(); }));
+    // the screen turns before the scene goes
+    auto turned = std::make_shared<std::optional<bool>>();
+    engine::SceneManager::sceneLoaded().Add(canvas, [turned](engine::Scene*) {
+        if (!*turned)
+            *turned = engine::Screen::orientation() == engine::ScreenOrientation::Portrait;
+    });
+    facade()->CloseLiveRoom();
+    ASSERT_TRUE(WaitFor([&] {
+        auto* shown = panels->CurrentShowPanel.get();
+        return engine::SceneManager::GetActiveScene().name() == "MobShortVideo" && shown &&
+               dynamic_cast<Home_UserCenterPanel*>(shown);
+    }));
+    EXPECT_EQ(*turned, std::optional<bool>(true));
+    EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
+    EXPECT_EQ(StateManager::GetInstance()->GetCurrentState(), States::None);
+    EXPECT_TRUE(server.RequestsTo("/vr/live/stop").empty()) << "leaving sends nothing";
 }
 
 } // namespace

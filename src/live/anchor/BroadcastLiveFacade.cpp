@@ -16,6 +16,7 @@
 #include "shell/forms/BaseUIForm.h"
 #include "shell/forms/UIManager.h"
 #include "shell/panels/PanelManager.h"
+#include "shell/phone/HomeFacade.h"
 #include "shell/state/AppConfig.h"
 #include "shell/state/StateManager.h"
 #include "widgets/popups/ZAVCommonTipView.h"
@@ -297,8 +298,15 @@ void BroadcastLiveFacade::CloseLiveRoom() {
     ZAVUserSessionManager::RemoveNotification(UserSessionNotice::logOut,
                                               SessionAction::Of(this, &BroadcastLiveFacade::CloseLiveRoom));
     BroadcastSay("leaving the anchor scene");
-    OpenUserCentreWhenLoaded();
-    engine::SceneManager::LoadScene(AppConfig::ShortVideoScene);
+    auto leave = [] {
+        OpenUserCentreWhenLoaded();
+        engine::SceneManager::LoadScene(AppConfig::ShortVideoScene);
+    };
+    // on the phone the feed comes back under the portrait user centre; a headset has no panel to turn for
+    if (PanelManager::instence())
+        HomeFacade::instence().SetOrientationPortrait(leave);
+    else
+        leave();
 }
 
 std::string BroadcastChangeTime(std::int64_t seconds) {

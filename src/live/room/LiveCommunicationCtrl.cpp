@@ -346,6 +346,7 @@ void LiveCommunicationCtrl::ExitRoom() {
     IWebSocket::StopRetry();
     IWebSocket::SetRequireSecure(false);
     chatMsgList.clear();
+    m_chatDropped = 0;
     std::string left = currentLiveId;
     ApiRequest::Post<QHEmptyBody>(
         EXIT_ROOM, Json{{"liveId", left}}, [left](const QHEmptyBody&) { Say("left " + left); },

@@ -56,6 +56,8 @@ public:
     static inline const std::string PathOnlineReport = LIVE_HEARTBEAT;
 
     static constexpr int MEMBER_PAGE_ITEM_COUNT = 15;
+    // The room keeps the last this many chat lines; older ones are dropped.
+    static constexpr size_t kMaxChatLines = 200;
     // Heart-beat spacing after a taken and after a failed report.
     static constexpr double kHeartBeatInterval = 10;
     static constexpr double kHeartBeatRetry = 1;
@@ -118,7 +120,17 @@ public:
     std::vector<Member> GetFirstPageMembers() const;
     const ChatMsg* GetChatMsg(int index) const;
     int GetChatMsgLen() const { return static_cast<int>(chatMsgList.size()); }
+    // Lines dropped from the front since the room was entered: line i kept is line i + this of the room.
+    int ChatMsgDropped() const { return m_chatDropped; }
     void RemoveUser(const std::string& userId);
+    // A count the server may be asked for: at least 1, a catalogue gift, and for a gift sold in fixed counts
+    // one of those.
+    bool IsAllowedGiftCount(int giftType, int giftId, int count) const;
+    // Appends a chat line (dropping the oldest past kMaxChatLines) and tells the panels.
+    void AddChatMsg(const ChatMsg& line);
+    // The rich-text link of a user's name, the name escaped (users' names are never markup).
+    static std::string Link(const std::string& userId, const std::string& nickname,
+                            const std::string& colour = {});
 
     bool RoomOnCreateWithPause() const { return roomOnCreateWithPause; }
     const std::string& LastTipContent() const { return lastTipContent; }
@@ -193,6 +205,7 @@ private:
     int m_socketResets{0};
     bool m_socketGivenUp{false};
     bool m_leaving{false};
+    int m_chatDropped{0};
 };
 
 } // namespace vr

@@ -1,27 +1,57 @@
 // The room's socket messages: one handler per command, each for this room's messages only.
+#include "engine/app/Settings.h"
 #include "engine/core/Log.h"
 #include "live/room/LiveCommunicationCtrl.h"
 #include "live/socket/IWebSocket.h"
+#include "live/ui/LiveGiftEffectView.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "shell/localization/LauguageMgr.h"
+#include "widgets/TextLink.h"
+
+#include <algorithm>
 
 namespace vr {
 
 using namespace WebSocketProtocol;
 
-namespace {
-
-std::string Link(const std::string& userId, const std::string& nickname, const std::string& colour = {}) {
-    if (colour.empty())
-        return "<link=@" + userId + ">" + nickname + "</link>";
-    return "<link=@" + userId + "><color=#" + colour + ">" + nickname + "</color></link>";
+std::string LiveCommunicationCtrl::Link(const std::string& userId, const std::string& nickname,
+                                        const std::string& colour) {
+    return TextLink::GetLinkText(userId, nickname, colour);
 }
+
+namespace {
 
 std::string Text(const std::string& id, const std::vector<TextArg>& args) {
     return LauguageMgr::GetInstance().ShowText(id, args).value_or(id);
 }
 
 } // namespace
+
+void LiveCommunicationCtrl::AddChatMsg(const ChatMsg& line) {
+    chatMsgList.push_back(line);
+    // A long evening's chat would otherwise grow without end; the overlay never shows more than the last
+    // lines.
+    if (chatMsgList.size() > kMaxChatLines) {
+        size_t drop = chatMsgList.size() - kMaxChatLines;
+        chatMsgList.erase(chatMsgList.begin(), chatMsgList.begin() + static_cast<long>(drop));
+        m_chatDropped += static_cast<int>(drop);
+    }
+    ChatMsg copy = chatMsgList.back();
+    onReceiveChatMsg.Invoke(copy);
+}
+
+bool LiveCommunicationCtrl::IsAllowedGiftCount(int giftType, int giftId, int count) const {
+    if (count < 1)
+        return false;
+    if (giftType == 1)
+        return true;
+    const GiftModel* gift = GetGift(giftId);
+    if (!gift)
+        return false;
+    // a gift sold in fixed counts goes in one of them only
+    return gift->PurchaseLimit == 0 ||
+           std::find(giftQuantity.begin(), giftQuantity.end(), count) != giftQuantity.end();
+}
 
 bool LiveCommunicationCtrl::IsLegal(const std::string& roomId) const {
     if (roomId.empty() || roomId == currentLiveId)
@@ -56,8 +86,7 @@ void LiveCommunicationCtrl::RegisterMessageHandlers() {
     IWebSocket::AddMsgListener<WSChat>(WSCMD::Chat, me, [this](const WSChat& m) {
         if (!IsLegal(m.roomId))
             return;
-        chatMsgList.push_back(m.msgBody.body);
-        onReceiveChatMsg.Invoke(chatMsgList.back());
+        AddChatMsg(m.msgBody.body);
     });
     IWebSocket::AddMsgListener<WSGift>(WSCMD::Gift, me, [this](const WSGift& m) {
         if (!IsLegal(m.roomId))
@@ -68,8 +97,10 @@ void LiveCommunicationCtrl::RegisterMessageHandlers() {
                                                      std::to_string(gift.total)});
         } else if (const GiftModel* model = GetGift(gift.giftsId)) {
             ChatMsg line{gift.sender, gift.senderNickname, Text("sb_send_gift_2", {model->Name, gift.total})};
-            chatMsgList.push_back(line);
-            onReceiveChatMsg.Invoke(line);
+            AddChatMsg(line);
+            if (engine::Settings::GetInt("LiveGiftEffect", 1) == 1 ||
+                ZAVUserSessionManager::IsMySelf(gift.sender))
+                LiveGiftEffectView::Add(*model, gift.total);
         }
         someoneSendGift.Invoke(gift);
     });

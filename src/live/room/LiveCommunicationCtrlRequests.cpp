@@ -58,6 +58,13 @@ void LiveCommunicationCtrl::RequsetSendGift(int giftType, int count, std::functi
             end(false);
         return;
     }
+    if (!IsAllowedGiftCount(giftType, giftId, count)) {
+        Logged("sending a gift", "a count of " + std::to_string(count) + " refused");
+        ZAVCommonTipView::OpenTipViewWithText("live_gift_count_refused", nullptr, true);
+        if (end)
+            end(false);
+        return;
+    }
     ApiRequest::Post<QHEmptyBody>(REQUEST_SEND_GIFT,
                                   Json{{"liveId", currentLiveId},
                                        {"type", giftType},

@@ -7,6 +7,7 @@
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
+#include "live/room/FeedLiveView.h"
 #include "net/api/QHUserAPI.h"
 #include "net/api/WorkAPI.h"
 #include "net/api/ZAVCommonModel.h"
@@ -108,6 +109,8 @@ void ZAVMainMenuPanelController::OnWorkCallBack(const std::shared_ptr<VidroVideo
         FeedVideoView->SetActive(!live);
     if (FeedLiveView)
         FeedLiveView->SetActive(live);
+    if (auto* model = live && FeedLiveView ? FeedLiveView->GetComponent<FeedLiveViewModel>() : nullptr)
+        model->SetVideoInfo(work);
     if (live) {
         const User* anchor = AnchorOf(*work);
         if (FeedLiveName)

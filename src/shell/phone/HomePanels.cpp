@@ -5,6 +5,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/SceneObject.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
 #include "player/vr/PlayerController.h"
 #include "shell/PanelName.h"
 #include "shell/localization/LauguageMgr.h"
@@ -25,6 +26,8 @@ ENGINE_COMPONENT(Home_AboutUsPanel)
 ENGINE_COMPONENT(Home_PrivetSetingPanel)
 ENGINE_COMPONENT(Home_LiveillustratePanel)
 ENGINE_COMPONENT(Home_BottomPanel)
+ENGINE_COMPONENT(ButtonSelectHander)
+ENGINE_COMPONENT(AnimTween)
 
 namespace {
 template <typename F>
@@ -289,6 +292,49 @@ void Home_BottomPanel::Describe(engine::TypeBuilder<Home_BottomPanel>& b) {
 void Home_BottomPanel::Start() {
     OnClick(this, VRBtn, [] { OpenPhonePanel(PanelName::Mobile_Main_PANEL); });
     OnClick(this, MyBtn, [] { OpenPhonePanel(PanelName::Mobile_UserCenter_PANEL); });
+}
+
+// --- focus and fading text
+
+void ButtonSelectHander::Start() {
+    if (!eventSystem)
+        if (auto* object = engine::SceneObject::Find("EventSystem"))
+            if (auto* events = object->GetComponent<engine::EventSystem>()) {
+                eventSystem = events;
+                events->firstSelected = sceneObject();
+            }
+}
+
+void AnimTween::Fade(float alpha, double seconds) {
+    engine::Ref<engine::Text> text = textmesh;
+    engine::Tweens::Fade(
+        this, [text] { return text ? text->color : engine::Color{}; },
+        [text](engine::Color c) {
+            if (text)
+                text->color = c;
+        },
+        alpha, seconds);
+}
+
+void AnimTween::OnEnable() {
+    if (!textmesh)
+        textmesh = GetComponent<engine::Text>();
+    if (!textmesh)
+        return;
+    Fade(1, kFadeIn);
+    engine::Tweens::DelayedCall(
+        kFadeOutAt,
+        [this] {
+            Fade(0, kFadeOut);
+            engine::Tweens::DelayedCall(
+                kHideAfterFadeOut, [this] { sceneObject()->SetActive(false); }, this);
+        },
+        this);
+}
+
+void AnimTween::OnDisable() {
+    // hidden early, the next showing starts its own fade and timing
+    engine::Tweens::Kill(this);
 }
 
 } // namespace vr

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "engine/ui/Button.h"
+#include "engine/ui/EventSystem.h"
 #include "engine/ui/Text.h"
 #include "shell/panels/Home_PanelBase.h"
 #include "shell/phone/GlassViewSeting.h"
@@ -121,6 +122,30 @@ public:
     engine::Ref<engine::Button> MyBtn;
     void Start() override;
     static void Describe(engine::TypeBuilder<Home_BottomPanel>& b);
+};
+
+// Gives its object the first keyboard or remote focus of the scene's event system.
+class ButtonSelectHander final : public engine::Component {
+public:
+    engine::Ref<engine::EventSystem> eventSystem;
+    void Start() override;
+    static void Describe(engine::TypeBuilder<ButtonSelectHander>&) {}
+};
+
+// A text that fades in each time its object is enabled, fades out a second later and then goes away.
+class AnimTween final : public engine::Component {
+public:
+    static constexpr double kFadeIn = 0.3;
+    static constexpr double kFadeOutAt = 1;
+    static constexpr double kFadeOut = 0.2;
+    static constexpr double kHideAfterFadeOut = 0.3;
+    engine::Ref<engine::Text> textmesh;
+    void OnEnable() override;
+    void OnDisable() override;
+    static void Describe(engine::TypeBuilder<AnimTween>&) {}
+
+private:
+    void Fade(float alpha, double seconds);
 };
 
 } // namespace vr
