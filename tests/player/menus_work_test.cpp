@@ -8,10 +8,13 @@
 #include "community/person/ZAVPersonPageUserListController.h"
 #include "engine/app/Screen.h"
 #include "engine/render/Renderer.h"
+#include "engine/resources/Resources.h"
 #include "engine/ui/ParticleEffect.h"
 #include "engine/ui/UserActions.h"
+#include "live/room/LiveFacade.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "player/menus/AnimationHelper.h"
+#include "player/menus/LikedController.h"
 #include "player/menus/MainPagePanels.h"
 #include "player/menus/PlayMenuItems.h"
 #include "player/menus/ZAVDoubleClickToLike.h"
@@ -19,6 +22,9 @@
 #include "player/menus/ZAVWorkOperateInfoCell.h"
 #include "player/menus/ZAVWorkOperateScript.h"
 #include "shell/PanelName.h"
+#include "shell/events/EventDispatcher.h"
+#include "shell/events/EventName.h"
+#include "shell/framework/EventTriggerListener.h"
 #include "shell/localization/LauguageMgr.h"
 #include "widgets/popups/ZAVCommonTipView.h"
 #include "widgets/popups/ZAVToastPanel.h"
@@ -684,3 +690,135 @@ TEST(PlayMenuItems, AClickTogglesAnItemAndTheRingsStartHalfASecondApart) {
 
 } // namespace
 } // namespace playertest::sidepanels
+
+namespace playertest::olderlike {
+namespace {
+
+using vr::PanelName;
+using workmenus::Answers;
+using workmenus::AuthoredWork;
+
+std::string Count(vr::LikedController& b) {
+    auto* t = b.LikedNum ? b.LikedNum->GetComponent<engine::Text>() : nullptr;
+    return t ? t->text() : "?";
+}
+
+vr::LikedController& MakeButton() {
+    auto* canvas = engine::SceneObject::Find("_TagCanvas");
+    auto* o = engine::Instantiate(engine::Resources::LoadTemplate(vr::LikedController::kTemplate), canvas);
+    return *o->GetComponent<vr::LikedController>();
+}
+
+TEST(OlderLikeButton, LikesThePlayingWorkOncePerClickAndKeepsLateAnswersWithTheWorkThatAsked) {
+    FeedScene s(Feed{AuthoredWork("a", "501", 39), AuthoredWork("b", "503", 7)}, false, workmenus::English);
+    Answers answers;
+    answers.Install(s.server);
+    auto& button = MakeButton();
+    s.world.RunFrames(1);
+    if (!s.lists().GetCurrentPlayVidroItemInfo()) {
+        EXPECT_EQ(Count(button), "345") << "the placeholder until a work is bound";
+    }
+    s.ShowFirstFrame();
+    s.world.RunFrames(2);
+    EXPECT_EQ(Count(button), "39");
+    EXPECT_EQ(button.CurrentWorkId.value_or(""), "a");
+    EXPECT_EQ(button.CurrentUserId.value_or(""), "501");
+    // A guest gets the login tip and no request.
+    button.OnClick();
+    s.world.RunFrames(1);
+    auto* tip = s.ui().GetBaseUIFormWithName(PanelName::ZAV_LOGIN_TIP_PANEL);
+    EXPECT_TRUE(tip && tip->sceneObject()->activeInHierarchy());
+    EXPECT_TRUE(s.server.RequestsTo(workmenus::kLiked).empty());
+    s.ui().CloseUIForms(PanelName::ZAV_LOGIN_TIP_PANEL);
+    workmenus::LogIn("101");
+    // A like: the count moves at once, the heart plays, a second click waits for the answer.
+    answers.hold = true;
+    button.OnClick();
+    EXPECT_EQ(Count(button), "40");
+    EXPECT_TRUE(button.PingInstance);
+    button.OnClick();
+    answers.hold = false;
+    s.world.RunUntil([&] { return !button.requestPending(); }, 5);
+    EXPECT_EQ(s.server.RequestsTo(workmenus::kLiked).size(), 1u);
+    EXPECT_TRUE(button.LikedStatus);
+    EXPECT_EQ(Count(button), "40") << "the server's count after the answer";
+    EXPECT_EQ(s.lists().GetCurrentPlayVidroItemInfo()->isLike, 1);
+    auto* image = button.sceneObject()->GetComponent<engine::RawImage>();
+    s.world.Advance(0.3);
+    EXPECT_EQ(image->texture->name, "LikedIcon");
+    // The double-tap message clicks it too: an unlike whose answer comes after the switch to b.
+    auto a = s.lists().GetCurrentPlayVidroItemInfo();
+    answers.hold = true;
+    vr::EventDispatcher::Instance().dispatchEvent(vr::EventName::DOUBLE_CLICK_SHOW_LINED, std::string());
+    EXPECT_EQ(Count(button), "39");
+    s.player().Next();
+    s.world.RunFrames(3);
+    ASSERT_EQ(button.CurrentWorkId.value_or(""), "b");
+    answers.hold = false;
+    s.world.RunUntil([&] { return !button.requestPending(); }, 5);
+    EXPECT_EQ(a->isLike, 0);
+    EXPECT_EQ(a->likeNum, 39);
+    EXPECT_FALSE(button.LikedStatus);
+    EXPECT_EQ(Count(button), "7");
+    // A refused like puts the button back and shows the server's message.
+    answers.likeFails = true;
+    button.OnClick();
+    s.world.RunUntil([&] { return !button.requestPending(); }, 5);
+    EXPECT_FALSE(button.LikedStatus);
+    EXPECT_EQ(Count(button), "7");
+    EXPECT_EQ(image->texture->name, "UnLikedIcon");
+    EXPECT_EQ(image->color, engine::Color::White());
+}
+
+TEST(SidePanels, HoverGrowsAPanelFlipsTheAvatarAndSpreadsThePedestal) {
+    FeedScene s(Feed{AuthoredWork("a", "501", 39)});
+    s.ShowFirstFrame();
+    auto* panel = engine::SceneObject::Find("FollowPanel");
+    auto* avatar = engine::SceneObject::Find("MianPageAvatarButton");
+    auto* right = engine::SceneObject::Find("RightPlane");
+    ASSERT_TRUE(panel && avatar && right);
+    auto* hover = vr::EventTriggerListener::Get(panel);
+    hover->onEnter(panel);
+    s.world.Advance(0.8);
+    EXPECT_NEAR(panel->transform().localScale().x, 1.15f, 1e-3);
+    EXPECT_NEAR(right->transform().localScale().x, 1.6f, 1e-3);
+    // Flipped half a turn round the vertical, mirrored back so the head reads the right way round.
+    engine::Vec3 ahead = avatar->transform().localRotation() * engine::Vec3{0, 0, 1};
+    EXPECT_NEAR(ahead.z, -1.0f, 1e-3);
+    EXPECT_LT(avatar->transform().localScale().x, 0.0f);
+    hover->onExit(panel);
+    s.world.Advance(0.8);
+    EXPECT_NEAR(panel->transform().localScale().x, 1.0f, 1e-3);
+    EXPECT_NEAR(right->transform().localScale().x, 1.0f, 1e-3);
+    EXPECT_NEAR(avatar->transform().localScale().x, 1.0f, 1e-3);
+    ahead = avatar->transform().localRotation() * engine::Vec3{0, 0, 1};
+    EXPECT_NEAR(ahead.z, 1.0f, 1e-3);
+}
+
+} // namespace
+} // namespace playertest::olderlike
+
+namespace playertest::workmenus {
+namespace {
+
+TEST(MenuBarWork, TheHeadOfALiveAuthorOpensTheLiveRoom) {
+    json w = AuthoredWork("a", "501", 3, json::object(), 1);
+    w["feedDetail"]["author"]["live"]["liveId"] = "L77";
+    FeedScene s(Feed{w}, false, English);
+    Answers answers;
+    answers.Install(s.server);
+    LogIn("101");
+    s.ShowFirstFrame();
+    ShowBar(s);
+    auto* live = vr::LiveFacade::GetInstance();
+    ASSERT_FALSE(live->isInLiveScene);
+    EXPECT_EQ(engine::UserActions::Click(std::string(kBar) + "/WorkView/HeadObj"), "");
+    EXPECT_TRUE(live->isInLiveScene);
+    ASSERT_TRUE(live->OpenLiveInfo);
+    EXPECT_EQ(live->liveOpenPath, vr::LiveOpenPath::video);
+    EXPECT_EQ(live->OpenLiveInfo->anchor ? live->OpenLiveInfo->anchor->userId : "", "501");
+    live->isInLiveScene = false;
+}
+
+} // namespace
+} // namespace playertest::workmenus

@@ -2,14 +2,18 @@
 // shows, the app only says which state plays and sets the parameters. A template may also list the
 // transitions between states: each leaves its state (or any state, "from": "*") when its trigger is set
 // (and is then used up), its bool or integer parameter has the given value, and the state has played for
-// at least its exit time; hooks hear each state being entered and left.
+// at least its exit time; hooks hear each state being entered and left. A state may carry a clip: on
+// entering it the object's scale and/or local rotation move to the clip's values in its time.
 #pragma once
 
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Delegate.h"
+#include "engine/core/Math.h"
+#include "engine/tween/Tween.h"
 
 #include <map>
+#include <optional>
 #include <set>
 #include <string>
 #include <vector>
@@ -25,6 +29,12 @@ struct AnimatorTransition {
     std::string intName;
     int intValue{0};
     float exitTime{0};
+};
+
+struct AnimatorClip {
+    std::optional<Vec3> scale;
+    std::optional<Vec3> rotation; // local Euler angles, degrees
+    float seconds{0.3f};
 };
 
 class Animator final : public Component {
@@ -51,6 +61,7 @@ public:
 
     std::string defaultState;
     std::vector<AnimatorTransition> transitions;
+    std::map<std::string, AnimatorClip, std::less<>> clips;
 
     static void Describe(TypeBuilder<Animator>& b);
 
@@ -59,6 +70,7 @@ public:
 
 private:
     bool Ready(const AnimatorTransition& t) const;
+    void PlayClip(const std::string& state);
 
     std::string m_state;
     float m_stateTime{0};
@@ -66,6 +78,8 @@ private:
     std::map<std::string, bool, std::less<>> m_bools;
     std::map<std::string, int, std::less<>> m_ints;
     std::set<std::string, std::less<>> m_triggers;
+    Tween m_scaleClip;
+    Tween m_rotationClip;
 };
 
 } // namespace engine

@@ -242,8 +242,11 @@ void ZAVFollowPanelScripts::ClickAvatar() {
 
 void ZAVFollowButtonAniScript::Awake() {
     ani = sceneObject()->GetComponent<engine::Animator>();
-    if (auto* l = EventTriggerListener::Get(sceneObject()))
+    if (auto* l = EventTriggerListener::Get(sceneObject())) {
         l->onClick = [this](engine::SceneObject*) { ButtonOnClick(); };
+        l->onEnter = [this](engine::SceneObject*) { MarkInScaled(); };
+        l->onExit = [this](engine::SceneObject*) { MarkExitScaled(); };
+    }
 }
 
 void ZAVFollowButtonAniScript::MarkInScaled() {

@@ -8,6 +8,7 @@
 #include "engine/resources/Resources.h"
 #include "engine/ui/RectTransform.h"
 #include "live/room/FeedLiveView.h"
+#include "live/room/LiveFacade.h"
 #include "net/api/QHUserAPI.h"
 #include "net/api/WorkAPI.h"
 #include "net/api/ZAVCommonModel.h"
@@ -352,8 +353,8 @@ void ZAVMainMenuPanelController::ClickHeadObj() {
         return;
     const auto work = _currentRecommendWork;
     if (work && AuthorIsLive(*work)) {
-        // Live rooms open from the feed once the live scene exists; until then the head stays put.
-        engine::Log::Info("[Menu]: the author's live room cannot be opened in this build");
+        if (auto* live = LiveFacade::GetInstance(); live && !live->isInLiveScene)
+            live->OpenLiveScene(work->liveRecommendWorkInfo, LiveOpenPath::video);
         return;
     }
     if (_currentUser.userId.empty()) {
