@@ -181,6 +181,9 @@ void HostCommands::Run(const std::string& raw, double now) {
     } else if (verb == "click") {
         if (auto err = engine::UserActions::Click(rest); !err.empty())
             Say("! " + EchoError(err, rest) + "\n");
+    } else if (verb == "hover") {
+        if (auto err = engine::UserActions::Hover(rest); !err.empty())
+            Say("! " + EchoError(err, rest) + "\n");
     } else if (verb == "drag") {
         if (auto err = Drag(rest); !err.empty())
             Say(err);
@@ -224,7 +227,8 @@ void HostCommands::Run(const std::string& raw, double now) {
             Say("! unknown key: " + Echo(rest) + "\n");
     } else {
         Say("! unknown command: " + Echo(line) +
-            " (click PATH, click X,Y, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, "
+            " (click PATH, click X,Y, hover PATH, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, "
+            "screen, "
             "shot "
             "FILE.png, scene NAME, open "
             "FORM, gyro X Y Z [SECONDS], live LINE, "

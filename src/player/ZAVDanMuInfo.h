@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <string>
 #include <tuple>
+#include <utility>
 
 namespace vr {
 
@@ -21,6 +22,12 @@ template <> struct FieldTable<engine::Color> {
 namespace DanMuFunc {
 
 struct ZAVDanMuInfo {
+    ZAVDanMuInfo() = default;
+    ZAVDanMuInfo(std::string content_, std::int64_t time, engine::Color color_, std::int32_t speed_,
+                 float posY_, std::int32_t scaleLevel_)
+        : content(std::move(content_)), offsetTime(time), color(color_), speed(speed_), posY(posY_),
+          scaleLevel(scaleLevel_) {}
+
     std::string content;
     std::int64_t offsetTime{0}; // milliseconds into the video
     engine::Color color{1, 1, 1, 1};
@@ -48,6 +55,25 @@ struct ZAVDanMuInfo {
                           Field("id", &D::id)};
     }
     friend bool operator==(const ZAVDanMuInfo&, const ZAVDanMuInfo&) = default;
+};
+
+// The same record without an id, made only with its six values.
+struct ZAVNewDanMuInfo {
+    ZAVNewDanMuInfo(std::string content_, std::int64_t time, engine::Color color_, std::int32_t speed_,
+                    float posY_, std::int32_t scaleLevel_)
+        : content(std::move(content_)), offsetTime(time), color(color_), speed(speed_), posY(posY_),
+          scaleLevel(scaleLevel_) {}
+
+    std::string content;
+    std::int64_t offsetTime{0};
+    engine::Color color{1, 1, 1, 1};
+    std::int32_t speed{0};
+    float posY{0};
+    std::int32_t scaleLevel{0};
+    std::int64_t workId{0};
+    double offsetTimeMs{0};
+    bool isADBarrage{false};
+    std::string authorID;
 };
 
 } // namespace DanMuFunc

@@ -75,6 +75,20 @@ std::string UserActions::Click(std::string_view path) {
     return {};
 }
 
+std::string UserActions::Hover(std::string_view path) {
+    std::string error;
+    SceneObject* target = Find(path, error);
+    if (!target)
+        return "cannot hover over \"" + std::string(path) + "\": " + error;
+    EventSystem* es = EventSystem::current();
+    auto* rt = RectTransform::Of(target);
+    if (!es || !rt)
+        return "cannot hover over \"" + std::string(path) +
+               "\": " + (es ? "it is not a UI object" : "no active EventSystem");
+    es->PointerMove(rt->screenCenter());
+    return {};
+}
+
 std::string UserActions::Drag(std::string_view path, Vec2 from, Vec2 to) {
     std::string error;
     SceneObject* target = Find(path, error);

@@ -19,6 +19,8 @@ public:
     static SceneObject* Find(std::string_view path, std::string& error);
     // Presses and releases at the object's centre, when nothing else catches the pointer there.
     static std::string Click(std::string_view path);
+    // Moves the pointer onto the object's centre (and off whatever it rested on), pressing nothing.
+    static std::string Hover(std::string_view path);
     // Presses at one point of the object and releases at another, moving in steps between: each point a
     // fraction of its rectangle, (0, 0) its lower left and (1, 1) its upper right corner. The press must
     // land on the object or one of its children.

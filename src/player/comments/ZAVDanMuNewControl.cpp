@@ -85,20 +85,40 @@ void ZAVDanMuNewControl::OnGetRecommendVideoBack(const Entry& entry) {
     }
     workInfo = entry;
     unsigned fetch = ++m_fetch;
+    RequestComments(this, entry, [this, entry, fetch](std::vector<ZAVDanMuInfo> list) {
+        // an answer for a work the user has left is dropped
+        if (fetch != m_fetch || entry != workInfo)
+            return;
+        SetList(std::move(list));
+    });
+}
+
+void ZAVDanMuNewControl::RequestComments(const engine::Object* owner, const Entry& entry,
+                                         std::function<void(std::vector<ZAVDanMuInfo>)> onList) {
     const std::string userId =
         ZAVUserSessionManager::IsLogin() ? ZAVUserSessionManager::CurUser().userId : "";
-    WorkAPI::GetDanMuInfo(
-        userId, entry->workId, 0, kFetchDuration,
-        OnRequestSuccessDelegate<QHRDanMuResult>(this,
-                                                 [this, entry, fetch](const QHRDanMuResult& answer) {
-                                                     // an answer for a work the user has left is dropped
-                                                     if (fetch != m_fetch || entry != workInfo)
-                                                         return;
-                                                     SetList(answer.list);
-                                                 }),
-        OnRequestFailDelegate(this, [workId = entry->workId](const std::string& message) {
-            engine::Log::Info("[DanMu]: the comments of work " + workId + " did not load: " + message);
-        }));
+    WorkAPI::GetDanMuInfo(userId, entry->workId, 0, kFetchDuration,
+                          OnRequestSuccessDelegate<QHRDanMuResult>(
+                              owner, [onList](const QHRDanMuResult& answer) { onList(answer.list); }),
+                          OnRequestFailDelegate(owner, [workId = entry->workId](const std::string& message) {
+                              engine::Log::Info("[DanMu]: the comments of work " + workId +
+                                                " did not load: " + message);
+                          }));
+}
+
+bool ZAVDanMuNewControl::RequestSend(const engine::Object* owner, const Entry& entry,
+                                     const std::string& content, std::function<void()> onSent,
+                                     std::function<void(const std::string&)> onFailed) {
+    const User& user = ZAVUserSessionManager::CurUser();
+    if (!ZAVUserSessionManager::IsLogin() || user.userId.empty())
+        return false;
+    MediaController* player = MediaController::Instance();
+    std::int64_t offset = SendOffsetMs(player ? player->GetCurrentTime() : 0);
+    WorkAPI::SendDanMu(
+        user.userId, entry->workId, content, static_cast<int>(offset),
+        OnRequestSuccessDelegate<bool>(owner, [onSent](const bool&) { onSent(); }),
+        OnRequestFailDelegate(owner, [onFailed](const std::string& message) { onFailed(message); }));
+    return true;
 }
 
 void ZAVDanMuNewControl::SetList(std::vector<ZAVDanMuInfo> list) {
@@ -152,8 +172,7 @@ void ZAVDanMuNewControl::SendMsg(const std::string& content, std::function<void(
         if (callback)
             callback(ok);
     };
-    const User& user = ZAVUserSessionManager::CurUser();
-    if (!ZAVUserSessionManager::IsLogin() || user.userId.empty()) {
+    if (!ZAVUserSessionManager::IsLogin() || ZAVUserSessionManager::CurUser().userId.empty()) {
         report(false);
         return;
     }
@@ -162,22 +181,20 @@ void ZAVDanMuNewControl::SendMsg(const std::string& content, std::function<void(
         report(false);
         return;
     }
-    MediaController* player = MediaController::Instance();
-    std::int64_t offset = SendOffsetMs(player ? player->GetCurrentTime() : 0);
     Entry entry = workInfo;
-    WorkAPI::SendDanMu(user.userId, entry->workId, content, static_cast<int>(offset),
-                       OnRequestSuccessDelegate<bool>(this,
-                                                      [this, entry, content, report](const bool&) {
-                                                          // shown only over the work it was written for
-                                                          if (entry == workInfo)
-                                                              if (auto* mgr = Engine())
-                                                                  mgr->ShowDanMu(content, true, 0);
-                                                          report(true);
-                                                      }),
-                       OnRequestFailDelegate(this, [this, report](const std::string& message) {
-                           ShowToast(message);
-                           report(false);
-                       }));
+    RequestSend(
+        this, entry, content,
+        [this, entry, content, report] {
+            // shown only over the work it was written for
+            if (entry == workInfo)
+                if (auto* mgr = Engine())
+                    mgr->ShowDanMu(content, true, 0);
+            report(true);
+        },
+        [this, report](const std::string& message) {
+            ShowToast(message);
+            report(false);
+        });
 }
 
 void ZAVDanMuNewControl::ShowToast(const std::string& message) {

@@ -41,6 +41,12 @@ public:
 
     // The moment a comment sent now is stored at: whole seconds, the first second counting as 1 s.
     static std::int64_t SendOffsetMs(double currentSeconds);
+    // The requests both bullet-comment views make for a work; the answers reach owner while it lives.
+    static void RequestComments(const engine::Object* owner, const Entry& entry,
+                                std::function<void(std::vector<DanMuFunc::ZAVDanMuInfo>)> onList);
+    // False (and nothing sent) without a logged-in user.
+    static bool RequestSend(const engine::Object* owner, const Entry& entry, const std::string& content,
+                            std::function<void()> onSent, std::function<void(const std::string&)> onFailed);
 
     void Awake() override;
     void Start() override;
