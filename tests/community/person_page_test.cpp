@@ -2,6 +2,9 @@
 // user the page shows.
 #include "PersonFixture.h"
 
+#include "engine/ui/UserActions.h"
+#include "live/room/LiveFacade.h"
+
 namespace vr::testing {
 namespace {
 
@@ -19,6 +22,11 @@ protected:
         return titles;
     }
     bool PageActive(const char* name) { return ObjShown(kPersonPage, name); }
+    // Points at "more", which opens the block and report menu.
+    void OpenMore() {
+        EXPECT_EQ(engine::UserActions::Hover(At(kPersonPage, "ActionBtn")), "");
+        world.RunFrames(1);
+    }
 };
 
 TEST_F(PersonPageTest, OwnAndGuestFacesOfferWhatTheirUserMayDo) {
@@ -65,9 +73,9 @@ TEST_F(PersonPageTest, OwnAndGuestFacesOfferWhatTheirUserMayDo) {
         for (const char* ownOnly :
              {"FuncContainerObjc", "signinBtn", "PublishButtonObjc", "MessageObj", "EditorObj"})
             EXPECT_EQ(ObjShown(kPersonPage, ownOnly), c.own) << ownOnly;
-        for (const char* guestOnly :
-             {"FollowButtonObjc", "GuestOtherButtonContainerObjc", "BlackListObj", "ReportObj"})
+        for (const char* guestOnly : {"FollowButtonObjc", "GuestOtherButtonContainerObjc", "ActionBtn"})
             EXPECT_EQ(ObjShown(kPersonPage, guestOnly), !c.own) << guestOnly;
+        EXPECT_FALSE(ObjShown(kPersonPage, "BlackListObj")) << "block and report wait behind \"more\"";
         EXPECT_FALSE(ObjShown(kPersonPage, "cloudBtn"));
         std::vector<std::string> tabs = {Localised("person_page_work_tab"),
                                          Localised("person_page_like_tab")};
@@ -187,6 +195,7 @@ TEST_F(PersonPageTest, ALateAnswerForThePreviousUserIsDroppedAndItsButtonsWaitFo
     world.Click(At(kPersonPage, "FansObj"));
     world.RunFrames(2);
     EXPECT_FALSE(Shown(kUserList)) << "Ravi's fans are not Sofia's";
+    OpenMore();
     world.Click(At(kPersonPage, "BlackListObj"));
     third.Open();
     ASSERT_TRUE(WaitFor([&] { return TextOf(kPersonPage, "UserNameText") == "Sofia"; }));
@@ -202,16 +211,19 @@ TEST_F(PersonPageTest, BlockingAndUnblockingFollowTheAnswers) {
     Open("501");
     ASSERT_TRUE(WaitFor([&] { return TextOf(kPersonPage, "UserNameText") == "Lin"; }));
     server.OnJson("/vr/user/block", Refusal("30002", "no"));
+    OpenMore();
     world.Click(At(kPersonPage, "BlackListObj"));
     ASSERT_TRUE(WaitFor([&] { return Sent("/vr/user/block") == 1; }));
     Settle();
     EXPECT_EQ(TextOf(kPersonPage, "BlackText"), Localised("person_page_block"))
         << "a failure changes nothing";
     server.OnJson("/vr/user/block", Envelope());
+    OpenMore();
     world.Click(At(kPersonPage, "BlackListObj"));
     ASSERT_TRUE(WaitFor([&] { return TextOf(kPersonPage, "BlackText") == Localised("unblock"); }));
     EXPECT_EQ(LastBody("/vr/user/block")["userId"], "501");
     server.OnJson("/vr/user/unblock", Envelope());
+    OpenMore();
     world.Click(At(kPersonPage, "BlackListObj"));
     ASSERT_TRUE(WaitFor([&] { return TextOf(kPersonPage, "BlackText") == Localised("person_page_block"); }));
     EXPECT_EQ(LastBody("/vr/user/unblock")["userId"], "501");
@@ -238,6 +250,33 @@ TEST_F(PersonPageTest, TheHeaderShowsTheUserInTheirLanguagesFormat) {
     EXPECT_EQ(TextOf(kPersonPage, "ExplainText"), Localised("vesk_person_intro_gust_default"));
     EXPECT_TRUE(ObjShown(kPersonPage, "SexImage"));
     EXPECT_FALSE(ObjShown(kPersonPage, "TipObj"));
+}
+
+TEST_F(PersonPageTest, MoreOpensBlockAndReportForThreeSecondsAndTheHeadOfALiveUserOpensTheRoom) {
+    LogIn();
+    nlohmann::json user = UserJson("501", "Lin");
+    user["live"] = {
+        {"liveId", "L9"}, {"liveName", "Lin live"}, {"anchor", {{"userId", "501"}, {"isOnLive", 1}}}};
+    server.OnJson(kGuest, Envelope({{"user", user}, {"socialConnections", {{"status", "0"}}}}));
+    Open("501");
+    ASSERT_TRUE(WaitFor([&] { return TextOf(kPersonPage, "UserNameText") == "Lin"; }));
+    EXPECT_FALSE(ObjShown(kPersonPage, "FuncContainer"));
+    OpenMore();
+    EXPECT_TRUE(ObjShown(kPersonPage, "BlackListObj"));
+    EXPECT_TRUE(ObjShown(kPersonPage, "ReportObj"));
+    world.Advance(2.5);
+    EXPECT_TRUE(ObjShown(kPersonPage, "FuncContainer"));
+    world.Advance(1.0);
+    EXPECT_FALSE(ObjShown(kPersonPage, "FuncContainer")) << "closed 3 s after it opened";
+    EXPECT_TRUE(ObjShown(kPersonPage, "LiveStatus"));
+    auto* live = LiveFacade::GetInstance();
+    ASSERT_FALSE(live->isInLiveScene);
+    world.Click(At(kPersonPage, "HeadClickArea"));
+    EXPECT_TRUE(live->isInLiveScene);
+    ASSERT_TRUE(live->OpenLiveInfo);
+    EXPECT_EQ(live->OpenLiveInfo->liveId, "L9");
+    EXPECT_EQ(live->liveOpenPath, LiveOpenPath::home);
+    live->isInLiveScene = false;
 }
 
 } // namespace

@@ -1,6 +1,8 @@
 // The fans, follows and likers lists with their follow toggles; the system messages; the block list.
 #include "PersonFixture.h"
 
+#include "community/ZAVLikeListPanelScript.h"
+#include "community/ZAVPersonSettingBlockListController.h"
 #include "community/person/ZAVPersonPageMessageListController.h"
 #include "player/lists/MainVideoPlayListController.h"
 
@@ -258,6 +260,80 @@ TEST_F(UserListsTest, TheBlockListUnblocksAndReloadsTillItIsEmpty) {
     ASSERT_TRUE(WaitFor([&] { return Sent("/vr/user/getBlockList") == 3; }));
     Settle();
     EXPECT_EQ(rows(), 0) << "the last one unblocked leaves the list empty";
+}
+
+TEST_F(UserListsTest, TheOlderLikeListTogglesFollowsByTheAnswerAndHidesTheOwnRow) {
+    LogIn();
+    ui().ShowUIForms(PanelName::ZAV_LIKE_LIST_PANEL);
+    world.RunFrames(2);
+    auto* list = Form<ZAVLikeListPanelScript>(PanelName::ZAV_LIKE_LIST_PANEL);
+    ASSERT_TRUE(list);
+    EXPECT_TRUE(list->kitformList.empty()) << "no rows until users are given";
+    std::vector<User> users(3);
+    users[0].userId = "701";
+    users[0].nickName = "<b>Ann</b>";
+    users[0].followStatus = 2; // counts as followed
+    users[1].userId = "702";
+    users[1].nickName = "Bo";
+    users[1].followStatus = -1;
+    users[2].userId = "101"; // the logged-in user
+    list->InitView(users);
+    world.RunFrames(1);
+    ASSERT_EQ(list->kitformList.size(), 3u);
+    auto part = [&](int row, const char* name) { return list->kitformList[row]->FindDescendant(name); };
+    EXPECT_EQ(part(0, "NickNameTMP")->GetComponent<engine::Text>()->text(), "<b>Ann</b>");
+    EXPECT_FALSE(part(0, "NickNameTMP")->GetComponent<engine::Text>()->supportRichText);
+    EXPECT_EQ(part(0, "TitleTMP")->GetComponent<engine::Text>()->text(), Localised("unfollow"));
+    EXPECT_EQ(part(1, "TitleTMP")->GetComponent<engine::Text>()->text(), Localised("follow"));
+    EXPECT_FALSE(part(2, "FollowButton")->activeSelf()) << "no follow button on one's own row";
+    server.OnJson("/vr/user/unfollow", Envelope({{"fanNum", 1}}));
+    server.OnJson("/vr/user/follow", Envelope({{"fanNum", 2}}));
+    world.Click(part(0, "FollowButton")->Path());
+    ASSERT_TRUE(WaitFor([&] { return list->likeYous[0].followStatus == 0; }));
+    EXPECT_EQ(part(0, "TitleTMP")->GetComponent<engine::Text>()->text(), Localised("follow"));
+    world.Click(part(1, "FollowButton")->Path());
+    ASSERT_TRUE(WaitFor([&] { return list->likeYous[1].followStatus == 1; })) << "followed, whatever it was";
+    EXPECT_EQ(part(1, "TitleTMP")->GetComponent<engine::Text>()->text(), Localised("unfollow"));
+    EXPECT_EQ(LastBody("/vr/user/follow")["userId"], "702");
+    server.OnJson("/vr/user/unfollow", Refusal("30004", "not now"));
+    world.Click(part(1, "FollowButton")->Path());
+    Settle();
+    EXPECT_EQ(list->likeYous[1].followStatus, 1) << "a refusal changes nothing";
+}
+
+TEST_F(UserListsTest, TheOlderBlockListUnblocksAndBlocksAgainRowByRow) {
+    LogIn();
+    server.OnJson(
+        "/vr/user/getBlockList",
+        Envelope({{"total", 2}, {"list", {UserJson("301", "Block 301"), UserJson("302", "Block 302")}}}));
+    server.OnJson("/vr/user/unblock", Envelope());
+    server.OnJson("/vr/user/block", Envelope());
+    const char* form = PanelName::ZAV_PERSON_SETTING_BLOCK_LIST_PANEL;
+    ui().ShowUIForms(form);
+    world.RunFrames(2);
+    ASSERT_TRUE(WaitFor([&] { return Cells(form, "List") == 2; }));
+    world.RunFrames(2);
+    auto cell = [&](int i) {
+        return Find(form, "List")
+            ->transform()
+            .Find("Viewport/Content/" + std::to_string(i))
+            ->sceneObject()
+            .GetComponent<ZAVBlockListCellController>();
+    };
+    ASSERT_TRUE(cell(0) && cell(1));
+    EXPECT_EQ(cell(0)->UserName->text(), "Block 301");
+    EXPECT_EQ(cell(0)->blockButtonTitle->text(), Localised("unblock"));
+    world.Click(cell(0)->blockButtonBg->sceneObject()->Path());
+    ASSERT_TRUE(WaitFor([&] { return !cell(0)->isBlock; }));
+    EXPECT_EQ(cell(0)->blockButtonTitle->text(), Localised("block"));
+    EXPECT_EQ(LastBody("/vr/user/unblock")["userId"], "301");
+    world.Click(cell(0)->blockButtonBg->sceneObject()->Path());
+    ASSERT_TRUE(WaitFor([&] { return cell(0)->isBlock; })) << "the older row blocks again";
+    EXPECT_EQ(LastBody("/vr/user/block")["userId"], "301");
+    EXPECT_TRUE(cell(1)->isBlock);
+    world.Click(At(form, "CancelButton"));
+    world.RunFrames(2);
+    EXPECT_FALSE(Shown(form));
 }
 
 // Every text id the person pages' templates and code use has a text in all six tables.

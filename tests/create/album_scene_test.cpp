@@ -1,14 +1,23 @@
 // The album in the main scene: a tap on a tile plays the real file through the real player with the
 // album menu, the picker's choice takes effect on the playing video and is stored, closing goes back to
 // the feed; the editor bridge opens a file on a list of its own and closing it restores the list before.
+#include "community/person/ZAVPersonPageController.h"
 #include "create/CenterController.h"
 #include "create/ZAVAlbumLocalSave.h"
+#include "create/album/LocalAlbumController.h"
+#include "create/album/LocalAlbumSlot.h"
 #include "create/album/SelectModeScript.h"
 #include "create/editor/EditController.h"
 #include "create/editor/ZAVVideoEditorBridge.h"
 #include "create/publish/UploadScript.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/InputSystem.h"
+#include "engine/input/XRDevice.h"
+#include "engine/ui/UserActions.h"
+#include "platform/Services.h"
+#include "platform/XrControllers.h"
 #include "player/menus/ZAVAlbumMenuPanelController.h"
+#include "player/vr/VRInputController.h"
 #include "shell/PanelName.h"
 #include "shell/state/StateManager.h"
 #include "support/FeedClips.h"
@@ -69,6 +78,18 @@ TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStor
     ASSERT_TRUE(s.ui().CreateUiForm(PanelName::ZAV_LOCAL_ALBUM));
     s.ui().ShowUIForms(PanelName::ZAV_LOCAL_ALBUM);
     s.world.RunFrames(3);
+    // Pointing at a tile gives the hand controller one short pulse.
+    auto& hands = dynamic_cast<platform::SimXrControllers&>(platform::Services::xrControllers());
+    hands.Connect(platform::Hand::Right);
+    s.world.RunFrames(1);
+    EXPECT_EQ(engine::UserActions::Hover(std::string(kGrid) + "0"), "");
+    s.world.RunFrames(1);
+    auto controllers = engine::XRDevices::GetDevicesWithCharacteristics(engine::XRController);
+    ASSERT_EQ(controllers.size(), 1u);
+    auto pulses = engine::InputSystem::Get().HapticImpulses(controllers[0].id());
+    ASSERT_EQ(pulses.size(), 1u);
+    EXPECT_FLOAT_EQ(pulses[0].amplitude, 0.2f);
+    EXPECT_FLOAT_EQ(pulses[0].duration, 0.1f);
     ASSERT_TRUE(s.world.Click(std::string(kGrid) + "1")) << "the second tile is the older clip";
     ASSERT_TRUE(s.world.RunUntil([&] {
         return s.lists().CurrentPlayType() == PlayingListType::ualbum &&
@@ -84,6 +105,8 @@ TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStor
     ASSERT_TRUE(s.world.Click(std::string(kMenu) + "SettingObj"));
     s.world.RunFrames(2);
     ASSERT_TRUE(Shown(s, PanelName::ZAV_VIDEO_SELECT_MODE_PANEL));
+    EXPECT_TRUE(vr::VRInputController::isCanSwitchVideo)
+        << "the joysticks switch nothing while the picker shows";
     ASSERT_TRUE(s.world.Click("_TagCanvas/Normal/SelectModePanel/m_360_TBBtn"));
     EXPECT_EQ(s.player().currentVideoType(), 122);
     EXPECT_EQ(s.lists().GetCurrentPlayVidroItemInfo()->quality, 122);
@@ -92,6 +115,7 @@ TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStor
     s.world.RunFrames(2);
     EXPECT_FALSE(s.ui().GetBaseUIFormWithName(PanelName::ZAV_VIDEO_SELECT_MODE_PANEL))
         << "a fresh picker each time";
+    EXPECT_FALSE(vr::VRInputController::isCanSwitchVideo);
     EXPECT_TRUE(Shown(s, PanelName::ZAV_ALBUM_MAIN_MENU_PANEL));
 
     // Back to the feed it came from.
@@ -114,6 +138,65 @@ TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStor
                      ->FindDescendant("Grid")
                      ->FindDescendant("1")
                      ->activeSelf());
+}
+
+// The grid in the pages that hold it: the own person page's album tab (photos too) and the publish-album
+// page (videos only; a tap offers the publish notice).
+TEST(AlbumGridClips, ThePersonPagesAlbumTabAndThePublishPageHoldTheGrid) {
+    FeedScene s(Feed{Work("w1", 120, "server:/media/mono360.mp4")}, true, [&] { ServeFeedClip(s); });
+    fs::path album = s.world.root() / "album";
+    fs::create_directories(album);
+    fs::copy_file(vr::testing::FeedClip("lr180"), album / "clip.mp4");
+    ASSERT_EQ(
+        std::system(("ffmpeg -nostdin -loglevel error -y -f lavfi -i color=c=blue:s=320x160 -frames:v 1 \"" +
+                     (album / "photo.png").string() + "\"")
+                        .c_str()),
+        0);
+    s.world.plugin().galleryFolder = album.string();
+    s.world.permissions().Grant("android.permission.READ_MEDIA_IMAGES");
+    MakeCentre(s);
+    auto tiles = [](engine::SceneObject* holder) {
+        auto* grid = holder ? holder->GetComponentInChildren<vr::LocalAlbumController>(true) : nullptr;
+        return grid ? static_cast<int>(grid->albumeDatas.size()) : 0;
+    };
+    vr::ZAVPersonPageController::OpenPersonPage("");
+    s.world.RunFrames(2);
+    auto* page = s.ui().GetBaseUIFormWithName(PanelName::ZAV_PERSON_PAGE_PANEL);
+    ASSERT_TRUE(page);
+    engine::SceneObject* tab = page->sceneObject()->FindDescendant("AlbumPage");
+    ASSERT_TRUE(tab);
+    tab->SetActive(true);
+    ASSERT_TRUE(s.world.RunUntil([&] { return tiles(tab) == 2; })) << "the clip and the photo";
+    auto* slot = tab->GetComponentInChildren<vr::LocalAlbumSlot>(true);
+    EXPECT_FALSE(slot->Grid()->IsPublishPanel);
+    EXPECT_FALSE(slot->Grid()->sceneObject()->FindDescendant("CloseBtn")->activeSelf())
+        << "inside a page its own close button is the page's";
+    s.ui().CloseUIForms(PanelName::ZAV_PERSON_PAGE_PANEL);
+    s.world.RunFrames(2);
+
+    s.ui().ShowUIForms(PanelName::ZAV_PERSON_PUBLISH_ALBUM_PANEL);
+    s.world.RunFrames(2);
+    auto* publish = s.ui().GetBaseUIFormWithName(PanelName::ZAV_PERSON_PUBLISH_ALBUM_PANEL);
+    ASSERT_TRUE(publish && publish->sceneObject()->activeInHierarchy());
+    ASSERT_TRUE(s.world.RunUntil([&] { return tiles(publish->sceneObject()) == 1; })) << "videos only";
+    const std::string grid =
+        publish->sceneObject()->Path() + "/ZAVPersonPublishAlbumController/AlbumSlot/LocalAlbumPanel/Grid/";
+    ASSERT_TRUE(s.world.Click(grid + "0"));
+    s.world.RunFrames(2);
+    EXPECT_TRUE(Shown(s, PanelName::ZAV_RCROWD)) << "a tap offers the publish notice";
+    EXPECT_NE(s.lists().CurrentPlayType(), PlayingListType::ualbum);
+    s.ui().CloseUIForms(PanelName::ZAV_RCROWD);
+    s.world.RunFrames(2);
+    ASSERT_TRUE(
+        s.world.Click(publish->sceneObject()->Path() + "/ZAVPersonPublishAlbumController/Head/RuleIcon"));
+    s.world.RunFrames(2);
+    EXPECT_TRUE(Shown(s, PanelName::ZAV_PERSON_PAGE_VIDEO_UP));
+    ASSERT_TRUE(s.world.Click("_TagCanvas/Normal/ZAVPersonPageVideoUpRulePanel/CloseButton"));
+    s.world.RunFrames(2);
+    EXPECT_FALSE(Shown(s, PanelName::ZAV_PERSON_PAGE_VIDEO_UP));
+    ASSERT_TRUE(s.world.Click(publish->sceneObject()->Path() + "/CloseButton"));
+    s.world.RunFrames(2);
+    EXPECT_FALSE(Shown(s, PanelName::ZAV_PERSON_PUBLISH_ALBUM_PANEL));
 }
 
 TEST(AlbumGridClips, APhotoShowsItsPictureWithoutAVideoOrPlayControls) {

@@ -11,6 +11,7 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/Text.h"
+#include "live/room/LiveFacade.h"
 #include "net/api/QHUserAPI.h"
 #include "net/records/CountText.h"
 #include "net/session/ZAVUserSessionManager.h"
@@ -90,6 +91,14 @@ void ZAVPersonPageInfoController::Awake() {
             list->LinkHeader(this);
 }
 
+void ZAVPersonPageInfoController::ClickHead() {
+    const User* user = HasShownUser() ? UserInfo.user.get() : nullptr;
+    if (!user || user->live.liveId.empty())
+        return;
+    if (auto* live = LiveFacade::GetInstance(); live && !live->isInLiveScene)
+        live->OpenLiveScene(user->live, LiveOpenPath::home);
+}
+
 void ZAVPersonPageInfoController::Bind(const char* name, void (ZAVPersonPageInfoController::*action)()) {
     if (auto* o = Obj(name))
         EventTriggerListener::BindClick(o, this, [this, action] { (this->*action)(); });
@@ -119,6 +128,7 @@ void ZAVPersonPageInfoController::Start() {
     Bind("FollowObj", &ZAVPersonPageInfoController::ClickFollows);
     Bind("EditorObj", &ZAVPersonPageInfoController::ClickEditor);
     Bind("ReportObj", &ZAVPersonPageInfoController::ClickReport);
+    Bind("HeadClickArea", &ZAVPersonPageInfoController::ClickHead);
     if (auto* o = Obj("MessageObj"))
         EventTriggerListener::BindClick(o, this,
                                         [] { PushForm(PanelName::ZAV_PERSON_PAGE_MESSAGE_LIST, {}); });

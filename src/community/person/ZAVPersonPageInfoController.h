@@ -42,6 +42,8 @@ public:
     void ClickFollows();
     void ClickEditor();
     void ClickReport();
+    // A user who is live: the head opens the room.
+    void ClickHead();
 
     std::string UserId;
     std::shared_ptr<VidroVideoItemInfo> WorkInfo;

@@ -1,6 +1,7 @@
 #include "community/person/ZAVPersonPageModels.h"
 
 #include "net/api/ApiRequest.h"
+#include "net/session/ZAVUserSessionManager.h"
 
 namespace vr {
 
@@ -34,6 +35,20 @@ void ZAVPersonPageModel::GetPersonalUserInfoGuest(const std::string& userId,
                                                   OnRequestSuccessDelegate<UserResult> success,
                                                   OnRequestFailDelegate failure) {
     UserInfo(PathGetPersonalUserInfoGuest, userId, std::move(success), std::move(failure));
+}
+
+void ZAVPersonPageModel::CheckSmsCode(const std::string& phone, const std::string& code, int scene,
+                                      OnRequestSuccessDelegate<QHEmptyBody> success,
+                                      OnRequestFailDelegate failure) {
+    const User& user = ZAVUserSessionManager::CurUser();
+    Json p = Json::object();
+    p["phone"] = phone;
+    p["verificationCode"] = code;
+    p["scene"] = scene;
+    p["curUserId"] = user.userId;
+    p["areaCode"] = user.areaCode;
+    ApiRequest::Post<QHEmptyBody>(PathCheckSmsCode, std::move(p), std::move(success), std::move(failure),
+                                  true);
 }
 
 void ZAVPersonPageVideoListModels::GetCommonLists(const std::string& userId,

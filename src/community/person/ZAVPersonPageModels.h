@@ -5,6 +5,7 @@
 #include "community/ZAVUserFans.h"
 #include "community/person/PersonRecords.h"
 #include "net/http/RequestCallbacks.h"
+#include "net/records/QHHTTPResult.h"
 #include "net/records/UserRecords.h"
 
 #include <string>
@@ -15,6 +16,7 @@ class ZAVPersonPageModel final {
 public:
     static inline const std::string PathGetPersonalUserInfoHost = "/vr/user/getPersonalUserinfoHost";
     static inline const std::string PathGetPersonalUserInfoGuest = "/vr/user/getPersonalUserinfoGuest";
+    static inline const std::string PathCheckSmsCode = "/vr/user/checkSmsCode";
 
     static void GetPersonalUserInfoHost(const std::string& userId,
                                         OnRequestSuccessDelegate<UserResult> success,
@@ -22,6 +24,10 @@ public:
     static void GetPersonalUserInfoGuest(const std::string& userId,
                                          OnRequestSuccessDelegate<UserResult> success,
                                          OnRequestFailDelegate failure);
+    // The account settings' verification-code check (the area code is the logged-in user's as stored);
+    // its answers reach the callbacks unchanged.
+    static void CheckSmsCode(const std::string& phone, const std::string& code, int scene,
+                             OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
 };
 
 class ZAVPersonPageVideoListModels final {

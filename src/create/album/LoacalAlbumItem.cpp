@@ -3,6 +3,7 @@
 #include "create/ZAVAlbumLocalSave.h"
 #include "engine/tween/Tweens.h"
 #include "player/lists/MainVideoPlayListController.h"
+#include "player/vr/HandShankController.h"
 #include "shell/PanelName.h"
 #include "shell/analytics/EventDotManager.h"
 #include "shell/events/EventDispatcher.h"
@@ -68,6 +69,8 @@ void LoacalAlbumItem::OnEnable() {
 }
 
 void LoacalAlbumItem::PointerEnter() {
+    if (auto* hands = HandShankController::Instance())
+        hands->VibrationOfHandle();
     if (IconBoard)
         IconBoard->color = engine::Color{1, 1, 1, 1};
     if (ImageView)

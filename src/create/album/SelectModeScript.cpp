@@ -6,6 +6,7 @@
 #include "engine/ui/Image.h"
 #include "player/core/MediaController.h"
 #include "player/lists/MainVideoPlayListController.h"
+#include "player/vr/VRInputController.h"
 #include "shell/PanelName.h"
 #include "shell/forms/UIManager.h"
 #include "shell/framework/EventTriggerListener.h"
@@ -65,6 +66,8 @@ void SelectModeScript::Awake() {
 void SelectModeScript::Start() {}
 
 void SelectModeScript::OnEnable() {
+    // the joysticks switch no work while the picker shows
+    VRInputController::isCanSwitchVideo = true;
     init();
 }
 
@@ -110,6 +113,7 @@ void SelectModeScript::OnCloseBtnClick() {
 
 void SelectModeScript::Hiding() {
     BaseUIForm::Hiding();
+    VRInputController::isCanSwitchVideo = false;
     if (auto* ui = UIManager::GetInstance())
         ui->DestoryUIForm(PanelName::ZAV_VIDEO_SELECT_MODE_PANEL);
 }

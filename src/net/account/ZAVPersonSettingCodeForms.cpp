@@ -1,5 +1,6 @@
 #include "net/account/ZAVPersonSettingCodeForms.h"
 
+#include "community/person/ZAVPersonPageModels.h"
 #include "engine/core/Time.h"
 #include "engine/resources/Resources.h"
 #include "net/account/ZAVPersonSettingUnRegisterController.h"

@@ -49,20 +49,6 @@ void ZAVPersonSettingUnRegisterController::ClickSureUnRegisterButton() {
     ui->Push(ui->CreateUiForm(PanelName::VESK_DELETE_ACCOUNT));
 }
 
-void ZAVPersonPageModel::CheckSmsCode(const std::string& phone, const std::string& code, int scene,
-                                      OnRequestSuccessDelegate<QHEmptyBody> success,
-                                      OnRequestFailDelegate failure) {
-    const User& user = ZAVUserSessionManager::CurUser();
-    Json p = Json::object();
-    p["phone"] = phone;
-    p["verificationCode"] = code;
-    p["scene"] = scene;
-    p["curUserId"] = user.userId;
-    p["areaCode"] = user.areaCode;
-    ApiRequest::Post<QHEmptyBody>(PathCheckSmsCode, std::move(p), std::move(success), std::move(failure),
-                                  true);
-}
-
 ZAVPersonSettingNavigation* ZAVPersonSettingNavigation::Instance() {
     auto& slot = engine::LastInstance<ZAVPersonSettingNavigation>();
     if (!slot)

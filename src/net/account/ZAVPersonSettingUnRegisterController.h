@@ -34,16 +34,6 @@ public:
     }
 };
 
-// The person page's requests that the settings use.
-class ZAVPersonPageModel final {
-public:
-    static inline const std::string PathCheckSmsCode = "/vr/user/checkSmsCode";
-
-    // The area code is the logged-in user's as stored.
-    static void CheckSmsCode(const std::string& phone, const std::string& code, int scene,
-                             OnRequestSuccessDelegate<QHEmptyBody> success, OnRequestFailDelegate failure);
-};
-
 // A marker kept across scene loads; a second one removes itself.
 class ZAVPersonSettingNavigation final : public engine::Component {
 public:
