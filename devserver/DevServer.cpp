@@ -412,9 +412,25 @@ int main(int argc, char** argv) {
         static const std::set<std::string> shared{"/vr/user/follow", "/vr/user/unfollow",
                                                   "/vr/resource/works/deleteWork",
                                                   "/vr/resource/works/like/ulist"};
+        std::optional<std::string> byWorks;
         if (shared.count(req.path))
-            works->Answer(req.path, req.params, req.body, base);
+            byWorks = works->Answer(req.path, req.params, req.body, base);
         if (auto person = people->Answer(req.path, req.params, req.body, base)) {
+            // a feed work the people do not list is still deleted when the works store took it
+            auto ok = [](const std::string& a) {
+                auto j = nlohmann::json::parse(a, nullptr, false);
+                return j.is_object() && j.value("code", "") == "0";
+            };
+            if (req.path == "/vr/resource/works/deleteWork" && byWorks && ok(*byWorks) && !ok(*person))
+                person = byWorks;
+            // and the likers of a feed work are the works store's when the people know none
+            auto empty = [](const std::string& a) {
+                auto j = nlohmann::json::parse(a, nullptr, false);
+                return !j.is_object() || !j.contains("body") || !j["body"].is_object() ||
+                       j["body"].value("list", nlohmann::json::array()).empty();
+            };
+            if (req.path == "/vr/resource/works/like/ulist" && byWorks && ok(*byWorks) && empty(*person))
+                person = byWorks;
             fmt::print("{} {} -> 200 (people)\n", req.method, req.path);
             std::fflush(stdout);
             res.set_content(*person, "application/json");

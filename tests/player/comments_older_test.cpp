@@ -149,6 +149,10 @@ TEST(OlderSendForm, ABlankTextStaysAndASentOneGoesThroughTheViewAndClosesTheForm
         s.ui().GetBaseUIFormWithName(PanelName::ZAV_BULLET_CHAT_PANEL));
     ASSERT_TRUE(form && form->recordOutputText);
     const std::string root = "_TagCanvas/Normal/ZAVSendBulletChatPanle/Content/";
+    // The label's hint, never pressed away, and a blank text are not comments.
+    ASSERT_TRUE(s.world.Click(root + "SendBtn"));
+    EXPECT_EQ(ToastText(s), vr::SendBulletChatPanelController::kEmptyText);
+    EXPECT_TRUE(s.server.RequestsTo(kSend).empty());
     form->recordOutputText->SetText("   ");
     ASSERT_TRUE(s.world.Click(root + "SendBtn"));
     EXPECT_EQ(ToastText(s), vr::SendBulletChatPanelController::kEmptyText);

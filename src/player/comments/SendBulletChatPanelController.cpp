@@ -43,8 +43,10 @@ void SendBulletChatPanelController::Describe(engine::TypeBuilder<SendBulletChatP
 
 void SendBulletChatPanelController::Awake() {
     // The label shows what was said or typed as it stands, and that text is what is sent.
-    if (auto* t = recordOutputText.get())
+    if (auto* t = recordOutputText.get()) {
         t->supportRichText = false;
+        m_placeholder = t->text();
+    }
     CurrentUIType().UIForms_Type = UIFormType::Normal;
     CurrentUIType().UIForms_ShowMode = UIFormShowMode::Navigation;
     if (auto* root = GameRoot::Instance())
@@ -190,7 +192,8 @@ void SendBulletChatPanelController::ReRecordClickEvent() {
 
 void SendBulletChatPanelController::SendBulletChatClickEvent() {
     const std::string text = recordOutputText ? recordOutputText->text() : std::string();
-    if (text.find_first_not_of(" \t\r\n") == std::string::npos) {
+    // the label's hint, never pressed away, is not a comment
+    if (text.find_first_not_of(" \t\r\n") == std::string::npos || text == m_placeholder) {
         ZAVToastPanel::Show(kEmptyText);
         return;
     }

@@ -58,6 +58,8 @@ private:
     void SetInputText(const std::string& text);
     void SetTitle(const char* text);
     void HideKeyboard();
+
+    std::string m_placeholder;
 };
 
 // Beside the older form's label: a press clears its placeholder once, letting go hands the label to the
