@@ -179,16 +179,14 @@ TEST(AlbumGridClips, ThePersonPagesAlbumTabAndThePublishPageHoldTheGrid) {
     auto* publish = s.ui().GetBaseUIFormWithName(PanelName::ZAV_PERSON_PUBLISH_ALBUM_PANEL);
     ASSERT_TRUE(publish && publish->sceneObject()->activeInHierarchy());
     ASSERT_TRUE(s.world.RunUntil([&] { return tiles(publish->sceneObject()) == 1; })) << "videos only";
-    const std::string grid =
-        publish->sceneObject()->Path() + "/ZAVPersonPublishAlbumController/AlbumSlot/LocalAlbumPanel/Grid/";
+    const std::string grid = publish->sceneObject()->Path() + "/Album/Grid/";
     ASSERT_TRUE(s.world.Click(grid + "0"));
     s.world.RunFrames(2);
     EXPECT_TRUE(Shown(s, PanelName::ZAV_RCROWD)) << "a tap offers the publish notice";
     EXPECT_NE(s.lists().CurrentPlayType(), PlayingListType::ualbum);
     s.ui().CloseUIForms(PanelName::ZAV_RCROWD);
     s.world.RunFrames(2);
-    ASSERT_TRUE(
-        s.world.Click(publish->sceneObject()->Path() + "/ZAVPersonPublishAlbumController/Head/RuleIcon"));
+    ASSERT_TRUE(s.world.Click(publish->sceneObject()->Path() + "/Inner/ruleIcon"));
     s.world.RunFrames(2);
     EXPECT_TRUE(Shown(s, PanelName::ZAV_PERSON_PAGE_VIDEO_UP));
     ASSERT_TRUE(s.world.Click("_TagCanvas/Normal/ZAVPersonPageVideoUpRulePanel/CloseButton"));
