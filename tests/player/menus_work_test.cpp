@@ -204,8 +204,11 @@ TEST(MenuBarWork, EachKindOfWorkAndLoginShowsItsButtons) {
             LogIn(c.user);
         s.ShowFirstFrame();
         ShowBar(s);
-        if (c.asksFollow)
+        if (c.asksFollow) {
             s.Sent("/vr/user/getUserIsFollow", 1);
+            // the answer, not only the request (a loaded machine answers later than three frames)
+            s.world.RunUntil([&] { return Bar().isFollow() == (c.serverFollows == 1); }, 5);
+        }
         s.world.RunFrames(3);
         EXPECT_EQ(s.server.RequestsTo("/vr/user/getUserIsFollow").empty(), !c.asksFollow);
         EXPECT_EQ(Shown(std::string(kBar) + "/WorkView"), c.workView);
