@@ -276,7 +276,8 @@ TEST(Window, APagesCloseMessageClosesThePhoneWebView) {
             FAIL() << "Xvfb is missing";
         GTEST_SKIP() << "no Xvfb on this machine";
     }
-    ASSERT_TRUE(fs::exists(std::string(VIDRO_BUILD_DIR) + "/vidro-webview")) << "the web view helper is not built";
+    ASSERT_TRUE(fs::exists(std::string(VIDRO_BUILD_DIR) + "/vidro-webview"))
+        << "the web view helper is not built";
     vr::testing::DemoServer server;
     ASSERT_FALSE(server.port.empty()) << "the demo server did not start";
     World world;
