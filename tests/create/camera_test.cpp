@@ -116,6 +116,8 @@ TEST_F(CameraPageTest, ConnectingAsksTheCameraForItsClipsOnce) {
 TEST_F(CameraPageTest, CallbacksBetweenFramesEndInOneStateOwnedByThePage) {
     auto* tabs = engine::SceneObject::Create("Tabs")->AddComponent<ZAVSegmentViewController>();
     MakePage(tabs);
+    // the scene's feed has no server here: its failure toast comes once, and must not cover the page's
+    world.RunUntil([&] { return Toast() == Localised("feed_load_error"); }, 5);
     auto callback = page->uWifiDeviceCallback;
     std::thread plugin([callback] {
         callback->onConnectSucceed();
