@@ -201,7 +201,9 @@ TEST_F(MusicForm, SongsComeTenAPageWithTheirStarsAndLengths) {
     EXPECT_EQ(star(1), cell->m_CollectedStar);
     ASSERT_TRUE(s.world.RunUntil([&] { return form->m_CollectedSongList.list.size() == 1; }));
     // A cover that cannot be loaded is tried twice, then the default picture stays.
-    EXPECT_TRUE(s.world.RunUntil([&] { return s.world.log().Contains("load image time out! url:"); }, 5));
+    // (another cell's time-out may come first: wait for this cell's second try)
+    EXPECT_TRUE(s.world.RunUntil(
+        [&] { return cell->imageLoadCount >= 2 && s.world.log().Contains("load image time out! url:"); }, 5));
     EXPECT_EQ(cell->imageLoadCount, 2);
     EXPECT_EQ(cell->sceneObject()->FindDescendant("Image")->GetComponent<engine::RawImage>()->texture,
               form->song_default_image);
