@@ -207,7 +207,13 @@ TEST(MenuBarWork, EachKindOfWorkAndLoginShowsItsButtons) {
         if (c.asksFollow) {
             s.Sent("/vr/user/getUserIsFollow", 1);
             // the answer, not only the request (a loaded machine answers later than three frames)
-            s.world.RunUntil([&] { return Bar().isFollow() == (c.serverFollows == 1); }, 5);
+            // (and the button it shows: "not followed yet" holds before the answer too)
+            s.world.RunUntil(
+                [&] {
+                    return Bar().isFollow() == (c.serverFollows == 1) &&
+                           Shown(std::string(kBar) + "/WorkView/FollowObj") == c.follow;
+                },
+                5);
         }
         s.world.RunFrames(3);
         EXPECT_EQ(s.server.RequestsTo("/vr/user/getUserIsFollow").empty(), !c.asksFollow);
