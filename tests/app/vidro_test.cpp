@@ -37,16 +37,18 @@ public:
             EXPECT_EQ(::pipe2(in, O_CLOEXEC), 0);
         }
         EXPECT_EQ(::pipe2(out, O_CLOEXEC), 0);
+        // Made before the fork: the child of a threaded process must not allocate (another thread may
+        // have held the allocator's lock at the fork, and the child would wait on it for ever).
+        std::string program = std::string(VIDRO_BUILD_DIR) + "/vidro";
+        std::vector<char*> argv{program.data()};
+        for (auto& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
         m_pid = ::fork();
         if (m_pid == 0) {
             ::dup2(in[0], STDIN_FILENO);
             ::dup2(out[1], STDOUT_FILENO);
             ::dup2(out[1], STDERR_FILENO);
-            std::string program = std::string(VIDRO_BUILD_DIR) + "/vidro";
-            std::vector<char*> argv{program.data()};
-            for (auto& a : args)
-                argv.push_back(a.data());
-            argv.push_back(nullptr);
             ::execv(program.c_str(), argv.data());
             std::_Exit(127);
         }
