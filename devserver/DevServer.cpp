@@ -9,6 +9,7 @@
 // likes, collections, follows and deletions (DemoWorks), which the feed pages then carry; and the bullet
 // comments, songs and reviews (DemoBarrage).
 #include "DemoAccounts.h"
+#include "DemoAdverts.h"
 #include "DemoAnchor.h"
 #include "DemoBarrage.h"
 #include "DemoCamera.h"
@@ -72,6 +73,8 @@ struct Options {
     std::vector<std::string> switches;
     // The live rooms' media server and cameras; "off" leaves the rooms with the demo clip.
     bool liveMedia{true};
+    // The advert schedule lists today's adverts; off, it is empty.
+    bool adverts{false};
 };
 
 bool Parse(int argc, char** argv, Options& o) {
@@ -98,6 +101,10 @@ bool Parse(int argc, char** argv, Options& o) {
             if (v != "on" && v != "off")
                 return false;
             o.liveMedia = v == "on";
+        } else if (a == "--adverts") {
+            if (v != "on" && v != "off")
+                return false;
+            o.adverts = v == "on";
         } else if (a == "--switch") {
             if (v.find('=') == std::string::npos)
                 return false;
@@ -237,9 +244,10 @@ std::string ContentType(const std::string& name) {
 int main(int argc, char** argv) {
     Options opt;
     if (!Parse(argc, argv, opt)) {
-        std::fprintf(stderr,
-                     "usage: vidro-devserver --config FILE [--config FILE] [--port N] [--port-file FILE] "
-                     "[--data DIR] [--media DIR] [--switch NAME=VALUE] [--live-media on|off]\n");
+        std::fprintf(
+            stderr,
+            "usage: vidro-devserver --config FILE [--config FILE] [--port N] [--port-file FILE] "
+            "[--data DIR] [--media DIR] [--switch NAME=VALUE] [--live-media on|off] [--adverts on|off]\n");
         return 2;
     }
     vidro::server::SigningKey key;
@@ -276,6 +284,7 @@ int main(int argc, char** argv) {
     std::unique_ptr<vidro::server::DemoCloud> cloud;
     std::unique_ptr<vidro::server::DemoEditor> editor;
     std::unique_ptr<vidro::server::DemoProfile> profile;
+    std::unique_ptr<vidro::server::DemoAdverts> adverts;
     auto cloudShare = std::make_unique<vidro::server::DemoCloudShare>();
     try {
         routes = LoadRoutes(opt.dataDir);
@@ -297,6 +306,7 @@ int main(int argc, char** argv) {
         profile = std::make_unique<vidro::server::DemoProfile>(
             [&publish](const std::string& key) { return publish->StoredAddress(key); });
         vidro::server::ConnectCloudShares(*cloudShare, *cloud);
+        adverts = std::make_unique<vidro::server::DemoAdverts>(opt.dataDir / "adverts.json", opt.adverts);
     } catch (const std::exception& e) {
         std::fprintf(stderr, "vidro-devserver: %s\n", e.what());
         return 1;
@@ -372,8 +382,8 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor, &cloud, &editor, &profile, &phone,
-                   &cloudShare](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor, &cloud, &editor, &profile, &phone, &cloudShare,
+                   &adverts](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -388,6 +398,12 @@ int main(int argc, char** argv) {
             answer["body"]["accessToken"] = fmt::format("demo-access-token-{}", n);
             answer["body"]["refreshToken"] = fmt::format("demo-refresh-token-{}", n);
             res.set_content(answer.dump(), "application/json");
+            return;
+        }
+        if (auto answer = adverts->Answer(req.path, base)) {
+            fmt::print("{} {} -> 200 (adverts)\n", req.method, req.path);
+            std::fflush(stdout);
+            res.set_content(*answer, "application/json");
             return;
         }
         if (auto answer = phone.Answer(req.path, base)) {

@@ -58,6 +58,8 @@ clip flat2d 320 180 none 587
 clip flatlr 320 180 lr 659
 clip flattb 320 180 tb 740
 clip live 512 256 lr 784
+# the advert of the demo schedule, long enough to outlast its first-screen buttons
+seconds=8 clip advert 256 256 lr 880 AD
 
 # resolution levels of three works
 #    NAME       WIDTH HEIGHT PACKING PITCH LEVEL

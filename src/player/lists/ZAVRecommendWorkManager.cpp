@@ -11,6 +11,8 @@
 #include "shell/events/EventDispatcher.h"
 #include "shell/events/EventName.h"
 #include "shell/localization/LauguageMgr.h"
+#include "shell/services/ZAVADCanvasScript.h"
+#include "shell/services/ZAVADManager.h"
 #include "widgets/popups/ZAVToastPanel.h"
 
 #include <algorithm>
@@ -42,6 +44,10 @@ ZAVRecommendWorkManager* ZAVRecommendWorkManager::Instance() {
 
 void ZAVRecommendWorkManager::Awake() {
     Lists().AddOnPlayIndexChangeAction({this, [this](int index) { PlayIndexChangeAction(index); }});
+    // The first use asks the server for the day's adverts.
+    auto& adverts = ZAVADManager::Instance();
+    adverts.ADSuccess = {this, [this](const std::optional<AD>& ad) { ADSuccess(ad); }};
+    adverts.ADFailure = {this, [this](const std::string& message) { ADFailure(message); }};
 }
 
 void ZAVRecommendWorkManager::Start() {
@@ -161,15 +167,19 @@ void ZAVRecommendWorkManager::LoadRecommendWorkToMainVideoList(const std::vector
 
 void ZAVRecommendWorkManager::ADSuccess(const std::optional<AD>& ad) {
     if (!ad) {
-        ADFailure("no advert");
+        ZAVADCanvasScript::GetADFailed();
         return;
     }
-    Lists().AddRecommendVidroVideo(static_cast<const RecommendWorkInfo&>(*ad));
+    // The entry made from the record is an ordinary work until marked: the overlay and the side panels
+    // know an advert by its kind.
+    auto entry = std::make_shared<VidroVideoItemInfo>(*ad, engine::video::PathKind::AbsolutePathOrUrl);
+    entry->vtype = 2;
+    Lists().AddRecommendVidroVideo(entry);
     engine::Log::Info(std::string(kRecommendTag) + "the advert joins the feed: " + ad->workId);
 }
 
-void ZAVRecommendWorkManager::ADFailure(const std::string& message) {
-    engine::Log::Info(std::string(kRecommendTag) + "no advert: " + message);
+void ZAVRecommendWorkManager::ADFailure(const std::string&) {
+    ZAVADCanvasScript::GetADFailed();
 }
 
 void ZAVRecommendWorkManager::RequestRecommendData(int) {
