@@ -47,6 +47,7 @@ void ZAVADCanvasScript::Start() {
     else
         ShowEntry(entry);
     // An advert joins the feed after the overlay starts: each work that opens is looked at again.
+    m_lists = &lists;
     m_playIndexListener = lists.AddOnPlayIndexChangeAction(
         {this, [this](int) {
              ShowEntry(MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo());
@@ -54,8 +55,9 @@ void ZAVADCanvasScript::Start() {
 }
 
 void ZAVADCanvasScript::OnDestroy() {
-    if (m_playIndexListener >= 0)
-        MainVideoPlayListController::GetInstance().RemoveOnPlayIndexChangeAction(m_playIndexListener);
+    // the lists may be gone first when the scene closes; a new one is not made for this
+    if (m_lists)
+        m_lists->RemoveOnPlayIndexChangeAction(m_playIndexListener);
 }
 
 void ZAVADCanvasScript::ShowEntry(const std::shared_ptr<VidroVideoItemInfo>& entry) {

@@ -14,6 +14,7 @@
 namespace vr {
 
 struct VidroVideoItemInfo;
+class MainVideoPlayListController;
 
 enum class ZAVADCanvasType : std::int32_t { FirstScreen = 1, Feed = 2 };
 
@@ -48,6 +49,7 @@ private:
     engine::Coroutine FeedStyleLater();
 
     engine::CoroutineHandle m_later;
+    engine::Ref<MainVideoPlayListController> m_lists;
     int m_playIndexListener{-1};
 };
 

@@ -199,7 +199,9 @@ const AD* ZAVADManager::GetTodayFirstNotVisitedAD(const DaysADs& day) {
 
 bool ZAVADManager::Write(const QHADLoadResult& schedule) const {
     auto file = std::filesystem::path(SavePath) / kFileName;
-    if (auto ec = engine::AtomicFile::Write(file, ToJson(schedule).dump(4) + "\n")) {
+    // a server text that is not UTF-8 is kept with replacement marks rather than failing the whole file
+    if (auto ec = engine::AtomicFile::Write(
+            file, ToJson(schedule).dump(4, ' ', false, Json::error_handler_t::replace) + "\n")) {
         engine::Log::Warning(std::string(kADTag) + "the watched adverts could not be kept: " + ec.message());
         return false;
     }
