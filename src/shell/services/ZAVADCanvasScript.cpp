@@ -49,9 +49,7 @@ void ZAVADCanvasScript::Start() {
     // An advert joins the feed after the overlay starts: each work that opens is looked at again.
     m_lists = &lists;
     m_playIndexListener = lists.AddOnPlayIndexChangeAction(
-        {this, [this](int) {
-             ShowEntry(MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo());
-         }});
+        {this, [this](int) { ShowEntry(m_lists->GetCurrentPlayVidroItemInfo()); }});
 }
 
 void ZAVADCanvasScript::OnDestroy() {
@@ -61,11 +59,7 @@ void ZAVADCanvasScript::OnDestroy() {
 }
 
 void ZAVADCanvasScript::ShowEntry(const std::shared_ptr<VidroVideoItemInfo>& entry) {
-    if (!entry) {
-        NormalVideo();
-        return;
-    }
-    if (entry->vtype != 2) {
+    if (!entry || entry->vtype != 2) {
         NormalVideo();
         return;
     }
