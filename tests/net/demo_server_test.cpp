@@ -19,8 +19,10 @@
 #include <unistd.h>
 
 #include <chrono>
+#include <ctime>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string_view>
@@ -130,6 +132,45 @@ TEST(DemoServerTest, ItsUpdateSwitchReachesTheConfiguration) {
                                       nullptr);
         ASSERT_TRUE(world.RunUntil([&] { return seen != 0; }));
         EXPECT_EQ(seen, flag);
+    }
+    std::filesystem::remove_all(folder);
+}
+
+// The advert schedule: empty unless switched on, then the demo's adverts for today and tomorrow by the
+// machine's calendar, written without leading zeros, each playing the demo's advert clip.
+TEST(DemoServerTest, ListsItsAdvertsForTodayAndTomorrowOnlyWhenAsked) {
+    auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-adverts-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    auto date = [](int days) {
+        std::time_t when = std::time(nullptr) + days * 86400;
+        std::tm local{};
+        localtime_r(&when, &local);
+        return std::to_string(local.tm_year + 1900) + "-" + std::to_string(local.tm_mon + 1) + "-" +
+               std::to_string(local.tm_mday);
+    };
+    for (bool on : {false, true}) {
+        DemoServer demo(folder,
+                        on ? std::vector<std::string>{"--adverts", "on"} : std::vector<std::string>{});
+        engine::testing::World world;
+        ASSERT_FALSE(demo.Url().empty()) << "the demo server did not start";
+        NetConfig::UseServer(demo.Url());
+        std::optional<QHADLoadResult> schedule;
+        WorkAPI::GetADs([&](const QHADLoadResult& r) { schedule = r; }, nullptr);
+        ASSERT_TRUE(world.RunUntil([&] { return schedule.has_value(); }));
+        if (!on) {
+            EXPECT_TRUE(schedule->adSchedule.empty());
+            continue;
+        }
+        ASSERT_EQ(schedule->adSchedule.size(), 2u);
+        EXPECT_EQ(schedule->adSchedule[0].date, date(0));
+        EXPECT_EQ(schedule->adSchedule[1].date, date(1));
+        ASSERT_FALSE(schedule->adSchedule[0].list.empty());
+        for (const auto& ad : schedule->adSchedule[0].list) {
+            EXPECT_EQ(ad.playUrl, demo.Url() + "/media/advert.mp4");
+            ASSERT_TRUE(ad.adInfo);
+            EXPECT_TRUE(ad.adInfo->adSite.starts_with("https://"));
+            EXPECT_FALSE(ad.adInfo->buttonText.empty());
+        }
     }
     std::filesystem::remove_all(folder);
 }
