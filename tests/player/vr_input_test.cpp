@@ -7,9 +7,13 @@
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
 #include "engine/ui/Button.h"
+#include "engine/ui/Canvas.h"
+#include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
 #include "platform/Services.h"
 #include "player/vr/GazeEyeRaycaster.h"
 #include "player/vr/GlobleEventControl.h"
+#include "player/vr/HandControllerLineRander.h"
 #include "player/vr/NodController.h"
 #include "player/vr/RokidStationMouseRaycaster.h"
 #include "player/vr/VRInputController.h"
@@ -129,6 +133,54 @@ TEST(GazePointer, ATapOnAnOverlayControlIsNeverAGazeClick) {
     Tap(true, true);
     world.RunFrames(2);
     EXPECT_EQ(formClicks, 1) << "the same tap away from the control clicks the form under the gaze";
+}
+
+TEST(GazePointer, TheReticleGoesOntoAWorldFormItHitsAndBackToRestWithout) {
+    engine::testing::World world;
+    Buttons ui; // the event system, and an empty screen canvas the gaze sees through
+    // the head at the origin looking along z; the aim point 3 ahead, the reticle on a pivot under it
+    auto* head = engine::SceneObject::Create("Head");
+    auto* aim = engine::SceneObject::Create("Gaze", head);
+    aim->transform().SetLocalPosition({0, 0, 3});
+    aim->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    auto* pivot = engine::SceneObject::Create("ReticlePivot", aim);
+    pivot->transform().SetLocalPosition({0, 0, 1});
+    auto* reticle = engine::SceneObject::Create("Reticle", pivot);
+    auto* gaze = aim->AddComponent<vr::GazeEyeRaycaster>();
+    gaze->pointerCamera = head;
+    gaze->RayPointer = aim;
+    gaze->reticle = reticle;
+    // a world-space form 20 ahead, 4 wide and 2 high, with a button in its left half
+    auto* form = engine::SceneObject::Create("Form");
+    auto* formRect = form->AddComponent<engine::RectTransform>();
+    form->AddComponent<engine::Canvas>()->renderMode = engine::CanvasMode::World;
+    formRect->SetSizeDelta({400, 200});
+    form->transform().SetPosition({0, 0, 20});
+    form->transform().SetLocalScale({0.01f, 0.01f, 0.01f});
+    form->AddComponent<engine::Image>(); // its background
+    // the form's rectangle runs from -200 to 200 about its middle: the button covers -2..0 in x
+    auto* button = MakeImage("Left", form, {0, 0, 200, 200});
+    button->AddComponent<Recorder>()->log = &ui.log;
+    button->AddComponent<engine::Button>();
+
+    head->transform().SetRotation(engine::Quat::Euler({0, -2.86f, 0})); // a little left: x = -1 at 20
+    world.RunFrames(1);
+    EXPECT_EQ(ui.log, (std::vector<std::string>{"enter Left"}));
+    engine::Vec3 at = pivot->transform().position();
+    EXPECT_NEAR(at.x, -1, 0.02f);
+    EXPECT_NEAR(at.z, 20, 0.05f);
+    // 17 beyond the aim point is 1700 of its units: 1.7 + 0.5
+    EXPECT_NEAR(pivot->transform().localScale().x, 2.2f, 0.01f);
+
+    head->transform().SetRotation(engine::Quat::Euler({0, 2.86f, 0})); // the form's right half: no button
+    world.RunFrames(1);
+    EXPECT_EQ(ui.log.back(), "exit Left");
+    EXPECT_NEAR(pivot->transform().position().x, 1, 0.02f) << "on the form's own graphic still";
+
+    head->transform().SetRotation(engine::Quat::Euler({0, 60, 0})); // past the form: nothing hit
+    world.RunFrames(1);
+    EXPECT_EQ(pivot->transform().localPosition().z, 1);
+    EXPECT_EQ(pivot->transform().localScale().x, 1);
 }
 
 TEST(StationMouse, MovesOverTheFormsAndSendsNotificationsInOrder) {
@@ -297,6 +349,33 @@ TEST(VeskXRLineRender, AStillHandLosesItsRayAfterTwoSecondsAndTheSlightestMoveBr
     hand->transform().SetPosition({0, 0.0002f, 0.001f});
     world.RunFrames(1);
     EXPECT_TRUE(line->activeSelf()) << "back the frame after a move";
+}
+
+TEST(HandControllerLineRander, TheLineComesInFrontAfterTwoMovingChecksAndGoesBackWhenStill) {
+    engine::testing::World world;
+    auto* hand = engine::SceneObject::Create("RightHand");
+    auto* line = engine::SceneObject::Create("Line", hand);
+    line->AddComponent<engine::RectTransform>();
+    auto* layer = hand->AddComponent<vr::HandControllerLineRander>();
+    layer->lineRenderer = line->AddComponent<engine::Canvas>();
+    layer->lineRenderer->renderMode = engine::CanvasMode::World;
+    layer->lineRenderer->sortingOrder = 3;
+    world.RunFrames(1);
+    EXPECT_EQ(layer->sortingOrder(), -1) << "behind the forms from the start";
+    float x = 0;
+    auto moveEachFrame = [&](double seconds) {
+        for (double t = 0; t < seconds; t += 0.05) {
+            hand->transform().SetPosition({x += 0.01f, 0, 0});
+            world.Advance(0.05);
+        }
+    };
+    moveEachFrame(0.55); // the first check, at 0.5 s, sees one move
+    EXPECT_EQ(layer->sortingOrder(), -1);
+    moveEachFrame(0.3); // the second in a row
+    EXPECT_EQ(layer->sortingOrder(), 5);
+    world.Advance(0.65); // the next check sees the last move, the one after sees none
+    EXPECT_EQ(layer->sortingOrder(), -1);
+    EXPECT_EQ(layer->checkTimes, 0);
 }
 
 TEST(SimXrControllers, ScriptLines) {

@@ -1,6 +1,8 @@
 #include "player/vr/GlobleEventControl.h"
 
+#include "engine/core/LastInstance.h"
 #include "engine/ui/Button.h"
+#include "live/room/LiveFacade.h"
 #include "net/login/UMeng.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "player/menus/ZAVDoubleClickToLike.h"
@@ -74,9 +76,12 @@ void GlobleEventControl::onClick() {
         action();
     if (StateManager::GetInstance()->GetCurrentState() == States::VideoEditing)
         return;
-    // There are no live rooms in this build: the album menu or the feed menu bar answers.
+    // the facade is asked, never made, just to learn whether a room is open
+    auto* live = engine::KeptOrFound<LiveFacade>();
     if (VESKGlobalSetting::currentFeedListType == VESKGlobalSetting::FeedListType::Album)
         AlbumMenu();
+    else if (live && live->isInLiveScene)
+        LiveMenu();
     else
         FeedMenu();
 }
@@ -113,6 +118,23 @@ void GlobleEventControl::FeedMenu() {
         ui->ShowUIForms(PanelName::ZAV_MAIN_MENU_PANEL);
     else
         menu->Display();
+    HideOrDisplayLine(true);
+}
+
+void GlobleEventControl::LiveMenu() {
+    UIManager* ui = UIManager::GetInstance();
+    BaseUIForm* menu = ui->GetBaseUIFormWithName(PanelName::ZAV_LIVE_MAIN_MENU_PANEL);
+    if (!menu)
+        return;
+    if (menu->sceneObject()->activeSelf()) {
+        menu->CloseUIForm();
+        HideOrDisplayLine(false);
+        return;
+    }
+    // a form on the navigation stack keeps the menu closed, and the gaze line as it was
+    if (ui->CurrentNavigationUIFormCount() > 0)
+        return;
+    ui->ShowUIForms(PanelName::ZAV_LIVE_MAIN_MENU_PANEL);
     HideOrDisplayLine(true);
 }
 

@@ -1,6 +1,6 @@
 // The clicks of the player scene's click panel, the picture behind every form: a single click shows or
-// hides the menu of the moment (the feed menu bar or the album menu) together with the gaze line; a
-// double click likes the playing work.
+// hides the menu of the moment (the feed menu bar, the album menu or the live room's menu) together with the
+// gaze line; a double click likes the playing work.
 #pragma once
 
 #include "engine/core/ComponentRegistry.h"
@@ -44,6 +44,7 @@ private:
     bool HidesOrStaysClosed(BaseUIForm& menu);
     void AlbumMenu();
     void FeedMenu();
+    void LiveMenu();
     void OnFormDisplayed(const std::any&);
     std::vector<std::function<void()>> onClickEvent;
 };
