@@ -165,8 +165,8 @@ bool KeyOnKeyboard(engine::KeyCode k) {
 }
 
 // The headset's inputs a desktop lacks, on keys that type nothing: Page Up and Page Down push the right
-// controller's stick away and towards the user, F6 holds its grip, F7 its primary button, F8 taps the
-// screen for the gaze pointer alone, F10 switches the station remote's mouse on and off.
+// controller's stick away and towards the user, F6 holds its grip, F7 its primary button, F9 its menu
+// button, F8 taps the screen for the gaze pointer alone, F10 switches the station remote's mouse on and off.
 bool HeadsetKey(const SDL_KeyboardEvent& k, bool down) {
     if (k.repeat || engine::TouchKeyboard::visible())
         return false;
@@ -183,6 +183,9 @@ bool HeadsetKey(const SDL_KeyboardEvent& k, bool down) {
         return true;
     case SDLK_F7:
         controllers(std::string("controller right primary ") + (down ? "down" : "up"));
+        return true;
+    case SDLK_F9:
+        controllers(std::string("controller right menu ") + (down ? "down" : "up"));
         return true;
     case SDLK_F8:
         vr::HeadsetInput::GazePress(down);

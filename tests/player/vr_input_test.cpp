@@ -19,6 +19,7 @@
 #include "player/vr/VRInputController.h"
 #include "player/vr/VeskXRLineRender.h"
 #include "player/vr/XRControllerButtonWatcher.h"
+#include "player/vr/XrHandPose.h"
 #include "player/vr/ZAVPositionFixController.h"
 #include "shell/state/StateManager.h"
 
@@ -381,14 +382,35 @@ TEST(HandControllerLineRander, TheLineComesInFrontAfterTwoMovingChecksAndGoesBac
 TEST(SimXrControllers, ScriptLines) {
     engine::testing::World world;
     auto& c = Controllers();
-    for (const char* good : {"controller right connect", "controller left trigger down", "controller grip up",
-                             "stick 0 -1", "stick left 0.5 0.25", "controller left disconnect"})
+    for (const char* good :
+         {"controller right connect", "controller left trigger down", "controller grip up", "stick 0 -1",
+          "stick left 0.5 0.25", "controller left aim -30 10", "controller left disconnect"})
         EXPECT_EQ(c.Command(good), "") << good;
     for (const char* bad : {"controller", "controller right jump down", "controller trigger pressed",
-                            "stick 0", "stick 2 0", "stick nan 0", "stick 0 0 0", "controller up down"})
+                            "stick 0", "stick 2 0", "stick nan 0", "stick 0 0 0", "controller up down",
+                            "controller aim 200 0", "controller aim 0 -95", "controller aim 10"})
         EXPECT_NE(c.Command(bad), "") << bad;
     EXPECT_FALSE(c.connected(Hand::Left));
     EXPECT_TRUE(c.connected(Hand::Right));
+}
+
+TEST(XrHandPose, AHandFollowsItsControllerAndShowsOnlyWhileConnected) {
+    engine::testing::World world;
+    auto* hand = engine::SceneObject::Create("RightHand");
+    auto* visual = engine::SceneObject::Create("Visual", hand);
+    auto* pose = hand->AddComponent<vr::XrHandPose>();
+    pose->visual = visual;
+    world.RunFrames(1);
+    EXPECT_FALSE(visual->activeSelf()) << "no controller yet";
+    ASSERT_EQ(Controllers().Command("controller right aim 90 0"), "");
+    world.RunFrames(1);
+    EXPECT_TRUE(visual->activeSelf());
+    engine::Vec3 ahead = hand->transform().forward();
+    EXPECT_NEAR(ahead.x, 1, 1e-4f) << "aimed a quarter to the right";
+    EXPECT_GT(hand->transform().position().x, 0) << "the right hand rests to the right";
+    Controllers().Disconnect(Hand::Right);
+    world.RunFrames(1);
+    EXPECT_FALSE(visual->activeSelf());
 }
 
 TEST(GlobleEventControl, AGuestsDoubleClickStartsTheLoginUnlessTheAlbumOrEditorPlays) {

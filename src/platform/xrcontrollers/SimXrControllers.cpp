@@ -38,6 +38,15 @@ std::string UsageOf(const std::string& word) {
     return {};
 }
 
+bool Degrees(const std::string& word, float limit, float& out) {
+    char* end = nullptr;
+    double v = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end || !std::isfinite(v) || v < -limit || v > limit)
+        return false;
+    out = float(v);
+    return true;
+}
+
 bool Axis(const std::string& word, float& out) {
     char* end = nullptr;
     double v = std::strtod(word.c_str(), &end);
@@ -57,6 +66,19 @@ bool SimXrControllers::connected(Hand hand) const {
     return DeviceOf(hand) != 0;
 }
 
+std::optional<HandPose> SimXrControllers::pose(Hand hand) const {
+    if (!connected(hand))
+        return std::nullopt;
+    // held at the hip, a little out to its side
+    engine::Vec3 rest{hand == Hand::Left ? -0.2f : 0.2f, -0.35f, 0.25f};
+    return HandPose{rest, m_aim[int(hand)]};
+}
+
+void SimXrControllers::Aim(Hand hand, float yaw, float pitch) {
+    EnsureConnected(hand);
+    m_aim[int(hand)] = engine::Quat::Euler({-pitch, yaw, 0});
+}
+
 void SimXrControllers::Connect(Hand hand) {
     if (connected(hand))
         return;
@@ -74,6 +96,7 @@ void SimXrControllers::Connect(Hand hand) {
     input.SetXRAxis(id, engine::XRUsages::primary2DAxis, {0, 0});
     m_device[int(hand)] = id;
     m_input[int(hand)] = &input;
+    m_aim[int(hand)] = {};
 }
 
 void SimXrControllers::Disconnect(Hand hand) {
@@ -130,6 +153,14 @@ std::string SimXrControllers::Command(const std::string& line) {
         w[0] == "connect" ? Connect(hand) : Disconnect(hand);
         return {};
     }
+    if (!w.empty() && w[0] == "aim") {
+        float yaw = 0, pitch = 0;
+        if (w.size() != 3 || !Degrees(w[1], 180, yaw) || !Degrees(w[2], 90, pitch))
+            return "controller aim takes [left|right] aim YAW PITCH, degrees right (-180..180) and up "
+                   "(-90..90)";
+        Aim(hand, yaw, pitch);
+        return {};
+    }
     if (w.size() == 2 && (w[1] == "down" || w[1] == "up")) {
         std::string usage = UsageOf(w[0]);
         if (usage.empty())
@@ -138,7 +169,9 @@ std::string SimXrControllers::Command(const std::string& line) {
         SetButton(hand, usage, w[1] == "down");
         return {};
     }
-    return "controller takes [left|right] connect|disconnect, or [left|right] BUTTON down|up";
+    return "controller takes [left|right] connect|disconnect, [left|right] BUTTON down|up, or [left|right] "
+           "aim "
+           "YAW PITCH";
 }
 
 } // namespace platform
