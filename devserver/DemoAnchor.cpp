@@ -22,22 +22,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 std::string Say(const std::string& text) {
-    fmt::print("anchor: {}\n", text);
-    std::fflush(stdout);
-    return text;
-}
-
-std::string Param(const DemoAnchor::Query& q, const std::string& body, const std::string& key) {
-    if (auto it = q.find(key); it != q.end())
-        return it->second;
-    auto j = Json::parse(body, nullptr, false);
-    if (j.is_object() && j.contains(key))
-        return j[key].is_string() ? j[key].get<std::string>() : j[key].dump();
-    return {};
-}
-
-std::string Envelope(const Json& body) {
-    return Ok(body).dump();
+    return SayAs("anchor", text);
 }
 
 std::string Refusal(const std::string& code, const std::string& msg) {
@@ -142,7 +127,7 @@ DemoAnchor::~DemoAnchor() = default;
 
 std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Query& query,
                                               const std::string& body, const std::string& base) {
-    auto param = [&](const std::string& key) { return Param(query, body, key); };
+    auto param = [&](const std::string& key) { return QueryOrBodyParam(query, body, key); };
     std::lock_guard lock(m->mutex);
     if (path == "/vr/live/register") {
         bool held = m->started && !m->ended && param("force") != "1";
@@ -150,12 +135,12 @@ std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Que
             m->Register(base);
         m->anchorId = param("curUserId");
         Say("registered " + m->liveId + (held ? " (held)" : ""));
-        return Envelope({{"state", held ? 1 : 0},
-                         {"isPaused", m->paused ? 1 : 0},
-                         {"liveId", m->liveId},
-                         {"wsUrl", ""},
-                         {"pushUrl", m->pushUrl},
-                         {"pullUrl", m->pullUrl}});
+        return EnvelopeText({{"state", held ? 1 : 0},
+                             {"isPaused", m->paused ? 1 : 0},
+                             {"liveId", m->liveId},
+                             {"wsUrl", ""},
+                             {"pushUrl", m->pushUrl},
+                             {"pullUrl", m->pullUrl}});
     }
     if (path == "/vr/live/user/getPersonalInfoHost" || path == "/vr/live/user/getPersonalInfoGuest") {
         std::string id = param("userId");
@@ -168,7 +153,7 @@ std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Que
                      {"fansNum", member ? 12 : 5},
                      {"followdNum", member ? 4 : 3},
                      {"followStatus", m->followed.count(id) ? 1 : 0}};
-        return Envelope({{"user", user}});
+        return EnvelopeText({{"user", user}});
     }
     std::string id = param("liveId");
     bool mine = !m->liveId.empty() && id == m->liveId;
@@ -178,22 +163,22 @@ std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Que
         m->started = true;
         m->startAt = Now();
         Say("started " + id);
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (path == "/vr/live/stats") {
         if (!mine)
             return Refusal("40010", "no such live");
         std::int64_t end = m->endAt ? m->endAt : Now();
-        return Envelope({{"shells", 0},
-                         {"followerInc", int(m->followed.size())},
-                         {"audiences", int(m->audience.size())},
-                         {"followerAudienceNum", 13},
-                         {"giftPersonel", int(m->likers.size())},
-                         {"likeNum", m->likes},
-                         {"chatPersonel", int(m->chatters.size())},
-                         {"startAt", m->startAt ? m->startAt : end},
-                         {"endAt", end},
-                         {"paymentRate", 0}});
+        return EnvelopeText({{"shells", 0},
+                             {"followerInc", int(m->followed.size())},
+                             {"audiences", int(m->audience.size())},
+                             {"followerAudienceNum", 13},
+                             {"giftPersonel", int(m->likers.size())},
+                             {"likeNum", m->likes},
+                             {"chatPersonel", int(m->chatters.size())},
+                             {"startAt", m->startAt ? m->startAt : end},
+                             {"endAt", end},
+                             {"paymentRate", 0}});
     }
     if (path == "/vr/live/user/follow" || path == "/vr/live/user/unFollow") {
         std::string who = param("userId");
@@ -208,7 +193,7 @@ std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Que
         if (!m->blocked.erase(who))
             return std::nullopt;
         Say("unblocked " + who);
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (!mine)
         return std::nullopt;
@@ -222,13 +207,13 @@ std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Que
             m->live.Media()->StopCamera(id);
         m->live.Send(id, 5, {{"action", 2}, {"msg", ""}});
         Say("stopped " + id);
-        return Envelope({{"isFirstValidToday", first}});
+        return EnvelopeText({{"isFirstValidToday", first}});
     }
     if (path == "/vr/live/pause" || path == "/vr/live/resume") {
         m->paused = path == "/vr/live/pause";
         m->live.Send(id, 5, {{"action", m->paused ? 3 : 4}, {"msg", ""}});
         Say(std::string(m->paused ? "paused " : "resumed ") + id);
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (path == "/vr/live/audiences") {
         int page = std::max(1, std::atoi(param("page").c_str()));
@@ -241,16 +226,16 @@ std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Que
                 present.push_back(a);
         for (int i = (page - 1) * cap; i < page * cap && i < int(present.size()); ++i)
             list.push_back(present[size_t(i)]);
-        return Envelope({{"list", list}, {"total", int(present.size())}});
+        return EnvelopeText({{"list", list}, {"total", int(present.size())}});
     }
     if (path == "/vr/live/user/getSilenceUserList")
-        return Envelope({{"list", m->Members(m->muted)}, {"total", int(m->muted.size())}});
+        return EnvelopeText({{"list", m->Members(m->muted)}, {"total", int(m->muted.size())}});
     if (path == "/vr/live/user/getBlockUserList")
-        return Envelope({{"list", m->Members(m->blocked)}, {"total", int(m->blocked.size())}});
+        return EnvelopeText({{"list", m->Members(m->blocked)}, {"total", int(m->blocked.size())}});
     if (path == "/vr/live/user/getLiveSocialConnections")
-        return Envelope({{"isBlockStatus", m->blocked.count(who) ? 1 : 0},
-                         {"isKickOutStatus", m->kicked.count(who) ? 1 : 0},
-                         {"isSilenceStatus", m->muted.count(who) ? 1 : 0}});
+        return EnvelopeText({{"isBlockStatus", m->blocked.count(who) ? 1 : 0},
+                             {"isKickOutStatus", m->kicked.count(who) ? 1 : 0},
+                             {"isSilenceStatus", m->muted.count(who) ? 1 : 0}});
     if (path == "/vr/live/user/setSilenceUser" || path == "/vr/live/user/remSilenceUser") {
         bool mute = path == "/vr/live/user/setSilenceUser";
         if (mute)
@@ -259,26 +244,26 @@ std::optional<std::string> DemoAnchor::Answer(const std::string& path, const Que
             m->muted.erase(who);
         m->Manage(mute ? 9 : 10, who);
         Say((mute ? "muted " : "unmuted ") + who);
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (path == "/vr/live/user/blockUser") {
         m->blocked.insert(who);
         m->Manage(8, who);
         Say("blocked " + who);
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (path == "/vr/live/user/kickOut") {
         m->kicked.insert(who);
         m->Manage(7, who);
         Say("kicked out " + who);
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (path == "/vr/live/user/getGiftNum")
-        return Envelope({{"liveId", id}, {"likeNum", m->likes}});
+        return EnvelopeText({{"liveId", id}, {"likeNum", m->likes}});
     if (path == "/vr/live/chat/send") {
         m->live.Send(id, 2,
                      {{"userId", m->anchorId}, {"nickname", m->anchorName}, {"msg", param("message")}});
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     return std::nullopt;
 }

@@ -1,4 +1,5 @@
 #include "DemoLive.h"
+#include "DemoEnvelope.h"
 #include "DemoLiveViewer.h"
 
 #include <boost/asio.hpp>
@@ -28,22 +29,7 @@ using Json = nlohmann::ordered_json;
 namespace {
 
 std::string Say(const std::string& text) {
-    fmt::print("live: {}\n", text);
-    std::fflush(stdout);
-    return text;
-}
-
-std::string Param(const DemoLive::Query& q, const std::string& body, const std::string& key) {
-    if (auto it = q.find(key); it != q.end())
-        return it->second;
-    auto j = Json::parse(body, nullptr, false);
-    if (j.is_object() && j.contains(key))
-        return j[key].is_string() ? j[key].get<std::string>() : j[key].dump();
-    return {};
-}
-
-std::string Envelope(const Json& body) {
-    return Json{{"code", "0"}, {"msg", ""}, {"body", body}}.dump();
+    return SayAs("live", text);
 }
 
 std::string LiveIdOf(const std::string& target) {
@@ -268,7 +254,7 @@ void DemoLive::Rewrite(std::string& text, const std::string& base) const {
 
 std::optional<std::string> DemoLive::Answer(const std::string& path, const Query& query,
                                             const std::string& body, const std::string& base) {
-    auto param = [&](const std::string& key) { return Param(query, body, key); };
+    auto param = [&](const std::string& key) { return QueryOrBodyParam(query, body, key); };
     std::string id = param("liveId");
     if (path == "/vr/feed/work/recommend") {
         if (param("category") != "1")
@@ -276,10 +262,10 @@ std::optional<std::string> DemoLive::Answer(const std::string& path, const Query
         Json list = Json::array();
         for (const auto& r : m->data["rooms"])
             list.push_back({{"feedType", 2}, {"feedDetail", m->RoomInfo(r, base)}});
-        return Envelope({{"list", list}});
+        return EnvelopeText({{"list", list}});
     }
     if (path == "/demo/live")
-        return Envelope({{"result", Control(body)}});
+        return EnvelopeText({{"result", Control(body)}});
     if (path.rfind("/vr/live/", 0) != 0)
         return std::nullopt;
     const Json* room = m->Room(id);
@@ -290,31 +276,31 @@ std::optional<std::string> DemoLive::Answer(const std::string& path, const Query
         std::lock_guard lock(m->mutex);
         Json anchor = room->at("anchor");
         Json info = m->RoomInfo(*room, base);
-        return Envelope({{"pullUrl", info["playUrl"]},
-                         {"liveStatus", m->status[id]},
-                         {"wsUrl", wsUrl},
-                         {"anchor",
-                          {{"userId", anchor["userId"]},
-                           {"nickname", anchor["nickName"]},
-                           {"avatar", anchor.value("headPhoto", "")},
-                           {"isFollowing", 2}}},
-                         {"isPaused", m->paused[id]}});
+        return EnvelopeText({{"pullUrl", info["playUrl"]},
+                             {"liveStatus", m->status[id]},
+                             {"wsUrl", wsUrl},
+                             {"anchor",
+                              {{"userId", anchor["userId"]},
+                               {"nickname", anchor["nickName"]},
+                               {"avatar", anchor.value("headPhoto", "")},
+                               {"isFollowing", 2}}},
+                             {"isPaused", m->paused[id]}});
     }
     if (path == "/vr/live/chat/wsUrl")
-        return Envelope({{"wsUrl", wsUrl}});
+        return EnvelopeText({{"wsUrl", wsUrl}});
     if (path == "/vr/live/audiences")
-        return Envelope({{"list", m->data["audience"]}, {"total", 30 + int(m->data["audience"].size())}});
+        return EnvelopeText({{"list", m->data["audience"]}, {"total", 30 + int(m->data["audience"].size())}});
     if (path == "/vr/live/user/getGiftsList")
-        return Envelope(m->data["gifts"]);
+        return EnvelopeText(m->data["gifts"]);
     if (path == "/vr/live/user/getLiveSocialConnections")
-        return Envelope({{"isBlockStatus", 0}, {"isKickOutStatus", 0}, {"isSilenceStatus", 0}});
+        return EnvelopeText({{"isBlockStatus", 0}, {"isKickOutStatus", 0}, {"isSilenceStatus", 0}});
     if (path == "/vr/live/user/getGiftNum")
-        return Envelope({{"liveId", id}, {"likeNum", 128}});
+        return EnvelopeText({{"liveId", id}, {"likeNum", 128}});
     if (path == "/vr/live/chat/send") {
         Say("chat in " + id + ": " + param("message"));
         m->Push(id,
                 Impl::Message(id, 2, {{"userId", "101"}, {"nickname", "Demo"}, {"msg", param("message")}}));
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (path == "/vr/live/user/giftLive") {
         int type = std::atoi(param("type").c_str()), num = std::atoi(param("num").c_str());
@@ -326,12 +312,12 @@ std::optional<std::string> DemoLive::Answer(const std::string& path, const Query
                                    {"total", num},
                                    {"senderNickname", "Demo"},
                                    {"giftsId", std::atoi(param("giftsId").c_str())}}));
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     }
     if (path == "/vr/live/user/getSilenceUserList" || path == "/vr/live/user/getBlockUserList")
-        return Envelope({{"list", Json::array()}, {"total", 0}});
+        return EnvelopeText({{"list", Json::array()}, {"total", 0}});
     if (path == "/vr/live/stop")
-        return Envelope({{"isFirstValidToday", false}});
+        return EnvelopeText({{"isFirstValidToday", false}});
     // join's companions whose answers are not read: leave, heart-beat, follows and moderation
     static const std::set<std::string> quiet = {"/vr/live/leave",
                                                 "/vr/live/online_report",
@@ -345,7 +331,7 @@ std::optional<std::string> DemoLive::Answer(const std::string& path, const Query
                                                 "/vr/live/pause",
                                                 "/vr/live/resume"};
     if (quiet.count(path))
-        return Envelope(Json::object());
+        return EnvelopeText(Json::object());
     return std::nullopt;
 }
 
