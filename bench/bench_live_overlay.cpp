@@ -4,6 +4,7 @@
 // same lines with the overlay off. Goals: the overlay's frame at most 1.5x the bare one (median of
 // rounds), and no overlay frame over 16.7 ms. Rounds of each alternate.
 #include "Harness.h"
+#include "VideoSphere.h"
 
 #include "engine/app/Application.h"
 #include "engine/app/Screen.h"
@@ -41,30 +42,10 @@ constexpr double kDt = 1.0 / 60;
 constexpr double kLinesPerSecond = 100;
 constexpr size_t kGiftsInFlight = 20;
 
-std::array<std::shared_ptr<engine::VideoFrame>, 2> Frames() {
-    std::array<std::shared_ptr<engine::VideoFrame>, 2> f;
-    int w = 2048, h = 1024;
-    uint8_t shade = 100;
-    for (auto& frame : f) {
-        frame = std::make_shared<engine::VideoFrame>();
-        frame->width = w;
-        frame->height = h;
-        frame->planes[0].resize(size_t(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                frame->planes[0][size_t(y) * w + x] = uint8_t((x / 64 + y / 64) % 2 ? shade : 220);
-        frame->planes[1].assign(size_t(w / 2) * (h / 2), 90);
-        frame->planes[2].assign(size_t(w / 2) * (h / 2), 160);
-        frame->strides = {w, w / 2, w / 2};
-        shade += 40;
-    }
-    return f;
-}
-
 struct Room {
     engine::Engine engine;
     std::unique_ptr<engine::Renderer> renderer;
-    std::array<std::shared_ptr<engine::VideoFrame>, 2> frames = Frames();
+    std::array<std::shared_ptr<engine::VideoFrame>, 2> frames = bench::CheckerFrames();
     engine::MeshDisplay* sphere{nullptr};
     vr::LiveCommunicationCtrl* ctrl{nullptr};
     engine::SceneObject* overlay{nullptr};
@@ -88,21 +69,9 @@ struct Room {
         config.configPath = home / "config";
         engine::Application::Configure(config);
         engine::Screen::SetResolution(kW, kH);
-        std::string why;
-        renderer = engine::Renderer::Create({}, &why);
-        if (!renderer) {
-            std::fprintf(stderr, "bench_live_overlay: no renderer: %s\n", why.c_str());
-            std::exit(1);
-        }
-        auto* cam = engine::SceneObject::Create("Main Camera");
-        cam->SetTag("MainCamera");
-        auto* main = cam->AddComponent<engine::Camera>();
-        main->clearFlags = engine::CameraClearFlags::SolidColor;
-        main->backgroundColor = {0, 0, 0, 1};
-        main->fieldOfView = 75;
-        sphere = engine::SceneObject::Create("Sphere")->AddComponent<engine::MeshDisplay>();
-        sphere->mesh = engine::Mesh::Sphere(10, 64, true);
-        sphere->material->videoFrame = frames[0];
+        renderer = bench::RendererOrExit("bench_live_overlay");
+        bench::AddMainCamera();
+        sphere = bench::AddVideoSphere(frames[0]);
 
         ctrl =
             engine::SceneObject::Create("LiveCommunicationCtrl")->AddComponent<vr::LiveCommunicationCtrl>();

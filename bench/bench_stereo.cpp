@@ -4,6 +4,7 @@
 // full-screen pass, so the stereo frame may cost at most 2.3 mono frames. Both wait for the GPU at the end
 // of a frame; rounds of each alternate.
 #include "Harness.h"
+#include "VideoSphere.h"
 
 #include "engine/app/Screen.h"
 #include "engine/core/Engine.h"
@@ -27,55 +28,21 @@ namespace {
 
 constexpr int kW = 1280, kH = 720;
 
-std::array<std::shared_ptr<engine::VideoFrame>, 2> Frames() {
-    std::array<std::shared_ptr<engine::VideoFrame>, 2> f;
-    int w = 2048, h = 1024;
-    uint8_t shade = 100;
-    for (auto& frame : f) {
-        frame = std::make_shared<engine::VideoFrame>();
-        frame->width = w;
-        frame->height = h;
-        frame->planes[0].resize(size_t(w) * h);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x)
-                frame->planes[0][size_t(y) * w + x] = uint8_t((x / 64 + y / 64) % 2 ? shade : 220);
-        frame->planes[1].assign(size_t(w / 2) * (h / 2), 90);
-        frame->planes[2].assign(size_t(w / 2) * (h / 2), 160);
-        frame->strides = {w, w / 2, w / 2};
-        shade += 40;
-    }
-    return f;
-}
-
 struct World {
     engine::Engine engine;
     std::unique_ptr<engine::Renderer> renderer;
-    std::array<std::shared_ptr<engine::VideoFrame>, 2> frames = Frames();
+    std::array<std::shared_ptr<engine::VideoFrame>, 2> frames = bench::CheckerFrames();
     engine::MeshDisplay* sphere{nullptr};
     vr::Cardboard* cardboard{nullptr};
     int64_t n{0};
     World() {
         engine::Resources::SetRoot(VIDRO_RESOURCES);
         engine::Screen::SetResolution(kW, kH);
-        std::string why;
-        renderer = engine::Renderer::Create({}, &why);
-        if (!renderer) {
-            std::fprintf(stderr, "bench_stereo: no renderer: %s\n", why.c_str());
-            std::exit(1);
-        }
+        renderer = bench::RendererOrExit("bench_stereo");
         auto* rig = engine::SceneObject::Create("VRRig");
         cardboard = rig->AddComponent<vr::Cardboard>();
-        auto* cam = engine::SceneObject::Create("Main Camera", rig);
-        cam->SetTag("MainCamera");
-        auto* main = cam->AddComponent<engine::Camera>();
-        main->clearFlags = engine::CameraClearFlags::SolidColor;
-        main->backgroundColor = {0, 0, 0, 1};
-        main->fieldOfView = 75;
-        cam->AddComponent<vr::StereoController>();
-        auto* s = engine::SceneObject::Create("Sphere");
-        sphere = s->AddComponent<engine::MeshDisplay>();
-        sphere->mesh = engine::Mesh::Sphere(10, 64, true);
-        sphere->material->videoFrame = frames[0];
+        bench::AddMainCamera(rig)->AddComponent<vr::StereoController>();
+        sphere = bench::AddVideoSphere(frames[0]);
         for (int i = 0; i < 5; ++i)
             Frame();
     }
