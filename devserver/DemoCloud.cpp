@@ -1,9 +1,9 @@
 #include "DemoCloud.h"
 
+#include "DemoBytes.h"
 #include "DemoEnvelope.h"
 
 #include <fmt/core.h>
-#include <openssl/rand.h>
 
 #include <algorithm>
 #include <chrono>
@@ -15,15 +15,6 @@
 namespace vidro::server {
 
 namespace {
-
-std::string CloudRandomHex(int bytes) {
-    std::vector<unsigned char> raw(bytes);
-    RAND_bytes(raw.data(), bytes);
-    std::string out;
-    for (unsigned char c : raw)
-        out += fmt::format("{:02x}", c);
-    return out;
-}
 
 DemoCloud::Json CloudParam(const DemoCloud::Query& q, const DemoCloud::Json& body, const std::string& key) {
     if (body.is_object())
@@ -53,15 +44,6 @@ long long CloudNumber(const DemoCloud::Json& v, long long fallback = 0) {
 std::string CloudEnvelope(const DemoCloud::Json& body, const std::string& code = "0",
                           const std::string& msg = "") {
     return (code == "0" ? Ok(body) : Refuse(code, msg)).dump();
-}
-
-std::optional<std::string> ReadAll(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
 }
 
 } // namespace
@@ -130,7 +112,7 @@ DemoCloud::Space& DemoCloud::SpaceOf(const std::string& userId, const std::strin
         // Each goes to the front of the list, so they are added last first.
         for (int n = 2; n >= 0; --n) {
             const Seed& s = seeds[n];
-            auto bytes = m_media.empty() ? std::nullopt : ReadAll(m_media / s.file);
+            auto bytes = m_media.empty() ? std::nullopt : ReadFile(m_media / s.file);
             if (!bytes)
                 continue;
             std::string name = std::string(s.name) + (round > 1 ? "-" + std::to_string(round) : "") + s.ext;
@@ -146,8 +128,8 @@ DemoCloud::Space& DemoCloud::SpaceOf(const std::string& userId, const std::strin
 }
 
 DemoCloud::Json DemoCloud::Credentials(const std::string& objectKey) {
-    std::string id = "STS.cloud" + CloudRandomHex(6);
-    std::string secret = CloudRandomHex(20), token = CloudRandomHex(32);
+    std::string id = "STS.cloud" + RandomHex(6);
+    std::string secret = RandomHex(20), token = RandomHex(32);
     // Long enough for a paused task to be continued later in the same demo.
     m_store->AddCredentials(id, secret, token, std::chrono::system_clock::now() + std::chrono::hours(12));
     return Json{{"accessKeyId", id},
@@ -202,7 +184,7 @@ std::optional<std::string> DemoCloud::Answer(const std::string& path, const Quer
     }
     if (path == "/vr/cloudisk/resource/require_upload") {
         int fileType = CloudText(CloudParam(query, request, "fileType")) == "2" ? 2 : 1;
-        std::string taskId = fmt::format("T{}{}", m_next++, CloudRandomHex(3));
+        std::string taskId = fmt::format("T{}{}", m_next++, RandomHex(3));
         std::string key = fmt::format("cloud/{}/{}{}", user, taskId, fileType == 1 ? ".mp4" : ".jpg");
         m_uploads[taskId] = {user, key, fileType, {}};
         Json info = Credentials(key);

@@ -1,7 +1,8 @@
 #include "DemoPublish.h"
 
+#include "DemoBytes.h"
+
 #include <fmt/core.h>
-#include <openssl/rand.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -11,15 +12,6 @@ namespace vidro::server {
 namespace {
 
 constexpr const char* kBucket = "vidro-works";
-
-std::string RandomHex(int bytes) {
-    std::vector<unsigned char> raw(bytes);
-    RAND_bytes(raw.data(), bytes);
-    std::string out;
-    for (unsigned char c : raw)
-        out += fmt::format("{:02x}", c);
-    return out;
-}
 
 std::string Param(const DemoPublish::Query& q, const DemoPublish::Json& body, const std::string& key) {
     if (body.is_object())

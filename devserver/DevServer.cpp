@@ -12,6 +12,7 @@
 #include "DemoAdverts.h"
 #include "DemoAnchor.h"
 #include "DemoBarrage.h"
+#include "DemoBytes.h"
 #include "DemoCamera.h"
 #include "DemoCloud.h"
 #include "DemoCloudShare.h"
@@ -116,14 +117,7 @@ bool Parse(int argc, char** argv, Options& o) {
     return o.port >= 0 && o.port <= 65535 && !o.configs.empty();
 }
 
-std::optional<std::string> ReadFile(const std::filesystem::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    if (!in)
-        return std::nullopt;
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+using vidro::server::ReadFile;
 
 // The library listens with a queue of 5 and closes a connection after 5 requests, so a burst of the app's
 // requests has connection attempts dropped by the kernel and waits a second for the resend. Connections
@@ -196,6 +190,14 @@ bool WritePortFile(const std::string& file, int port) {
             return false;
     }
     return std::rename(temp.c_str(), file.c_str()) == 0;
+}
+
+// The JSON answer of one of the demo's parts, logged with the part's name.
+void Answered(const httplib::Request& req, httplib::Response& res, const char* part,
+              const std::string& text) {
+    fmt::print("{} {} -> 200 ({})\n", req.method, req.path, part);
+    std::fflush(stdout);
+    res.set_content(text, "application/json");
 }
 
 void ReplaceAll(std::string& s, const std::string& from, const std::string& to) {
@@ -406,12 +408,8 @@ int main(int argc, char** argv) {
             res.set_content(*answer, "application/json");
             return;
         }
-        if (auto answer = phone.Answer(req.path, base)) {
-            fmt::print("{} {} -> 200 (phone)\n", req.method, req.path);
-            std::fflush(stdout);
-            res.set_content(*answer, "application/json");
-            return;
-        }
+        if (auto answer = phone.Answer(req.path, base))
+            return Answered(req, res, "phone", *answer);
         auto liveAnswer = anchor->Answer(req.path, req.params, req.body, base);
         if (!liveAnswer)
             liveAnswer = live->Answer(req.path, req.params, req.body, base);
@@ -452,12 +450,8 @@ int main(int argc, char** argv) {
             res.set_content(*person, "application/json");
             return;
         }
-        if (auto answer = profile->Answer(req.path, req.params, req.body, base)) {
-            fmt::print("{} {} -> 200 (profile)\n", req.method, req.path);
-            std::fflush(stdout);
-            res.set_content(*answer, "application/json");
-            return;
-        }
+        if (auto answer = profile->Answer(req.path, req.params, req.body, base))
+            return Answered(req, res, "profile", *answer);
         if (auto account =
                 accounts->Answer(req.path, req.params, profile->Rewrite(req.path, req.body), base)) {
             fmt::print("{} {} -> 200 (accounts)\n", req.method, req.path);
@@ -485,24 +479,12 @@ int main(int argc, char** argv) {
             res.set_content(*answer, "application/json");
             return;
         }
-        if (auto answer = cloudShare->Answer(req.path, req.params, req.body, base)) {
-            fmt::print("{} {} -> 200 (cloud shares)\n", req.method, req.path);
-            std::fflush(stdout);
-            res.set_content(*answer, "application/json");
-            return;
-        }
-        if (auto answer = cloud->Answer(req.path, req.params, req.body, base)) {
-            fmt::print("{} {} -> 200 (cloud)\n", req.method, req.path);
-            std::fflush(stdout);
-            res.set_content(*answer, "application/json");
-            return;
-        }
-        if (auto answer = editor->Answer(req.path, req.params, base)) {
-            fmt::print("{} {} -> 200 (editor)\n", req.method, req.path);
-            std::fflush(stdout);
-            res.set_content(*answer, "application/json");
-            return;
-        }
+        if (auto answer = cloudShare->Answer(req.path, req.params, req.body, base))
+            return Answered(req, res, "cloud shares", *answer);
+        if (auto answer = cloud->Answer(req.path, req.params, req.body, base))
+            return Answered(req, res, "cloud", *answer);
+        if (auto answer = editor->Answer(req.path, req.params, base))
+            return Answered(req, res, "editor", *answer);
         if (auto answer = publish->Answer(req.path, req.params, req.body, base)) {
             fmt::print("{} {} -> 200 (publish)\n", req.method, req.path);
             std::fflush(stdout);
