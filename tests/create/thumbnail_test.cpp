@@ -1,5 +1,6 @@
 // The editor's thumbnail getter: frames decoded on a worker arrive on the main thread in order, only the
 // latest request's, only while someone listens, and the native handle goes with the getter.
+#include "create/EditorClip.h"
 #include "create/editor/ThumbnailHelper.h"
 #include "platform/NativeVideo.h"
 #include "support/World.h"
@@ -15,17 +16,7 @@ namespace {
 namespace fs = std::filesystem;
 
 std::string EditorClip() {
-    static const std::string path = [] {
-        fs::path dir = fs::path(VIDRO_BUILD_DIR) / "editor-fixtures";
-        fs::create_directories(dir);
-        fs::path clip = dir / "clip.mp4";
-        if (!fs::exists(clip))
-            std::system(("ffmpeg -v error -y -f lavfi -i testsrc2=s=320x240:r=25:d=6 -c:v libx264 -g 25 "
-                         "-pix_fmt yuv420p \"" +
-                         clip.string() + "\"")
-                            .c_str());
-        return clip.string();
-    }();
+    static const std::string path = createtest::MakeEditorClip("clip.mp4");
     return path;
 }
 

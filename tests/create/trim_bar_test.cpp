@@ -2,6 +2,7 @@
 // move by drags within 3..120 s, the work holds whole seconds, the range plays in a loop, and the row of
 // thumbnails shows the clip's frames; a clip that cannot be trimmed is refused with a tip.
 #include "create/CenterController.h"
+#include "create/EditorClip.h"
 #include "create/editor/EditController.h"
 #include "create/editor/ZAVVideoEditorBridge.h"
 #include "create/editor/ZAVVideoEditorController.h"
@@ -32,17 +33,7 @@ using vr::PanelName;
 namespace fs = std::filesystem;
 
 std::string TrimClip() {
-    static const std::string path = [] {
-        fs::path dir = fs::path(VIDRO_BUILD_DIR) / "editor-fixtures";
-        fs::create_directories(dir);
-        fs::path clip = dir / "trim.mp4";
-        if (!fs::exists(clip))
-            std::system(("ffmpeg -v error -y -f lavfi -i testsrc2=s=320x240:r=25:d=6 -c:v libx264 -g 25 "
-                         "-pix_fmt yuv420p \"" +
-                         clip.string() + "\"")
-                            .c_str());
-        return clip.string();
-    }();
+    static const std::string path = MakeEditorClip("trim.mp4");
     return path;
 }
 

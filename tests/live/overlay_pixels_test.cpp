@@ -20,13 +20,8 @@ constexpr int W = 1280, H = 720; // the forms' layout space
 struct OverlayPixels : ::testing::Test {
     void SetUp() override {
         Screen::SetResolution(W, H);
-        std::string why;
-        renderer = Renderer::Create({}, &why);
-        if (!renderer) {
-            if (HasMesa() || std::getenv("CI"))
-                FAIL() << "the headless renderer does not start: " << why;
-            GTEST_SKIP() << "no Mesa driver on this machine: " << why;
-        }
+        START_RENDERER_OR_SKIP(started);
+        renderer = std::move(started);
         canvas = SceneObject::Create("Canvas");
         canvas->AddComponent<RectTransform>();
         auto* c = canvas->AddComponent<Canvas>();
