@@ -332,6 +332,49 @@ TEST_F(CloudTaskTest, APauseWhileCredentialsAreAskedForHoldsWhenTheyArrive) {
     EXPECT_EQ(Sent(ZAVCloudNet::GET_UPLOAD_INFO), 1u);
 }
 
+// Removing a download that is not done takes its partial file along, once a running worker has ended (a
+// stopped worker may still write a range); a done download's file stays the user's.
+TEST_F(CloudTaskTest, RemovingAnUnfinishedDownloadDeletesItsPartialFileOnly) {
+    std::string bytes = RandomBytes(24 << 20, 6);
+    cloud.store().SetDelay(std::chrono::milliseconds(150));
+    manager().AddDownloadTask(CloudFile("running.bin", bytes));
+    manager().AddDownloadTask(CloudFile("paused.bin", bytes.substr(0, 6 << 20)));
+    manager().AddDownloadTask(CloudFile("done.bin", "kept"));
+    auto tasks = manager().DownloadingTaskList();
+    ASSERT_EQ(tasks.size(), 3u);
+    auto running = tasks[0], paused = tasks[1], done = tasks[2];
+    ASSERT_TRUE(world.RunUntil([&] { return done->state == kTaskDone; }, 60));
+    ASSERT_TRUE(world.RunUntil([&] { return running->progress > 0.1f && paused->filePosition > 0; }, 60));
+    manager().StopDownload(paused);
+    ASSERT_TRUE(world.RunUntil([&] { return !manager().HasWorker(paused->id); }, 60));
+    ASSERT_TRUE(fs::exists(paused->filePath));
+
+    manager().RemoveTask(false, paused, 0);
+    EXPECT_FALSE(fs::exists(paused->filePath)); // no worker: at once
+    ASSERT_EQ(running->state.load(), kTaskRunning);
+    manager().RemoveTask(false, running, 0);
+    ASSERT_TRUE(world.RunUntil([&] { return !manager().HasWorker(running->id); }, 60));
+    world.RunFrames(2);
+    cloud.store().SetDelay(std::chrono::milliseconds(0));
+    EXPECT_FALSE(fs::exists(running->filePath));
+    manager().RemoveTask(false, nullptr, Manager::kDoneMask);
+    EXPECT_EQ(manager().GetNetTaskCount(false), 0);
+    EXPECT_EQ(engine::testing::ReadBytes(done->filePath), "kept");
+
+    // Removed while it runs and added again at once: the new task owns the file and ends with every byte.
+    CloudResItem again = CloudFile("again.bin", bytes.substr(0, 12 << 20));
+    manager().AddDownloadTask(again);
+    auto first = manager().DownloadingTaskList()[0];
+    cloud.store().SetDelay(std::chrono::milliseconds(150));
+    ASSERT_TRUE(world.RunUntil([&] { return first->progress > 0.1f; }, 60));
+    manager().RemoveTask(false, nullptr, -1);
+    manager().AddDownloadTask(again);
+    cloud.store().SetDelay(std::chrono::milliseconds(0));
+    ASSERT_TRUE(AllDone(false));
+    world.RunFrames(2);
+    EXPECT_TRUE(engine::testing::ReadBytes(first->filePath) == bytes.substr(0, 12 << 20));
+}
+
 TEST_F(CloudTaskTest, ALogoutKeepsTheFilesAndEachUserHasHisOwnLists) {
     manager().AddUploadTask(Manager::MakeUploadTask(AlbumItem("mine.mp4", "abc")));
     manager().StopAllLoading(true);

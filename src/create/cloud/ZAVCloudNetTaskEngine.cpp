@@ -52,8 +52,11 @@ void ZAVCloudNetTaskManager::Update() {
             std::int32_t state = task->state;
             if ((state != kTaskWaiting && state != kTaskRunning) || Tokens(upload).count(task->id))
                 continue;
-            // A stopped run may still be winding down; its task starts once it has.
-            if (HasWorker(task->id))
+            // A stopped run may still be winding down; its task starts once it has. So does the run of a
+            // removed download of the same file, added again.
+            if (HasWorker(task->id) || std::any_of(m_workers.begin(), m_workers.end(), [&](const Worker& w) {
+                    return !upload && !*w.ended && w.discard == task->filePath;
+                }))
                 continue;
             Start(upload, task);
             --free;
@@ -165,7 +168,7 @@ void ZAVCloudNetTaskManager::StartWorker(bool upload, const CloudTaskPtr& task,
             upload ? UploadWorker(task, token, *client, folder) : DownloadWorker(task, token, *client);
         *ended = true;
     });
-    m_workers.push_back({task->id, std::move(thread), ended});
+    m_workers.push_back({task->id, std::move(thread), ended, {}});
 }
 
 void ZAVCloudNetTaskManager::ReapWorkers(bool all) {
@@ -173,7 +176,10 @@ void ZAVCloudNetTaskManager::ReapWorkers(bool all) {
         if (all || *it->ended) {
             if (it->thread.joinable())
                 it->thread.join();
+            std::string discard = std::move(it->discard);
             it = m_workers.erase(it);
+            if (!discard.empty())
+                DeleteUnlistedFile(discard);
         } else {
             ++it;
         }

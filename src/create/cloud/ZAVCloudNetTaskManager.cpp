@@ -246,14 +246,18 @@ void ZAVCloudNetTaskManager::AddDownloadTask(const CloudResItem& res) {
 void ZAVCloudNetTaskManager::RemoveTask(bool upload, const CloudTaskPtr& data, int stateValue) {
     std::lock_guard lock(lockObj);
     auto& list = List(upload);
+    std::vector<CloudTaskPtr> removed;
     if (data) {
         Stop(upload, data);
+        if (std::find(list.begin(), list.end(), data) != list.end())
+            removed.push_back(data);
         std::erase(list, data);
         std::erase(addUploadInfoList, data);
     } else if (stateValue == -1) {
         StopAllLoading(upload);
         if (upload)
             addUploadInfoList.clear();
+        removed = std::move(list);
         list.clear();
     } else {
         for (size_t i = list.size(); i-- > 0;) {
@@ -261,11 +265,38 @@ void ZAVCloudNetTaskManager::RemoveTask(bool upload, const CloudTaskPtr& data, i
             if (!InMask(stateValue, t->state))
                 continue;
             Stop(upload, t);
+            removed.push_back(t);
             list.erase(list.begin() + static_cast<std::ptrdiff_t>(i));
             std::erase(addUploadInfoList, t);
         }
     }
     LocalSave(upload);
+    if (!upload)
+        for (const auto& t : removed)
+            DiscardPartialFile(t);
+}
+
+void ZAVCloudNetTaskManager::DiscardPartialFile(const CloudTaskPtr& task) {
+    if (task->state == kTaskDone)
+        return;
+    // A stopped worker may still write a range: the file goes once it has ended.
+    for (auto& w : m_workers)
+        if (w.taskId == task->id && !*w.ended) {
+            w.discard = task->filePath;
+            return;
+        }
+    DeleteUnlistedFile(task->filePath);
+}
+
+void ZAVCloudNetTaskManager::DeleteUnlistedFile(const std::string& path) {
+    std::lock_guard lock(lockObj);
+    // The same cloud file added again since writes to the same place.
+    if (std::any_of(downloadTaskList.begin(), downloadTaskList.end(),
+                    [&](const CloudTaskPtr& t) { return t->filePath == path; }))
+        return;
+    std::error_code ec;
+    if (fs::remove(path, ec))
+        engine::Log::Info("[Cloud]: removed the partial file " + path);
 }
 
 void ZAVCloudNetTaskManager::Stop(bool upload, const CloudTaskPtr& task) {

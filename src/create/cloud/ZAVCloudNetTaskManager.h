@@ -54,7 +54,8 @@ public:
     void AddUploadTask(const CloudTaskPtr& task);
     void AddDownloadTask(const CloudResItem& res);
     // With a task: stops and removes it. Without: stateValue -1 removes all, else every task whose bit
-    // 1 << state is set.
+    // 1 << state is set. A removed download that is not done takes its partial file with it, once its
+    // worker has ended; a done one leaves the downloaded file to the user.
     void RemoveTask(bool upload, const CloudTaskPtr& data, int stateValue);
     void StopUpload(const CloudTaskPtr& task);
     void StopDownload(const CloudTaskPtr& task);
@@ -108,6 +109,7 @@ private:
         std::string taskId;
         std::thread thread;
         std::shared_ptr<std::atomic<bool>> ended;
+        std::string discard; // the partial file of a removed download, deleted once the worker ends
     };
 
     std::vector<CloudTaskPtr>& List(bool upload) { return upload ? uploadTaskList : downloadTaskList; }
@@ -128,6 +130,9 @@ private:
     void DownloadWorker(const CloudTaskPtr& task, const CancellationSource& token,
                         platform::ObjectStorage& client);
     void ReapWorkers(bool all);
+    // Deletes the partial file of a removed download that is not done: at once, or when its worker ends.
+    void DiscardPartialFile(const CloudTaskPtr& task);
+    void DeleteUnlistedFile(const std::string& path);
 
     std::vector<CloudTaskPtr> uploadTaskList;
     std::vector<CloudTaskPtr> downloadTaskList;
