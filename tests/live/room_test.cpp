@@ -86,6 +86,39 @@ TEST_F(LiveTest, AJoinAnswerReachesOnlyTheRoomThatAskedForIt) {
     EXPECT_EQ(Params(server.RequestsTo("/vr/live/leave").at(0)), (nlohmann::json{{"liveId", "L1"}}));
 }
 
+TEST_F(LiveTest, AnAudiencePageOfARoomLeftSinceChangesNothing) {
+    // L1's later page comes back after the viewer has moved on to L2, whose own first page counts 5
+    server.On("/vr/live/audiences", [](const auto& r) {
+        auto p = Params(r);
+        bool first = p.value("liveId", std::string()) == "L1";
+        auto reply = platform::testing::FakeApiServer::Reply::Json(
+            Envelope({{"list", {{{"userId", first ? "8" : "9"}, {"nickname", first ? "Bo" : "Chen"}}}},
+                      {"total", first ? 99 : 5}}));
+        reply.delaySeconds = first && p.value("page", std::string()) == "2" ? 0.4 : 0;
+        return reply;
+    });
+    int ready = 0;
+    ctrl->onWebSocketReady.Add(nullptr, [&] { ++ready; });
+    Enter("L1");
+    ASSERT_TRUE(WaitFor([&] { return ready == 1 && ctrl->TotalOnlineCount() == 99; }));
+    int pages = 0;
+    ctrl->RequestMemberList(2, [&](const std::vector<LiveCommunicationCtrl::Member>*) { ++pages; });
+    ASSERT_TRUE(WaitFor([&] { return Count("/vr/live/audiences") == 2; }));
+    ctrl->ExitRoom();
+    Enter("L2");
+    ASSERT_TRUE(WaitFor([&] { return ready == 2 && ctrl->TotalOnlineCount() == 5; }));
+    // the late page comes within the next second and a half, whenever frames run
+    bool stale = false;
+    for (int i = 0; i < 30; ++i) {
+        world.RunFrames(1);
+        stale = stale || ctrl->TotalOnlineCount() == 99;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_EQ(pages, 0);
+    EXPECT_FALSE(stale);
+    EXPECT_NE(ctrl->GetFirstPageMemberInfo("9"), nullptr);
+}
+
 TEST_F(LiveTest, AFailedJoinIsAskedAgainEverySecond) {
     server.On("/vr/live/join", [](const auto&) {
         return platform::testing::FakeApiServer::Reply::Json(

@@ -99,29 +99,34 @@ void LiveCommunicationCtrl::RequestRoomGiftNum(int type, std::function<void(cons
 
 void LiveCommunicationCtrl::RequestMemberList(int page,
                                               std::function<void(const std::vector<Member>*)> callback) {
+    // a page of a room left since is neither counted nor listed in the room shown now
+    unsigned room = m_roomSerial;
     ApiRequest::Get<LiveMemberList>(
         REQUEST_USER_LIST,
         Json{{"liveId", currentLiveId}, {"page", page}, {"pageCap", MEMBER_PAGE_ITEM_COUNT}},
         {this,
-         [this, callback](const LiveMemberList& answer) {
+         [this, callback, room](const LiveMemberList& answer) {
+             if (room != m_roomSerial)
+                 return;
              totalMemberCount = answer.total;
              if (callback)
                  callback(&answer.list);
          }},
-        {this, [callback](const std::string& message) {
+        {this, [this, callback, room](const std::string& message) {
              Logged("the audience page", message);
-             if (callback)
+             if (callback && room == m_roomSerial)
                  callback(nullptr);
          }});
 }
 
 void LiveCommunicationCtrl::RequestLimitMemberList(bool muted,
                                                    std::function<void(const std::vector<Member>&)> callback) {
+    unsigned room = m_roomSerial;
     ApiRequest::Get<LiveMemberList>(
         muted ? REQUEST_SILENCE_LIST : REQUEST_BLOCK_LIST, Json{{"liveId", currentLiveId}},
         {this,
-         [callback](const LiveMemberList& answer) {
-             if (callback)
+         [this, callback, room](const LiveMemberList& answer) {
+             if (callback && room == m_roomSerial)
                  callback(answer.list);
          }},
         {this, [](const std::string& message) { Logged("the muted or blocked list", message); }});
