@@ -368,6 +368,26 @@ TEST_F(AvatarTest, AFailedProfileUpdateShowsItsMessageAndStopsAtTheNextCheck) {
     EXPECT_TRUE(succeeded.empty());
 }
 
+// The photo is still on its way when its user logs out and another logs in: it becomes nobody's head
+// photo, and the next user is not told of a change.
+TEST_F(AvatarTest, AnUploadOfALoginThatEndedSetsNoHeadPhotoForTheNext) {
+    auto& panel = OpenCrop();
+    store.SetDelay(std::chrono::milliseconds(300));
+    ASSERT_TRUE(world.Click(At(CutAvaterPanel::kPath, "enterBtn")));
+    ASSERT_TRUE(world.RunUntil([&] { return issued == 1; }, 10));
+    ZAVUserSessionManager::TokenLogout();
+    LogIn(MakeLogin("202", "tok-2"));
+    // whatever step the upload was at, it would have ended within the next second and a half
+    for (int i = 0; i < 30; ++i) {
+        world.RunFrames(1);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    Settle();
+    EXPECT_EQ(Sent(kUpdate), 0u);
+    EXPECT_NE(Toast(), Localised("update_success"));
+    EXPECT_FALSE(panel.isUploadSucess);
+}
+
 TEST_F(AvatarTest, TheUploadedHeadPhotoIsTheCropSquareDrawnOnScreen) {
     engine::Screen::SetResolution(1280, 720);
     START_RENDERER_OR_SKIP(renderer);

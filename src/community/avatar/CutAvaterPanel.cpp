@@ -205,8 +205,14 @@ std::shared_ptr<engine::Texture2D> CutAvaterPanel::Capture(engine::Camera& camer
     return picture;
 }
 
+bool CutAvaterPanel::Current(int upload) const {
+    return upload == m_upload && ZAVUserSessionManager::IsLogin() &&
+           ZAVUserSessionManager::CurUser().userId == m_uploader;
+}
+
 void CutAvaterPanel::OnEnterBtn() {
     int upload = ++m_upload;
+    m_uploader = ZAVUserSessionManager::CurUser().userId;
     m_renewed = false;
     isUploadSucess = false;
     checkTimes = 0;
@@ -239,7 +245,7 @@ void CutAvaterPanel::GetAliTokenForCover(int upload) {
                            OnRequestSuccessDelegate<GetAliTokenResults>(
                                this,
                                [this, upload](const GetAliTokenResults& token) {
-                                   if (upload != m_upload)
+                                   if (!Current(upload))
                                        return;
                                    CoverSuccessUrl = token.fileUri;
                                    if (!texture2 || !FileUtils::TextureToFile(*texture2, AvatarFilePath())) {
@@ -290,7 +296,7 @@ void CutAvaterPanel::Update() {
 }
 
 void CutAvaterPanel::PutFinished(int upload, int result, const std::string& failureText) {
-    if (upload != m_upload)
+    if (!Current(upload))
         return;
     if (result == 1) {
         UpdateHeadPhoto(upload);
@@ -310,7 +316,7 @@ void CutAvaterPanel::UpdateHeadPhoto(int upload) {
         {UpdateFiled::HeadPhoto(CoverSuccessUrl)},
         OnRequestFailDelegate(this,
                               [this, upload, previous](const std::string&) {
-                                  if (upload != m_upload)
+                                  if (!Current(upload))
                                       return;
                                   ZAVToastPanel::Show(
                                       LauguageMgr::GetInstance().ShowText("update_success").value_or(""));
@@ -318,7 +324,7 @@ void CutAvaterPanel::UpdateHeadPhoto(int upload) {
                                   HeadPhotoRefresh::Changed(previous);
                               }),
         OnRequestFailDelegate(this, [this, upload](const std::string& message) {
-            if (upload != m_upload)
+            if (!Current(upload))
                 return;
             ZAVToastPanel::Show(message);
             isUploadSucess = false;

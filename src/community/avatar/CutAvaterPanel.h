@@ -112,8 +112,11 @@ private:
 
     int m_load{0};
     engine::CoroutineHandle m_loading;
-    // Each tap on confirm starts an upload of its own; answers of an earlier one are dropped.
+    // Each tap on confirm starts an upload of its own; answers of an earlier one are dropped, and so are
+    // those that come after the login that started it has ended.
+    bool Current(int upload) const;
     int m_upload{0};
+    std::string m_uploader;
     bool m_renewed{false};
     std::shared_ptr<Put> m_put;
     int m_putUpload{0};
