@@ -148,6 +148,29 @@ TEST_F(CloudShareTest, ALinkCopiedWhileLoggedOutAsksForALoginAndOpensAfterIt) {
     ASSERT_TRUE(WaitFor([&] { return Shown(kPlain); }));
 }
 
+TEST_F(CloudShareTest, AnOfferThatAnswersAfterTheLogoutIsNotShown) {
+    LogIn();
+    StartMenu();
+    engine::Application::SetClipboard("Lin shared\nhttp://h.test/s/T9x?b=1\n");
+    server.On(kDetails, [](const auto&) {
+        auto reply = platform::testing::FakeApiServer::Reply::Json(Details("S9", 0, 0));
+        reply.delaySeconds = 0.4;
+        return reply;
+    });
+    Manager().CheckGetShare();
+    ASSERT_TRUE(WaitFor([&] { return Sent(kDetails) == 1; }));
+    ZAVUserSessionManager::TokenLogout();
+    // the answer comes within the next second and a half, whenever frames run
+    bool offered = false;
+    for (int i = 0; i < 30 && !offered; ++i) {
+        world.RunFrames(1);
+        offered = !ShownLinkForms().empty();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_FALSE(offered);
+    EXPECT_EQ(Sent(kDetails), 1u);
+}
+
 TEST_F(CloudShareTest, AWrongPasscodeShowsTheServersWordsAndTheRightOneListsTheFilesToSave) {
     StartMenu();
     LogIn();

@@ -64,21 +64,26 @@ void ZAVCloudGetSharePanel::CheckGetShare() {
         UIManager::GetInstance()->ShowUIForms(PanelName::VESK_LOGIN_PANEL);
         return;
     }
+    // the offer is the login's that asked: after a logout, or another login's own check, it is not shown
+    std::string user = ZAVUserSessionManager::CurUser().userId;
     ZAVCloudNet::GetShareInfo(
-        tinyId, {ZAVCloudNetTaskManager::Instance(), [code](const ZAVCloudDataSpace::CloudShareInfo& info) {
-                     const char* path = ZAVCloudGetSharePanel::kPath;
-                     if (info.isExpired == 1)
-                         path = ZAVCloudGetSharePanel::kErrorPath;
-                     else if (info.needPasscode == 1 && (!code || code->empty()))
-                         path = ZAVCloudGetSharePanel::kByCodePath;
-                     auto* ui = UIManager::GetInstance();
-                     auto* form = dynamic_cast<ZAVCloudGetSharePanel*>(ui->CreateUiForm(path));
-                     if (!form)
-                         return;
-                     form->shareId = info.shareId;
-                     form->code = code;
-                     ui->Push(form);
-                 }});
+        tinyId,
+        {ZAVCloudNetTaskManager::Instance(), [code, user](const ZAVCloudDataSpace::CloudShareInfo& info) {
+             if (!ZAVUserSessionManager::IsLogin() || ZAVUserSessionManager::CurUser().userId != user)
+                 return;
+             const char* path = ZAVCloudGetSharePanel::kPath;
+             if (info.isExpired == 1)
+                 path = ZAVCloudGetSharePanel::kErrorPath;
+             else if (info.needPasscode == 1 && (!code || code->empty()))
+                 path = ZAVCloudGetSharePanel::kByCodePath;
+             auto* ui = UIManager::GetInstance();
+             auto* form = dynamic_cast<ZAVCloudGetSharePanel*>(ui->CreateUiForm(path));
+             if (!form)
+                 return;
+             form->shareId = info.shareId;
+             form->code = code;
+             ui->Push(form);
+         }});
 }
 
 void ZAVCloudGetSharePanel::Awake() {
