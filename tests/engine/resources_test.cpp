@@ -1,7 +1,9 @@
 #include "engine/core/Component.h"
 #include "engine/core/ComponentRegistry.h"
 #include "engine/core/Scene.h"
+#include "engine/render/Font.h"
 #include "engine/resources/Resources.h"
+#include "engine/ui/TextGenerator.h"
 #include "support/ResourceFolder.h"
 #include "support/World.h"
 
@@ -9,6 +11,8 @@
 
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <map>
 
 namespace engine {
 
@@ -308,6 +312,42 @@ TEST(Resources, EveryShippedJsonFileLoads) {
                 EXPECT_TRUE(Resources::LoadTemplate(path)) << world.log().Text();
             }
         }
+    }
+}
+
+// Every text the app ships (templates' labels, the language tables) draws with the app's one face: a
+// character the face lacks would show as nothing.
+TEST(Resources, EveryShippedTextHasItsGlyphsInTheAppsFace) {
+    testing::World world;
+    namespace fs = std::filesystem;
+    Font* font = Font::Default();
+    ASSERT_TRUE(font) << "no font";
+    std::map<char32_t, std::string> seen; // a character and the first file it stands in
+    std::function<void(const nlohmann::json&, const std::string&)> walk = [&](const nlohmann::json& j,
+                                                                              const std::string& file) {
+        if (j.is_string()) {
+            for (char32_t c : DecodeUtf8(j.get_ref<const std::string&>()))
+                if (c >= 0x20)
+                    seen.emplace(c, file);
+        } else if (j.is_structured()) {
+            for (const auto& item : j)
+                walk(item, file);
+        }
+    };
+    for (auto& entry : fs::recursive_directory_iterator(fs::path(VIDRO_RESOURCES))) {
+        if (!entry.is_regular_file() || entry.path().extension() != ".json")
+            continue;
+        std::ifstream in(entry.path());
+        auto j = nlohmann::json::parse(in, nullptr, false);
+        walk(j, fs::relative(entry.path(), VIDRO_RESOURCES).generic_string());
+    }
+    ASSERT_GT(seen.size(), 1000u) << "the Chinese texts were not read";
+    for (auto [c, file] : seen) {
+        std::u32string one(1, c);
+        const auto& shaped = font->Shape(one);
+        bool drawn = !shaped.empty() && shaped[0].glyph != 0;
+        EXPECT_TRUE(drawn) << "U+" << std::hex << std::uppercase << uint32_t(c) << " (" << EncodeUtf8(one)
+                           << ") in " << file << " is not in " << font->familyName();
     }
 }
 
