@@ -47,6 +47,9 @@ public:
     std::optional<std::string> AddCopy(const std::string& userId, const Json& entry);
 
     vidro::testing::LoopbackObjectStore& store() { return *m_store; }
+    // The demo's transfers move at 8 MiB a second, so that the task list shows them under way with their
+    // progress (the tests' cloud stays as fast as loopback is).
+    void PaceTransfers() { m_store->SetRate(8LL << 20); }
 
 private:
     struct Upload {

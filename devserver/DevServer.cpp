@@ -304,6 +304,7 @@ int main(int argc, char** argv) {
         live = std::make_unique<vidro::server::DemoLive>(opt.dataDir / "live_rooms.json", opt.liveMedia);
         anchor = std::make_unique<vidro::server::DemoAnchor>(*live);
         cloud = std::make_unique<vidro::server::DemoCloud>(opt.mediaDir);
+        cloud->PaceTransfers();
         editor = std::make_unique<vidro::server::DemoEditor>(opt.dataDir / "editor.json");
         profile = std::make_unique<vidro::server::DemoProfile>(
             [&publish](const std::string& key) { return publish->StoredAddress(key); });

@@ -507,6 +507,11 @@ LoopbackObjectStore::Verdict LoopbackObjectStore::CheckAuth(const httplib::Reque
     return {};
 }
 
+void LoopbackObjectStore::Pace(size_t n) const {
+    if (long long rate = m_rate.load(); rate > 0)
+        std::this_thread::sleep_for(std::chrono::microseconds(static_cast<long long>(n) * 1000000 / rate));
+}
+
 void LoopbackObjectStore::Handle(const httplib::Request& req, httplib::Response& res,
                                  const httplib::ContentReader* reader) {
     if (long long d = m_delayMs.load())
@@ -523,6 +528,7 @@ void LoopbackObjectStore::Handle(const httplib::Request& req, httplib::Response&
         std::ofstream out(bodyFile, std::ios::binary);
         Digests d;
         (*reader)([&](const char* data, size_t n) {
+            Pace(n);
             d.Add(data, n);
             out.write(data, static_cast<std::streamsize>(n));
             return static_cast<bool>(out);
@@ -764,17 +770,21 @@ void LoopbackObjectStore::Handle(const httplib::Request& req, httplib::Response&
             return finish();
         }
         auto path = objectPath;
-        res.set_content_provider(static_cast<size_t>(length), "application/octet-stream",
-                                 [path, first](size_t offset, size_t want, httplib::DataSink& sink) {
-                                     std::ifstream in(path, std::ios::binary);
-                                     in.seekg(static_cast<std::streamoff>(first + offset));
-                                     std::string buf(std::min<size_t>(want, 1 << 20), '\0');
-                                     in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
-                                     if (in.gcount() <= 0)
-                                         return false;
-                                     sink.write(buf.data(), static_cast<size_t>(in.gcount()));
-                                     return true;
-                                 });
+        // paced bodies go in small steps, so their progress moves smoothly
+        size_t step = m_rate.load() ? 64 << 10 : 1 << 20;
+        res.set_content_provider(
+            static_cast<size_t>(length), "application/octet-stream",
+            [this, path, first, step](size_t offset, size_t want, httplib::DataSink& sink) {
+                std::ifstream in(path, std::ios::binary);
+                in.seekg(static_cast<std::streamoff>(first + offset));
+                std::string buf(std::min(want, step), '\0');
+                in.read(buf.data(), static_cast<std::streamsize>(buf.size()));
+                if (in.gcount() <= 0)
+                    return false;
+                Pace(static_cast<size_t>(in.gcount()));
+                sink.write(buf.data(), static_cast<size_t>(in.gcount()));
+                return true;
+            });
     } else {
         Error(res, 405, "MethodNotAllowed", "The specified method is not allowed against this resource.",
               resource);

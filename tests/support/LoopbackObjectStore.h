@@ -50,6 +50,9 @@ public:
     void FailPart(int partNumber, int status, int times = 1);
     // Every request waits this long before it is answered.
     void SetDelay(std::chrono::milliseconds delay) { m_delayMs = delay.count(); }
+    // Bodies move at most this many bytes a second, both ways (0: as fast as they can), so a transfer is
+    // seen under way.
+    void SetRate(long long bytesPerSecond) { m_rate = bytesPerSecond; }
 
     std::optional<std::string> Object(const std::string& bucket, const std::string& key) const;
     // Stores an object as a PUT would (its digest as its entity tag).
@@ -75,6 +78,8 @@ private:
     };
 
     void Handle(const httplib::Request& req, httplib::Response& res, const httplib::ContentReader* reader);
+    // Waits as long as n bytes take at the set rate.
+    void Pace(size_t n) const;
     Verdict CheckAuth(const httplib::Request& req, const std::string& bucket, const std::string& payloadHash,
                       bool& presigned) const;
     void Error(httplib::Response& res, int status, const std::string& code, const std::string& message,
@@ -88,6 +93,7 @@ private:
     std::thread m_thread;
     int m_port{-1};
     std::atomic<long long> m_delayMs{0};
+    std::atomic<long long> m_rate{0};
     std::atomic<long long> m_requestCounter{0};
 
     mutable std::recursive_mutex m_mutex;  // the log is written while a request holds it
