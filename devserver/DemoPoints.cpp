@@ -68,8 +68,8 @@ DemoPoints::DemoPoints(const std::filesystem::path& file, Today today)
         throw std::runtime_error(file.string() + ": \"days\" must list the reward row");
 }
 
-DemoPoints::Account& DemoPoints::Of(const std::string& token) {
-    auto [it, fresh] = m_accounts.try_emplace(token);
+DemoPoints::Account& DemoPoints::Of(const std::string& userId) {
+    auto [it, fresh] = m_accounts.try_emplace(userId);
     Account& a = it->second;
     if (fresh) {
         // A new login starts with the demo's history: signed up to yesterday, tasks as the data has them.
@@ -181,10 +181,12 @@ std::optional<std::string> DemoPoints::Answer(const std::string& path, const Que
     if (request.is_discarded() || !request.is_object())
         request = Json::object();
     // Signed out there is nothing to remind of; the rest needs a login.
-    if (token.empty())
+    // The user stays the same across token refreshes; the token only says that someone is logged in.
+    auto user = query.find("curUserId");
+    if (token.empty() || user == query.end() || user->second.empty())
         return (path == "/vr/points/isCheckin" ? Ok({{"status", 1}}) : Refuse("40006", "Please log in"))
             .dump();
-    Account& a = Of(token);
+    Account& a = Of(user->second);
     long today = m_today();
     Json answer;
     if (path == "/vr/points/getPointsRule") {

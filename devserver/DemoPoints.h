@@ -1,6 +1,7 @@
-// The demo server's points system, kept in memory for the run: each login (by its access token) has a
-// balance, a streak of days signed, the tasks' states, the products it redeemed and its points history.
-// Read from data/points.json at start; days are the server's local calendar days.
+// The demo server's points system, kept in memory for the run: each user (the request's "curUserId", sent
+// with an access token) has a balance, a streak of days signed, the tasks' states, the products it
+// redeemed and its points history. Read from data/points.json at start; days are the server's local
+// calendar days.
 #pragma once
 
 #include <nlohmann/json.hpp>
@@ -23,7 +24,7 @@ public:
     // Throws when the file is missing or not the demo's shape, so a broken file shows at start.
     explicit DemoPoints(const std::filesystem::path& file, Today today = {});
 
-    // The envelope for a points endpoint of the login with that token; none for other paths.
+    // The envelope for a points endpoint of the logged-in user; none for other paths.
     std::optional<std::string> Answer(const std::string& path, const Query& query, const std::string& body,
                                       const std::string& token, const std::string& base);
 
@@ -41,7 +42,7 @@ private:
         Json spending = Json::array();
     };
 
-    Account& Of(const std::string& token);
+    Account& Of(const std::string& userId);
     int DaysSignedInRow(const Account& a, long today) const;
     Json Rule(const Account& a, long today) const;
     Json CheckIn(Account& a, long today);

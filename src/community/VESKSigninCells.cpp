@@ -6,6 +6,7 @@
 #include "engine/ui/Text.h"
 #include "shell/forms/UIManager.h"
 #include "shell/panels/PanelManager.h"
+#include "widgets/popups/ZAVCommonTipView.h"
 
 namespace vr::signin {
 
@@ -60,6 +61,15 @@ void CloseWindow(bool isMob, const char* formPath) {
         return;
     }
     vr::UIManager::GetInstance()->CloseUIForms(formPath, false);
+}
+
+void ShowMessage(bool isMob, const std::string& text) {
+    if (isMob) {
+        if (auto* panels = vr::PanelManager::instence())
+            panels->ShowMsg(text);
+        return;
+    }
+    vr::ZAVCommonTipView::OpenTipViewWithText(text, nullptr, false);
 }
 
 void SetButtonLook(engine::SceneObject* button, bool enabled, float disabledAlpha) {

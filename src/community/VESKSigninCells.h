@@ -18,6 +18,9 @@ std::vector<engine::SceneObject*> Cells(engine::SceneObject* content, engine::Sc
 void ShowWindow(bool isMob, const char* formPath, const char* panelPath);
 // Closes it: back to the last phone panel, or the headset form without clearing the stacks.
 void CloseWindow(bool isMob, const char* formPath);
+// A message of a sign-in window: the phone's message panel, or the headset's tip (the text is already
+// localised).
+void ShowMessage(bool isMob, const std::string& text);
 // A button's look when it can be used or not: only the alpha of the template's colours changes.
 void SetButtonLook(engine::SceneObject* button, bool enabled, float disabledAlpha);
 

@@ -9,7 +9,6 @@
 #include "shell/scene/GameRoot.h"
 #include "widgets/images/NetTexture.h"
 #include "widgets/images/ZAVCommonImageUnit.h"
-#include "widgets/popups/ZAVCommonTipView.h"
 
 #include <fmt/format.h>
 
@@ -78,8 +77,9 @@ void VESKSigninExchangeWindow::Awake() {
 void VESKSigninExchangeWindow::Start() {
     viewModel = std::make_shared<VESKSigninExchangeViewModel>(IsMob);
     viewModel->closeWindow = [](bool isMob) { CloseWindow(isMob); };
-    viewModel->showMessage = [](const std::string& text) {
-        ZAVCommonTipView::OpenTipViewWithText(text, nullptr, false);
+    viewModel->showMessage = [vm = std::weak_ptr(viewModel)](const std::string& text) {
+        auto model = vm.lock();
+        signin::ShowMessage(model && model->IsMob, text);
     };
     auto* vm = viewModel.get();
     engine::BindingSet set(this, vm);

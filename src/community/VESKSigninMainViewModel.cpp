@@ -5,13 +5,35 @@
 #include "community/VESKSigninExchangeWindow.h"
 #include "shell/settings/PrefstoreManager.h"
 
+#include "engine/app/Application.h"
+#include "engine/core/Log.h"
 #include "live/room/LiveFacade.h"
+#include "net/login/PageLinks.h"
 #include "player/core/MediaController.h"
 #include "shell/forms/UIManager.h"
 #include "shell/localization/LauguageMgr.h"
+#include "shell/panels/PanelManager.h"
+#include "shell/phone/HomeFacade.h"
 #include "shell/state/ZAVStatusManager.h"
 
 namespace vr {
+
+namespace {
+
+// Off the phone's panels and back to the landscape video; the stack steps back once the screen has turned.
+void LeavePanelsForLandscape() {
+    auto* panels = PanelManager::instence();
+    if (!panels)
+        return;
+    panels->CloseAllPanel();
+    engine::Ref<PanelManager> manager(panels);
+    HomeFacade::instence().SetOrientationLandscape([manager] {
+        if (auto* m = manager.get())
+            m->BackToLastPanel();
+    });
+}
+
+} // namespace
 
 std::string VESKSigninMainViewModel::Text(const std::string& id, const std::string& arg) const {
     std::vector<TextArg> args;
@@ -76,8 +98,10 @@ void VESKSigninMainViewModel::OnClickEveryDayTask(const SigninTask& task) {
         return; // publishing has no target in this build; its button is disabled
     if (live && live->isInLiveScene)
         live->CloseLiveScene();
-    if (IsMob)
+    if (IsMob) {
+        LeavePanelsForLandscape();
         return;
+    }
     UIManager::GetInstance()->CloseAndClearAllUIs();
     if (ZAVStatusManager::Instance().MediaPlayStatus != 2)
         if (auto* player = MediaController::Instance())
@@ -105,6 +129,7 @@ void VESKSigninMainViewModel::GoToLiveRoom() {
             if (!live || live->isInLiveScene)
                 return;
             live->OpenLiveScene(list.front().liveRecommendWorkInfo, LiveOpenPath::video);
+            LeavePanelsForLandscape();
         },
         [none](const std::string&) { none(); });
 }
@@ -153,6 +178,12 @@ void VESKSigninMainViewModel::OnClickIntegralBtn() {
 
 void VESKSigninMainViewModel::OnClickRedeemBtn() {
     VESKSigninExchangeWindow::ShowWindow(IsMob);
+}
+
+void VESKSigninMainViewModel::OnClickRuleBtn() {
+    const std::string& page = PageLinks::Current().pointsRules;
+    if (page.empty() || !engine::Application::OpenURL(page))
+        engine::Log::Warning("[Signin]: no points rules page to open");
 }
 
 void VESKSigninMainViewModel::OnCloseBtn() {

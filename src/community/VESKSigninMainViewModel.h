@@ -38,6 +38,8 @@ public:
     // The points history and the exchange, in this window's variant.
     void OnClickIntegralBtn();
     void OnClickRedeemBtn();
+    // The points rules page, in the system browser.
+    void OnClickRuleBtn();
     void ReadCalendarSwitch();
     // Phone: writes the reminder events for the next five months, or removes them. A failure says so and
     // leaves the switch off.

@@ -5,13 +5,15 @@
 #include "engine/binding/BindingSet.h"
 #include "engine/core/Log.h"
 #include "engine/resources/Resources.h"
+#include "engine/tween/Tweens.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Image.h"
+#include "engine/ui/RectTransform.h"
+#include "engine/ui/ScrollRect.h"
 #include "engine/ui/Text.h"
 #include "net/login/UMeng.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "shell/localization/LauguageMgr.h"
-#include "widgets/popups/ZAVCommonTipView.h"
 
 #include <fmt/format.h>
 
@@ -51,18 +53,31 @@ void VESKSigninMainWindow::CloseWindow(bool isMob) {
 void VESKSigninMainWindow::Start() {
     viewModel = std::make_shared<VESKSigninMainViewModel>(IsMob);
     viewModel->closeWindow = [](bool isMob) { CloseWindow(isMob); };
-    viewModel->showMessage = [](const std::string& text) {
-        ZAVCommonTipView::OpenTipViewWithText(text, nullptr, false);
+    viewModel->showMessage = [vm = std::weak_ptr(viewModel)](const std::string& text) {
+        auto model = vm.lock();
+        signin::ShowMessage(model && model->IsMob, text);
     };
     auto* vm = viewModel.get();
     engine::BindingSet set(this, vm);
     set.Click(Get<engine::Button>("signInBtn"), [vm] { vm->OnClickSigninBtn(); })
         .Click(Get<engine::Button>("closeBtn"), [vm] { vm->OnCloseBtn(); })
         .Click(Get<engine::Button>("integralBtn"), [vm] { vm->OnClickIntegralBtn(); })
+        .Click(Get<engine::Button>("ruleBtn"), [vm] { vm->OnClickRuleBtn(); })
         .Click(Get<engine::Button>("redeemBtn"), [vm] { vm->OnClickRedeemBtn(); })
         .Handler(vm->LoadDataRequest, [this] { OnLoadDataRefresh(); });
+    if (IsMob)
+        set.Click(Get<engine::Button>("signinTipBtn"), [vm] { vm->OnClickCalendarBtn(); })
+            .Handler(vm->OnClickCalendarRequest, [this] { OnCalendarSwitched(); });
     set.Build();
     viewModel->LoadData();
+    DrawCalendarSwitch();
+}
+
+void VESKSigninMainWindow::Awake() {
+    if (!IsMob)
+        return;
+    if (auto* scroll = Get<engine::ScrollRect>("taskScrollRect"))
+        scroll->onValueChanged.Add(this, [this](engine::Vec2) { OnTaskScroll(); });
 }
 
 void VESKSigninMainWindow::OnEnable() {
@@ -71,6 +86,40 @@ void VESKSigninMainWindow::OnEnable() {
     viewModel->IsMob = IsMob;
     SetSigninEnabled(true);
     viewModel->LoadData();
+    DrawCalendarSwitch();
+}
+
+void VESKSigninMainWindow::DrawCalendarSwitch() {
+    if (!IsMob || !viewModel)
+        return; // the headset has no calendar switch
+    viewModel->ReadCalendarSwitch();
+    OnCalendarSwitched();
+}
+
+void VESKSigninMainWindow::OnCalendarSwitched() {
+    bool on = viewModel && viewModel->IsOpenCalendar;
+    if (auto* image = Get<engine::Image>("signinTipImage")) {
+        image->sprite = engine::Resources::LoadSprite(on ? kSwitchOn : kSwitchOff);
+        image->color = on ? engine::Color{0, 1, 0, 1} : engine::Color{0.5f, 0.5f, 0.5f, 1};
+    }
+    if (auto* knob = Get("signinTipicon")) {
+        engine::Tweens::Kill(knob);
+        engine::Tweens::LocalMoveX(knob->transform(), on ? kKnobOnX : kKnobOffX, 0.5);
+    }
+}
+
+void VESKSigninMainWindow::OnTaskScroll() {
+    auto* scroll = Get<engine::ScrollRect>("taskScrollRect");
+    auto* title = engine::RectTransform::Of(Get("taskTitle"));
+    if (!scroll || !scroll->content || !title)
+        return;
+    // the title rests below the header and sticks to the top once the list has scrolled past it
+    float y = scroll->content->anchoredPosition().y;
+    engine::Vec2 at = title->anchoredPosition();
+    if (y > kTitleStickFrom)
+        title->SetAnchoredPosition({at.x, -y});
+    else if (at.y != kTitleRest)
+        title->SetAnchoredPosition({at.x, kTitleRest});
 }
 
 void VESKSigninMainWindow::SetSigninEnabled(bool enabled) {
@@ -86,6 +135,17 @@ void VESKSigninMainWindow::OnLoadDataRefresh() {
                        .ShowText("Signed_X_Days", {std::to_string(checkIn.consecutiveDays)})
                        .value_or(std::to_string(checkIn.consecutiveDays)));
     SetSigninEnabled(checkIn.curCheckInStatus != CheckIn::kSignedToday);
+    FillDays();
+    FillTasks();
+    if (auto* scroll = Get<engine::ScrollRect>("taskScrollRect")) {
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(1);
+    }
+}
+
+void VESKSigninMainWindow::RefreshCells() {
+    if (!viewModel)
+        return;
     FillDays();
     FillTasks();
 }

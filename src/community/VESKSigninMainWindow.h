@@ -21,6 +21,13 @@ class VESKSigninMainWindow final : public engine::View {
 public:
     static constexpr const char* kFormPath = "VESK/VESKCommon/VESKSignin/VESKSigninMainWindow";
     static constexpr const char* kPanelPath = "VESK/VESKCommon/VESKSignin/VESKSigninMainWindow_mob";
+    static constexpr const char* kSwitchOn = "UISwitchButtonCheckedBg";
+    static constexpr const char* kSwitchOff = "UISwitchButtonUnCheckBg";
+    static constexpr float kKnobOnX = -25;
+    static constexpr float kKnobOffX = -52;
+    // The phone's task title: where it rests under the header, and the scroll past which it sticks.
+    static constexpr float kTitleRest = -1302;
+    static constexpr float kTitleStickFrom = 1296;
 
     // Signed out it starts the login instead.
     static void ShowWindow(bool isMob);
@@ -29,9 +36,16 @@ public:
     bool IsMob{false};
     std::shared_ptr<VESKSigninMainViewModel> viewModel;
 
+    void Awake() override;
     void Start() override;
     void OnEnable() override;
     void OnLoadDataRefresh();
+    // Phone only: the calendar switch as the settings say, and the task title kept in sight.
+    void DrawCalendarSwitch();
+    void OnCalendarSwitched();
+    void OnTaskScroll();
+    // The shown cells again from the last answer (the phone host after its resize).
+    void RefreshCells();
 
     static void Describe(engine::TypeBuilder<VESKSigninMainWindow>& b) {
         View::Describe(b);

@@ -204,7 +204,7 @@ TEST(DemoServerTest, AnswersTheDeleteAccountNoticeInTheAppsLanguage) {
     std::filesystem::remove_all(folder);
 }
 
-// The demo keeps each login's points: a sign-in extends the streak once a day, a task's points are claimed
+// The demo keeps each user's points: a sign-in extends the streak once a day, a task's points are claimed
 // once, and the server checks the balance before a redemption.
 TEST(DemoServerTest, PointsFollowSignInsClaimsAndRedemptions) {
     auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-points-" + std::to_string(getpid()));
@@ -306,6 +306,16 @@ TEST(DemoServerTest, PointsFollowSignInsClaimsAndRedemptions) {
         fail);
     ASSERT_TRUE(settle());
     EXPECT_NE(due, IsCheckInModel::kRemindNow) << "signed in today";
+
+    // a refreshed token is the same user; another user starts with the demo's own balance
+    login.accessToken = "demo-access-points-refreshed";
+    ZAVUserSessionManager::UpdateUserSession(login, false);
+    ASSERT_TRUE(readRule());
+    EXPECT_EQ(rule.checkIn.userPoints, 95 + 10 + 10 - 30);
+    login.user.userId = "8";
+    ZAVUserSessionManager::UpdateUserSession(login, false);
+    ASSERT_TRUE(readRule());
+    EXPECT_EQ(rule.checkIn.userPoints, 95);
     std::filesystem::remove_all(folder);
 }
 

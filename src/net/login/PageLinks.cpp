@@ -27,6 +27,7 @@ struct LoadedLinks {
         links.creatorsLogin = Text(config, "creatorsLogin", "default");
         links.creatorsHost = Text(config, "creatorsLogin", "host");
         links.crowdfunding = Text(config, "crowdfunding", "default");
+        links.pointsRules = Text(config, "pointsRules", "default");
         links.defaultSong = Text(config, "defaultSong", "default");
     }
 };

@@ -1,5 +1,6 @@
-// The addresses of the policy pages that the login and the about page open, and of the creators' site
-// that the publish notice names, and the editor's fallback song (deployment configuration).
+// The addresses of the policy pages that the login and the about page open, of the creators' site that
+// the publish notice names and of the daily sign-in's points rules, and the editor's fallback song
+// (deployment configuration).
 #pragma once
 
 #include <string>
@@ -18,6 +19,8 @@ struct PageLinks final {
     std::string creatorsLogin;
     std::string creatorsHost;
     std::string crowdfunding;
+    // The rules of the daily sign-in's points.
+    std::string pointsRules;
     // The editor's music for a song that names no file of its own.
     std::string defaultSong;
 

@@ -4,11 +4,15 @@
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/TouchKeyboard.h"
+#include "engine/resources/Resources.h"
 #include "player/vr/Cardboard.h"
 #include "player/vr/PlayerController.h"
 #include "player/vr/ViewSetingController.h"
 #include "player/vr/ZAVPositionFixController.h"
+#include "shell/events/EventDispatcher.h"
+#include "shell/events/EventName.h"
 #include "shell/localization/LauguageMgr.h"
+#include "shell/panels/PanelManager.h"
 #include "shell/phone/HomeFacade.h"
 #include "widgets/popups/ZAVCommonTipView.h"
 
@@ -16,8 +20,53 @@ namespace vr {
 
 ENGINE_COMPONENT(ViewControlPanel)
 
+namespace {
+constexpr const char* kSigninToastPath = "VESK/VESKCommon/VESKSignin/VESKSigninToastWindow_mob";
+constexpr const char* kSigninToastName = "VESKSigninToastWindow_mob";
+} // namespace
+
 void ViewControlPanel::Describe(engine::TypeBuilder<ViewControlPanel>& b) {
-    b.Field("rig", &ViewControlPanel::rig).Field("glassSetingPanel", &ViewControlPanel::glassSetingPanel);
+    b.Field("rig", &ViewControlPanel::rig)
+        .Field("glassSetingPanel", &ViewControlPanel::glassSetingPanel)
+        .Field("signinToastWindow", &ViewControlPanel::signinToastWindow);
+}
+
+void ViewControlPanel::Awake() {
+    auto& events = EventDispatcher::Instance();
+    events.addEventListener(EventKeys::SHOW_MOBWINDOW_EVENT, this, &ViewControlPanel::ShowSigninToast);
+    events.addEventListener(EventKeys::HIDE_MOBWINDOW_EVENT, this, &ViewControlPanel::HideSigninToast);
+}
+
+void ViewControlPanel::OnDestroy() {
+    auto& events = EventDispatcher::Instance();
+    events.removeEventListener(EventKeys::SHOW_MOBWINDOW_EVENT, this, &ViewControlPanel::ShowSigninToast);
+    events.removeEventListener(EventKeys::HIDE_MOBWINDOW_EVENT, this, &ViewControlPanel::HideSigninToast);
+}
+
+void ViewControlPanel::ShowSigninToast(const std::any&) {
+    if (!signinToastWindow) {
+        // over the phone's panels, kept with them across scenes
+        auto* panels = PanelManager::instence();
+        auto* canvas = panels ? panels->transform().parent() : nullptr;
+        if (!canvas)
+            return;
+        engine::SceneObject* toast = nullptr;
+        if (auto* found = canvas->Find(kSigninToastName))
+            toast = &found->sceneObject();
+        else if (auto tmpl = engine::Resources::LoadTemplate(kSigninToastPath))
+            toast = engine::InstantiateInactive(tmpl, &canvas->sceneObject());
+        if (!toast)
+            return;
+        toast->SetName(kSigninToastName);
+        signinToastWindow = toast;
+    }
+    signinToastWindow->transform().SetAsLastSibling();
+    signinToastWindow->SetActive(true);
+}
+
+void ViewControlPanel::HideSigninToast(const std::any&) {
+    if (signinToastWindow)
+        signinToastWindow->SetActive(false);
 }
 
 void ViewControlPanel::Tip(const char* key) {

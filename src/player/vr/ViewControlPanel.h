@@ -14,6 +14,8 @@ class ViewControlPanel final : public engine::Component {
 public:
     engine::Ref<PlayerController> rig;
     engine::Ref<engine::SceneObject> glassSetingPanel;
+    // The reminder's phone form; made over the phone's panels on its first show when the scene sets none.
+    engine::Ref<engine::SceneObject> signinToastWindow;
     bool isFirstOpenApp{false};
     bool isNeedShowVRTip{false};
     bool isVrMode{false};
@@ -26,6 +28,11 @@ public:
     // The glasses settings open in VR mode only; a second press closes them.
     void ToggleGlassSetings();
 
+    void ShowSigninToast(const std::any&);
+    void HideSigninToast(const std::any&);
+
+    void Awake() override;
+    void OnDestroy() override;
     void Start() override;
     void Update() override;
 
