@@ -69,7 +69,7 @@ void VESKSigninMainViewModel::OnClickSigninBtn() {
         nullptr);
 }
 
-void VESKSigninMainViewModel::OnClickEveryDayTask(const SigninTask& task) {
+void VESKSigninMainViewModel::OnClickEveryDayTask(const VESKSigninEverTaskCell::Task& task) {
     if (task.isComplete) {
         auto self = weak_from_this();
         int points = task.points;

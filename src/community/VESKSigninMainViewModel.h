@@ -1,6 +1,7 @@
 // The view model of the daily sign-in window: the last rule answer, the sign-in and the tasks' actions.
 #pragma once
 
+#include "community/VESKSigninEverCells.h"
 #include "community/VESKSigninModel.h"
 #include "engine/binding/InteractionRequest.h"
 #include "engine/binding/ObservableObject.h"
@@ -10,14 +11,6 @@
 #include <string>
 
 namespace vr {
-
-// What a tap on a task's button hands to the view model.
-struct SigninTask {
-    TaskType taskType{TaskType::ToFeed};
-    bool isComplete{false};
-    int id{0};
-    int points{0};
-};
 
 class VESKSigninMainViewModel final : public engine::ObservableObject,
                                       public std::enable_shared_from_this<VESKSigninMainViewModel> {
@@ -33,7 +26,7 @@ public:
 
     void LoadData();
     void OnClickSigninBtn();
-    void OnClickEveryDayTask(const SigninTask& task);
+    void OnClickEveryDayTask(const VESKSigninEverTaskCell::Task& task);
     void OnCloseBtn();
     // The points history and the exchange, in this window's variant.
     void OnClickIntegralBtn();

@@ -1,6 +1,7 @@
 #include "community/VESKSigninMainWindow.h"
 
 #include "community/VESKSigninCells.h"
+#include "community/VESKSigninEverCells.h"
 
 #include "engine/binding/BindingSet.h"
 #include "engine/core/Log.h"
@@ -23,16 +24,6 @@ ENGINE_COMPONENT(VESKSigninMainWindowPanel)
 ENGINE_COMPONENT(VESKSigninMainWindow)
 
 using signin::Cells;
-using signin::Child;
-using signin::SetText;
-
-namespace {
-
-std::string Localised(const std::string& id) {
-    return LauguageMgr::GetInstance().ShowText(id).value_or(id);
-}
-
-} // namespace
 
 void VESKSigninMainWindowPanel::Awake() {
     CurrentUIType().UIForms_ShowMode = UIFormShowMode::Navigation;
@@ -154,16 +145,10 @@ void VESKSigninMainWindow::FillDays() {
     const auto& days = viewModel->RuleModel.checkIn.checkInRuleList;
     auto cells = Cells(Get("daySignScrollView"), Get("SigninItemCell"), days.size());
     for (size_t i = 0; i < cells.size(); ++i) {
-        const CheckInRuleList& day = days[i];
-        bool signedDay = day.status == CheckInRuleList::kSigned;
-        SetText(cells[i], "DayTimeText", day.name);
-        SetText(cells[i], "SiginNumText", fmt::format("{} {}", day.points, Localised("Points")));
-        if (auto* icon = Child(cells[i], "DayIcon"))
-            if (auto* image = icon->GetComponent<engine::Image>())
-                image->sprite = engine::Resources::LoadSprite(signedDay ? "VESKTexture/vesk_signed_icon"
-                                                                        : "VESKTexture/vesk_no_signed_icon");
-        if (auto* background = cells[i]->GetComponent<engine::Image>())
-            background->color.a = signedDay ? 0.05f : 0.6f;
+        auto* cell = cells[i]->GetComponent<VESKSigninEverDayCell>();
+        if (!cell)
+            cell = cells[i]->AddComponent<VESKSigninEverDayCell>();
+        cell->SetDay(days[i]);
     }
 }
 
@@ -171,34 +156,15 @@ void VESKSigninMainWindow::FillTasks() {
     const auto& tasks = viewModel->RuleModel.taskList;
     auto cells = Cells(Get("taskScrollView"), Get("EverdayTaskItemCell"), tasks.size());
     for (size_t i = 0; i < cells.size(); ++i) {
-        const TaskList& task = tasks[i];
-        SetText(cells[i], "Title", task.name);
-        SetText(cells[i], "SubTitle", fmt::format("+{}{}", task.points, Localised("Points")));
-        const char* label = task.status == TaskList::kClaimed   ? "Claimed"
-                            : task.status == TaskList::kNotDone ? "Go"
-                                                                : "Claim";
-        SetText(cells[i], "CompleteBtn", Localised(label));
-        // A task to go to needs a place this app can take the user to (the feed, a live room); publishing
-        // cannot be done from here.
-        auto type = VESKSigninModel::TaskTypeOf(task.id);
-        bool reachable = task.status != TaskList::kNotDone ||
-                         (type && (*type == TaskType::ToFeed || *type == TaskType::ToLive));
-        bool enabled = task.status != TaskList::kClaimed && reachable;
-        auto* buttonObject = Child(cells[i], "CompleteBtn");
-        auto* button = buttonObject ? buttonObject->GetComponent<engine::Button>() : nullptr;
-        if (!button)
-            continue;
-        button->SetInteractable(enabled);
-        if (auto* image = buttonObject->GetComponent<engine::Image>())
-            image->color.a = enabled ? 1.f : 0.05f;
-        button->onClick.Clear();
-        SigninTask tap{type.value_or(TaskType::ToFeed), task.status == TaskList::kClaimable, task.id,
-                       task.points};
+        auto* cell = cells[i]->GetComponent<VESKSigninEverTaskCell>();
+        if (!cell)
+            cell = cells[i]->AddComponent<VESKSigninEverTaskCell>();
         std::weak_ptr<VESKSigninMainViewModel> vm = viewModel;
-        button->onClick.Add([vm, tap, enabled] {
-            if (auto model = vm.lock(); model && enabled)
-                model->OnClickEveryDayTask(tap);
-        });
+        cell->ClickToCompleteHandler = [vm](const VESKSigninEverTaskCell::Task& task) {
+            if (auto model = vm.lock())
+                model->OnClickEveryDayTask(task);
+        };
+        cell->SetTask(tasks[i]);
     }
 }
 
