@@ -1,10 +1,10 @@
 #include "community/VESKSigninToastViewModel.h"
 
+#include "community/VESKSigninCells.h"
 #include "community/VESKSigninModel.h"
 #include "net/login/UMeng.h"
 #include "net/session/ZAVUserSessionManager.h"
 #include "shell/localization/LauguageMgr.h"
-#include "widgets/popups/ZAVCommonTipView.h"
 
 namespace vr {
 
@@ -39,10 +39,11 @@ void VESKSigninToastViewModel::Answer(bool thenSignIn) {
     };
     VESKSigninModel::CancelCheckIn(
         IsSelectedNoReminder ? 1 : 0, [done](const QHEmptyBody&) { done(); },
-        [done](const std::string& message) {
+        [done, self = weak_from_this()](const std::string& message) {
             // The reminder still goes (the user answered it), but the server did not take the answer: say so.
             auto text = LauguageMgr::GetInstance().ShowText("vesk_sign_cancel_failure", {message});
-            ZAVCommonTipView::OpenTipViewWithText(text.value_or(message), nullptr, false);
+            auto vm = self.lock();
+            signin::ShowMessage(vm && vm->IsMob, text.value_or(message));
             done();
         });
 }

@@ -248,8 +248,19 @@ TEST_F(SigninPhoneTest, TheReminderShowsOverThePhonesPanelsAndEachAnswerHidesIt)
         ASSERT_TRUE(WaitFor([&] { return !toast()->activeSelf(); }));
         EXPECT_EQ(Sent("/vr/points/cancelCheckin"), before + 1);
     }
-    EXPECT_TRUE(WaitFor([&] { return Current() == "VESKSigninMainWindow_mob"; }))
-        << "sign in now opens the window";
+    ASSERT_TRUE(Showing("VESKSigninMainWindow_mob")) << "sign in now opens the window";
+
+    // a dismissal the server refuses is said on the message panel
+    ASSERT_TRUE(world.Click(Main("TitleBar/closeBtn")));
+    ASSERT_TRUE(Left());
+    server.OnJson("/vr/points/cancelCheckin", Refusal("500", "busy"));
+    VESKSigninToastWindow::ShowWindow(true);
+    ASSERT_TRUE(WaitFor([&] { return toast()->activeSelf(); }));
+    ASSERT_TRUE(world.Click(toast()->Path() + "/Window/noRemBtn"));
+    ASSERT_TRUE(WaitFor([&] { return Message() != ""; }));
+    EXPECT_EQ(Message(), LauguageMgr::GetInstance().ShowText("vesk_sign_cancel_failure", {"busy"}).value());
+    EXPECT_FALSE(toast()->activeSelf());
+    EXPECT_EQ(Tip(), "");
 }
 
 } // namespace
