@@ -248,6 +248,76 @@ TEST(Player, KeepsRealTimeWhenTheDecoderFallsBehind) {
     EXPECT_FALSE(st.stalled);
 }
 
+// A sound output that takes its samples in chunks of 100 ms (as some devices do, and a loaded machine
+// makes of any): frames still fall due one by one between the takes instead of two or three at each,
+// so nothing is dropped that could be shown.
+class ChunkyOutput final : public engine::video::AudioOutput {
+public:
+    ChunkyOutput(int rate, int channels, Pull pull) : m_rate(rate), m_channels(channels) {
+        m_thread = std::thread([this, pull = std::move(pull)] {
+            std::vector<int16_t> buffer(static_cast<size_t>(m_rate / 10 * m_channels));
+            auto next = std::chrono::steady_clock::now();
+            while (!m_stop) {
+                pull(buffer.data(), m_rate / 10);
+                next += std::chrono::milliseconds(100);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    ~ChunkyOutput() override {
+        m_stop = true;
+        m_thread.join();
+    }
+    int rate() const override { return m_rate; }
+    int channels() const override { return m_channels; }
+
+private:
+    int m_rate, m_channels;
+    std::atomic<bool> m_stop{false};
+    std::thread m_thread;
+};
+
+TEST(Player, FramesFallDueOneByOneBetweenTheSoundOutputsTakes) {
+    engine::video::FfmpegPlayback::Config config;
+    config.decoderThreads = 1;
+    config.makeAudio = [](int rate, int channels, engine::video::AudioOutput::Pull pull) {
+        return std::make_unique<ChunkyOutput>(rate, channels, std::move(pull));
+    };
+    engine::video::FfmpegPlayback playback(config);
+    playback.Open(ClipPath(Clip::H264Aac), true);
+    std::vector<engine::video::BackendEvent> events;
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    while (!playback.state().finished && Clock::now() < deadline) {
+        playback.Update(events);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    auto st = playback.state();
+    ASSERT_TRUE(st.finished);
+    // taken up to the clock at each take, 2.5 frames fell due at once: more than half were dropped
+    EXPECT_LE(st.stats.dropped, kFrames / 10) << st.stats.shown << " shown";
+    EXPECT_GE(st.stats.shown, kFrames - kFrames / 10);
+}
+
+// Frame threads by picture size and rate: a few for a small picture (each delays the first picture),
+// every core for 8K, never fewer than two nor more than the cores and one.
+TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {
+    struct Case {
+        int width, height;
+        double fps;
+        int cores, atLeast, atMost;
+    } cases[] = {
+        {160, 96, 25, 15, 2, 2},    {1280, 720, 60, 15, 2, 4},    {1920, 1080, 30, 15, 2, 4},
+        {3840, 1920, 30, 15, 5, 9}, {7680, 3840, 30, 15, 16, 16}, {7680, 3840, 60, 4, 5, 5},
+        {0, 0, 0, 1, 2, 2},
+    };
+    for (const auto& c : cases) {
+        int n = engine::video::MediaDecoder::DecoderThreadsFor(c.width, c.height, c.fps, c.cores);
+        EXPECT_GE(n, c.atLeast) << c.width << "x" << c.height << "@" << c.fps;
+        EXPECT_LE(n, c.atMost) << c.width << "x" << c.height << "@" << c.fps;
+    }
+}
+
 TEST(Player, CloseAndDestroyWhileDecodingAreSafe) {
     PlayerFixture f(true);
     f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::H264Aac), true);

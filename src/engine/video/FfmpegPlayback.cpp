@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <cmath>
 #include <condition_variable>
 #include <cstring>
@@ -20,6 +21,8 @@ constexpr double kAudioAhead = 1.0; // seconds of audio decoded ahead
 constexpr double kAudioLow = 0.25;  // below this the worker decodes past the frame target
 // Frame times are rounded to the stream's time base; a frame this close before the target is at it.
 constexpr double kSeekTolerance = 0.001;
+// Between an output's takes the sound clock runs on with real time for at least this long.
+constexpr double kAudioSmoothMin = 0.05;
 std::atomic<uint64_t> g_frameSerial{1};
 } // namespace
 
@@ -64,7 +67,9 @@ struct FfmpegPlayback::Shared {
     std::deque<QueuedAudio> audio;
     size_t audioRead{0};    // samples of the front chunk already played
     int64_t audioQueued{0}; // samples
-    double audioClock{0};
+    double audioClock{0};   // the end of what the output last took
+    std::chrono::steady_clock::time_point audioClockAt;
+    double audioPulled{0}; // seconds the output last took
     bool audioClockValid{false};
     bool audioPlaying{false};
     float volume{1};
@@ -143,6 +148,10 @@ struct FfmpegPlayback::Shared {
                     audio.pop_front();
                     audioRead = 0;
                 }
+            }
+            if (done > 0) {
+                audioClockAt = std::chrono::steady_clock::now();
+                audioPulled = static_cast<double>(done) / kAudioChannels / kAudioRate;
             }
         }
         if (done < want)
@@ -451,7 +460,10 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         // Audio that ran dry (the decoder is late) leaves the clock to real time until it comes back.
         bool audioStarved = s.audioClockValid && s.audio.empty() && !s.eof;
         bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty()) && !audioStarved;
-        s.audioPlaying = m_playing && m_rate == 1 && !m_awaitingFrame;
+        bool audioPlays = m_playing && m_rate == 1 && !m_awaitingFrame;
+        if (audioPlays && !s.audioPlaying)
+            s.audioClockAt = now; // the sound stood still until now
+        s.audioPlaying = audioPlays;
         if (m_rate != 1)
             while (!s.audio.empty() && s.audio.front().chunk.time < m_clock) {
                 s.audioQueued -= static_cast<int64_t>(s.audio.front().chunk.samples.size() - s.audioRead);
@@ -463,7 +475,14 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         if (!s.frames.empty())
             m_newestTime = s.frames.back().frame->time;
         m_eof = s.eof && s.serial == m_serial;
-        m_clock = AdvanceClock(dt, audioClock && s.audioClockValid, s.audioClock);
+        // An output takes sound in chunks (10 ms and more, later on a loaded machine): between them the
+        // clock moves on with real time, up to the length of the last chunk, so frames fall due one by one
+        // rather than in pairs at each take.
+        double audioTime = s.audioClock;
+        if (s.audioClockValid)
+            audioTime += std::clamp(std::chrono::duration<double>(now - s.audioClockAt).count(), 0.0,
+                                    std::max(s.audioPulled, kAudioSmoothMin));
+        m_clock = AdvanceClock(dt, audioClock && s.audioClockValid, audioTime);
         if (audioStarved && m_playing)
             s.audioSkipBefore = m_clock;
 
@@ -549,8 +568,10 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         Seek(std::exchange(m_pendingSeek, -1.0));
     if (openAudio && !m_audio) {
         auto shared = m_shared;
-        m_audio = StartAudioOutput(m_config.audio, kAudioRate, kAudioChannels,
-                                   [shared](int16_t* out, int n) { shared->Pull(out, n); });
+        AudioOutput::Pull pull = [shared](int16_t* out, int n) { shared->Pull(out, n); };
+        m_audio = m_config.makeAudio
+                      ? m_config.makeAudio(kAudioRate, kAudioChannels, std::move(pull))
+                      : StartAudioOutput(m_config.audio, kAudioRate, kAudioChannels, std::move(pull));
     }
     if (m_playing && !m_startedSent) {
         m_startedSent = true;

@@ -8,6 +8,7 @@
 #include "engine/video/PlaybackBackend.h"
 
 #include <chrono>
+#include <functional>
 #include <memory>
 #include <thread>
 
@@ -27,6 +28,8 @@ public:
         int decoderThreads{0};
         AudioOutputKind audio{AudioOutputKind::DeviceOrSilent};
         SourceOpener openSource;
+        // Where set, makes the sound output in place of `audio` (tests: an output of their own pace).
+        std::function<std::unique_ptr<AudioOutput>(int rate, int channels, AudioOutput::Pull)> makeAudio;
     };
 
     explicit FfmpegPlayback(Config config);

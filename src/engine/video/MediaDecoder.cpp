@@ -10,9 +10,11 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <mutex>
+#include <thread>
 
 namespace engine::video {
 
@@ -264,6 +266,15 @@ bool MediaDecoder::Fail(PlayerError code, std::string message) {
     return false;
 }
 
+int MediaDecoder::DecoderThreadsFor(int width, int height, double frameRate, int cores) {
+    // about what one core decodes of H.264 or HEVC in real time, in pixels a second, with room to spare
+    constexpr double kPixelsPerThread = 40e6;
+    double rate =
+        std::max(0.0, double(width)) * std::max(0.0, double(height)) * std::clamp(frameRate, 1.0, 240.0);
+    int wanted = static_cast<int>(std::ceil(rate / kPixelsPerThread)) + 1;
+    return std::clamp(wanted, 2, std::clamp(cores + 1, 2, 16));
+}
+
 bool MediaDecoder::Open(std::shared_ptr<ByteSource> source, const Options& options) {
     auto& d = *m_impl;
     d.source = std::move(source);
@@ -347,7 +358,13 @@ bool MediaDecoder::FinishOpen(const Options& options) {
             return Fail(PlayerError::DecodeFailed, "cannot set up the decoder for " + name);
         ctx->pkt_timebase = st->time_base;
         if (type == AVMEDIA_TYPE_VIDEO) {
-            ctx->thread_count = options.threads;
+            AVRational fr = av_guess_frame_rate(d.fmt, st, nullptr);
+            ctx->thread_count =
+                options.threads > 0
+                    ? options.threads
+                    : DecoderThreadsFor(st->codecpar->width, st->codecpar->height,
+                                        fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 30,
+                                        static_cast<int>(std::thread::hardware_concurrency()));
             ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
         }
         if (int r = avcodec_open2(ctx, codec, nullptr); r < 0)

@@ -42,7 +42,7 @@ public: // The largest picture a VR camera makes (8K by 4K); anything larger is 
     static constexpr int kMaxChannels = 16;
 
     struct Options {
-        int threads{0}; // 0: as many as the decoder likes
+        int threads{0}; // 0: as many as the picture size and rate need (see DecoderThreadsFor)
         int audioRate{48000};
         int audioChannels{2};
         bool decodeAudio{true};
@@ -51,6 +51,10 @@ public: // The largest picture a VR camera makes (8K by 4K); anything larger is 
     };
 
     enum class Step { Video, Audio, End, Failed };
+
+    // Frame threads for a picture of this size and rate: each one delays the first picture by a frame
+    // and costs a copy of the decoder's state, so a small picture gets a few and 8K every core.
+    static int DecoderThreadsFor(int width, int height, double frameRate, int cores);
 
     MediaDecoder();
     ~MediaDecoder();
