@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -264,25 +265,63 @@ void GpuCache::StartUpload(VideoEntry& e, const std::shared_ptr<const VideoFrame
         FreeVideo(e.video);
 }
 
-const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame) {
+int GpuCache::UploadsRunning() {
+    int n = 0;
+    for (auto& [k, e] : m_videos)
+        n += e.job && !m_uploader->Done(*e.job);
+    return n;
+}
+
+// The drawer's last picture while `frame` is not on the GPU yet; null when there is none to show.
+const GpuVideo* GpuCache::StandIn(Drawn* drawn, const std::shared_ptr<const VideoFrame>& frame) {
+    if (!drawn || !drawn->frame || drawn->frame == frame)
+        return nullptr;
+    auto it = m_videos.find(drawn->frame.get());
+    if (it == m_videos.end() || it->second.owner.lock() != drawn->frame || it->second.job ||
+        !it->second.video.planes[0])
+        return nullptr;
+    it->second.used = true;
+    return &it->second.video;
+}
+
+const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame, const void* drawer) {
     if (!frame || !Fits(frame->width, frame->height))
         return nullptr;
+    Drawn* drawn = drawer && m_uploader ? &m_lastDrawn[drawer] : nullptr;
+    if (drawn)
+        drawn->used = true;
     auto& e = m_videos[frame.get()];
     e.used = true;
-    if (e.owner.lock() != frame)
+    if (e.owner.lock() != frame) {
+        // uploads that cannot keep up are not queued without end: the picture on screen stays instead
+        if (drawn && UploadsRunning() >= kUploadsAtOnce)
+            if (const GpuVideo* v = StandIn(drawn, frame))
+                return v;
         StartUpload(e, frame);
+    }
+    if (e.job && drawn && !m_uploader->Done(*e.job))
+        if (const GpuVideo* v = StandIn(drawn, frame))
+            return v;
     if (e.job)
         Adopt(e);
+    if (drawn)
+        drawn->frame = e.video.planes[0] ? frame : nullptr;
     return e.video.planes[0] ? &e.video : nullptr;
 }
 
 void GpuCache::Prefetch(const std::shared_ptr<const VideoFrame>& frame) {
     if (!m_uploader || !frame || !Fits(frame->width, frame->height))
         return;
+    auto it = m_videos.find(frame.get());
+    if (it != m_videos.end() && it->second.owner.lock() == frame) {
+        it->second.used = true;
+        return;
+    }
+    if (UploadsRunning() >= kUploadsAtOnce)
+        return;
     auto& e = m_videos[frame.get()];
     e.used = true;
-    if (e.owner.lock() != frame)
-        StartUpload(e, frame);
+    StartUpload(e, frame);
 }
 
 void GpuCache::EndFrame() {
@@ -305,6 +344,10 @@ void GpuCache::EndFrame() {
     bool fenced = false;
     for (auto it = m_videos.begin(); it != m_videos.end();) {
         if (!it->second.used || it->second.owner.expired()) {
+            if (it->second.job && !m_uploader->Done(*it->second.job)) {
+                ++it; // its planes are still being written: let go of them once they are
+                continue;
+            }
             if (it->second.job)
                 Adopt(it->second);
             // draws of this frame may still read the planes: they are filled again once this fence passed
@@ -319,6 +362,12 @@ void GpuCache::EndFrame() {
             it->second.used = false;
             ++it;
         }
+    }
+    for (auto it = m_lastDrawn.begin(); it != m_lastDrawn.end();) {
+        if (!std::exchange(it->second.used, false))
+            it = m_lastDrawn.erase(it);
+        else
+            ++it;
     }
     if (fenced) // so that the fences come to pass
         glFlush();

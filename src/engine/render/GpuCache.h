@@ -45,8 +45,10 @@ public:
     GLuint Texture(const std::shared_ptr<Texture2D>& texture);
     // Null for an empty or oversized render texture.
     GpuTarget* Target(const std::shared_ptr<RenderTexture>& texture);
-    // Null for a frame without planes.
-    const GpuVideo* Video(const std::shared_ptr<const VideoFrame>& frame);
+    // Null for a frame without planes. While the frame is still being written off this thread, the last
+    // picture drawn for the same `drawer` (a material) is given instead, so a slow upload never holds this
+    // thread up; the first picture a drawer gets is waited for.
+    const GpuVideo* Video(const std::shared_ptr<const VideoFrame>& frame, const void* drawer = nullptr);
     // Starts writing a frame due soon into its textures, off this thread where it can.
     void Prefetch(const std::shared_ptr<const VideoFrame>& frame);
     // The screen's picture, remade at a new size.
@@ -87,12 +89,21 @@ private:
     void FreeVideo(GpuVideo& v);
     void FreeSpare(SpareVideo& v);
     void StartUpload(VideoEntry& e, const std::shared_ptr<const VideoFrame>& frame);
+    int UploadsRunning();
+    struct Drawn;
+    const GpuVideo* StandIn(Drawn* drawn, const std::shared_ptr<const VideoFrame>& frame);
+    static constexpr int kUploadsAtOnce = 2; // the frame due and the next
     void Adopt(VideoEntry& e);
 
     int m_maxTextureSize;
     std::map<const Texture2D*, TextureEntry> m_textures;
     std::map<const RenderTexture*, TargetEntry> m_targets;
     std::map<const VideoFrame*, VideoEntry> m_videos;
+    struct Drawn {
+        std::shared_ptr<const VideoFrame> frame; // the last picture this drawer drew
+        bool used{false};
+    };
+    std::map<const void*, Drawn> m_lastDrawn; // by drawer; dropped in a frame that draws no video for it
     std::vector<SpareVideo> m_spareVideos;
     std::unique_ptr<VideoUploader> m_uploader;
     GpuTarget m_screen;
