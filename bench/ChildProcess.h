@@ -15,10 +15,16 @@ namespace bench {
 struct Child {
     std::string output;
     double peakMb{0};
-    bool ok{false}; // exited with 0
+    double cpuSeconds{0}; // user and system
+    bool ok{false};       // exited with 0
 };
 
 inline Child RunChild(const std::vector<std::string>& args) {
+    // made before the fork: a forked child of a threaded process must not allocate
+    std::vector<char*> argv;
+    for (const auto& a : args)
+        argv.push_back(const_cast<char*>(a.c_str()));
+    argv.push_back(nullptr);
     int out[2];
     if (pipe(out) != 0)
         return {};
@@ -27,10 +33,6 @@ inline Child RunChild(const std::vector<std::string>& args) {
         dup2(out[1], STDOUT_FILENO);
         close(out[0]);
         close(out[1]);
-        std::vector<char*> argv;
-        for (const auto& a : args)
-            argv.push_back(const_cast<char*>(a.c_str()));
-        argv.push_back(nullptr);
         execvp(argv[0], argv.data());
         std::perror(argv[0]);
         _exit(127);
@@ -46,6 +48,8 @@ inline Child RunChild(const std::vector<std::string>& args) {
     rusage usage{};
     wait4(pid, &status, 0, &usage);
     c.peakMb = double(usage.ru_maxrss) / 1024.0;
+    auto seconds = [](const timeval& t) { return double(t.tv_sec) + double(t.tv_usec) / 1e6; };
+    c.cpuSeconds = seconds(usage.ru_utime) + seconds(usage.ru_stime);
     c.ok = WIFEXITED(status) && WEXITSTATUS(status) == 0;
     return c;
 }

@@ -3,13 +3,16 @@
 //   drawn on the sphere, against libav in this process reading the same address until its first decoded
 //   frame, in alternating rounds of the same run (every round a fresh address, so the media cache never
 //   helps);
-// - a 60 fps clip with sound played in real time for 10 s: its speed (position moved over time passed)
-//   and the frames the player dropped and showed late beyond those the frame loop itself made impossible
-//   (a late engine frame on a loaded machine skips what fell due meanwhile); the clip lasts 12 s, so that
-//   its loop, a seek back to the start, stays out of the window;
-// - an 8K HEVC clip playing: the main thread's engine frame times (draws included).
+// - a 60 fps clip with sound played in real time for 10 s, in turns with mpv playing it (GPU output on
+//   the same Mesa GL under Xvfb; the line is left out, saying so, where mpv is missing): speed (position
+//   moved over time passed), frames dropped or shown late (also beyond those the frame loop itself made
+//   impossible: a late engine frame on a loaded machine skips what fell due meanwhile), CPU time and peak
+//   memory; the clip lasts 12 s, so that its loop, a seek back to the start, stays out of the window;
+// - an 8K HEVC clip playing: the main thread's engine frame times (draws included), in turns with the
+//   same scene paused (the same draws without new pictures).
 #include "FeedChain.h"
 #include "Harness.h"
+#include "Mpv.h"
 #include "ServerProcess.h"
 
 #include "engine/app/Screen.h"
@@ -26,6 +29,8 @@
 #include "player/core/MediaController.h"
 #include "player/core/MediaItemListManager.h"
 #include "player/vr/PlayerController.h"
+
+#include <GLES3/gl3.h>
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -44,6 +49,7 @@ extern "C" {
 namespace {
 
 constexpr int kRounds = 7;
+constexpr int kPlayRounds = 3;
 constexpr double kFrame = 1.0 / 60;
 
 std::string MakeClip(const std::string& name, const std::string& args) {
@@ -176,91 +182,169 @@ int main() {
         report.Note(rounds);
         report.Ratio("feed_first_frame", a / b, bench::AtMost(1.5));
 
-        // Real time: a frame every 1/60 s for 10 s, then the player's own counts.
-        feed.Open(server.Url("/media/clip.mp4?pacing"));
-        double start = bench::Now(), next = start;
-        while (!feed.drawn && bench::Now() - start < 10) {
-            engine.Frame(kFrame);
-            std::this_thread::sleep_for(std::chrono::milliseconds(1));
-        }
-        auto before = feed.player->stats();
-        double position0 = feed.player->position();
-        auto load = bench::Report::MarkNow();
-        start = next = bench::Now();
-        double last = start;
+        // Real time: a frame every 1/60 s for 10 s, then the player's own counts; in turns with mpv
+        // playing the same clip from the same server for 10 s.
+        struct Play {
+            long long shown{0}, dropped{0}, late{0}, impossible{0};
+            double speed{0}, cpu{0};
+            bool behind{false};
+        };
+        std::vector<Play> ours;
+        std::vector<bench::MpvPlay> theirs;
         std::vector<double> frameTimes;
-        // Not latencies of the run: an engine frame is the player's own work, and a slow one shows in the
-        // drops judged below instead of hiding every figure as disturbed.
-        long long impossible = 0; // clip frames that fell due and passed within one gap of the frame loop
-        while (bench::Now() - start < 10) {
-            double now = bench::Now();
-            engine.Frame(now - last);
-            frameTimes.push_back(bench::Now() - now);
-            impossible += std::max(0LL, static_cast<long long>((now - last) / kFrame) - 1);
-            last = now;
-            next += kFrame;
-            double wait = next - bench::Now();
-            if (wait > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        }
-        auto after = feed.player->stats();
-        double speed = (feed.player->position() - position0) / (last - start);
-        long long dropped = after.dropped - before.dropped, late = after.late - before.late;
+        bench::VirtualScreen screen(1280, 720);
+        auto load = bench::Report::MarkNow();
+        auto playOurs = [&](int round) {
+            feed.Open(server.Url("/media/clip.mp4?pacing=" + std::to_string(round)));
+            double start = bench::Now();
+            while (!feed.drawn && bench::Now() - start < 10) {
+                engine.Frame(kFrame);
+                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            }
+            auto before = feed.player->stats();
+            double position0 = feed.player->position(), cpu0 = bench::CpuSeconds();
+            double next = start = bench::Now(), last = start;
+            Play p;
+            // Not latencies of the run: an engine frame is the player's own work, and a slow one shows
+            // in the drops judged below instead of hiding every figure as disturbed.
+            while (bench::Now() - start < 10) {
+                double now = bench::Now();
+                engine.Frame(now - last);
+                frameTimes.push_back(bench::Now() - now);
+                // clip frames that fell due and passed within one gap of the frame loop
+                p.impossible += std::max(0LL, static_cast<long long>((now - last) / kFrame) - 1);
+                last = now;
+                next += kFrame;
+                double wait = next - bench::Now();
+                if (wait > 0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+            auto after = feed.player->stats();
+            p.cpu = bench::CpuSeconds() - cpu0;
+            p.speed = (feed.player->position() - position0) / (last - start);
+            p.shown = after.shown - before.shown;
+            p.dropped = after.dropped - before.dropped;
+            p.late = after.late - before.late;
+            p.behind = after.behind;
+            ours.push_back(p);
+        };
+        for (int round = 0; round < kPlayRounds; ++round)
+            bench::InTurn(
+                round, [&] { playOurs(round); },
+                [&] {
+                    auto m = bench::PlayWithMpv(server.Url("/media/clip.mp4?mpv=" + std::to_string(round)),
+                                                10, screen);
+                    if (m.ran)
+                        theirs.push_back(m);
+                    else if (theirs.empty() && round == 0)
+                        report.Note("mpv: " + m.why + "; no playback comparison against it");
+                });
         // dropped frames on a loaded machine say little about the player: the load stands beside them
         std::string machine = bench::Report::LoadSince(load);
-        std::snprintf(
-            line, sizeof line,
-            "60 fps pacing with sound, 10 s at 1280x720: %lld frames shown, %lld dropped, %lld late, "
-            "%lld due within gaps of the frame loop itself; speed %.3f%s; meanwhile %s",
-            static_cast<long long>(after.shown - before.shown), dropped, late, impossible, speed,
-            after.behind ? "; the player says it is behind" : "", machine.c_str());
+        auto median = [](auto& list, auto field) {
+            std::vector<double> v;
+            for (auto& x : list)
+                v.push_back(static_cast<double>(field(x)));
+            return bench::Median(v);
+        };
+        double speed = median(ours, [](const Play& p) { return p.speed; });
+        double dropped = median(ours, [](const Play& p) { return p.dropped + p.late; });
+        double beyond =
+            median(ours, [](const Play& p) { return std::max(0LL, p.dropped + p.late - p.impossible); });
+        double cpu = median(ours, [](const Play& p) { return p.cpu; });
+        double peak = bench::OwnPeakMemoryMb();
+        std::string plays;
+        for (auto& p : ours)
+            plays += " " + std::to_string(p.shown) + "/" + std::to_string(p.dropped) + "/" +
+                     std::to_string(p.late) + "/" + std::to_string(p.impossible) +
+                     (p.behind ? " (behind)" : "");
+        report.Note("60 fps pacing with sound, 10 s at 1280x720, " + std::to_string(kPlayRounds) +
+                    " rounds (shown/dropped/late/due within gaps of the frame loop itself):" + plays +
+                    "; meanwhile " + machine);
+        std::snprintf(line, sizeof line,
+                      "app (medians): speed %.3f, %.0f dropped or late, CPU %.2f s, peak memory %.0f MB (of "
+                      "the whole process so far)",
+                      speed, dropped, cpu, peak);
         report.Note(line);
-        report.Note(std::system("command -v mpv >/dev/null 2>&1") == 0
-                        ? "mpv is installed but not compared here"
-                        : "mpv: not installed, no playback comparison against it");
         std::snprintf(line, sizeof line, "engine frame: median %.1f ms, 95th percentile %.1f ms, %zu frames",
                       bench::Median(frameTimes) * 1000, bench::Percentile(frameTimes, 0.95) * 1000,
                       frameTimes.size());
         report.Note(line);
         report.Ratio("feed_pacing_speed", speed, bench::AtLeast(0.99));
-        report.Amount("feed_pacing_dropped_beyond_the_loop",
-                      static_cast<double>(std::max(0LL, dropped + late - impossible)), bench::AtMost(0),
-                      "frames");
+        report.Amount("feed_pacing_dropped_beyond_the_loop", beyond, bench::AtMost(0), "frames");
+        if (!theirs.empty()) {
+            double mSpeed = median(theirs, [](const bench::MpvPlay& m) { return m.speed; });
+            double mDropped = median(theirs, [](const bench::MpvPlay& m) { return m.dropped; });
+            double mCpu = median(theirs, [](const bench::MpvPlay& m) { return m.cpuSeconds; });
+            double mPeak = median(theirs, [](const bench::MpvPlay& m) { return m.peakMb; });
+            std::snprintf(
+                line, sizeof line,
+                "mpv (GPU output on Mesa under Xvfb, medians of %zu): speed %.3f, %.0f dropped, CPU "
+                "%.2f s (its whole process, start included), peak memory %.0f MB",
+                theirs.size(), mSpeed, mDropped, mCpu, mPeak);
+            report.Note(line);
+            report.Ratio("feed_pacing_cpu_vs_mpv", cpu / std::max(1e-3, mCpu), bench::AtMost(1.0));
+            report.Amount("feed_pacing_dropped_beyond_mpv", std::max(0.0, dropped - mDropped),
+                          bench::AtMost(0), "frames");
+            report.Ratio("feed_pacing_peak_memory_vs_mpv", peak / std::max(1.0, mPeak), bench::AtMost(1.0));
+        }
 
         // 8K: what playing it costs the main thread per engine frame, draws and uploads included.
         feed.Open(server.Url("/media/8k.mp4"));
-        start = bench::Now();
+        double start = bench::Now();
         while (!feed.drawn && bench::Now() - start < 30) {
             engine.Frame(kFrame);
             std::this_thread::sleep_for(std::chrono::milliseconds(1));
         }
         if (!feed.drawn)
             report.Failed("no frame drawn of the 8K clip");
-        std::vector<double> bigTimes;
+        // Sides take turns: the same scene with the picture standing (paused: the same draws every frame,
+        // no new pictures, no decoding), the baseline of what a new picture costs this thread.
+        std::vector<double> bigTimes, stillTimes;
+        auto run = [&](std::vector<double>& times, double seconds, bool paused) {
+            double t0 = bench::Now(), previous = t0, due = t0;
+            while (bench::Now() - t0 < seconds) {
+                double now = bench::Now();
+                if (paused)
+                    renderer->Invalidate(); // a standing picture is drawn again, as a new one is
+                engine.Frame(now - previous);
+                glFlush(); // handed to the GPU, as a window's swap does, on both sides
+                times.push_back(bench::Now() - now);
+                previous = now;
+                due += kFrame;
+                double wait = due - bench::Now();
+                if (wait > 0)
+                    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+            }
+        };
         auto bigBefore = feed.player->stats();
-        start = next = last = bench::Now();
-        while (bench::Now() - start < 2.5) {
-            double now = bench::Now();
-            engine.Frame(now - last);
-            bigTimes.push_back(bench::Now() - now);
-            last = now;
-            next += kFrame;
-            double wait = next - bench::Now();
-            if (wait > 0)
-                std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-        }
+        auto bigLoad = bench::Report::MarkNow();
+        for (int round = 0; round < 6; ++round)
+            bench::InTurn(
+                round, [&] { run(bigTimes, 0.5, false); },
+                [&] {
+                    feed.player->Pause();
+                    run(stillTimes, 0.5, true);
+                    feed.player->Play();
+                });
         auto bigAfter = feed.player->stats();
         std::snprintf(
             line, sizeof line,
-            "8K HEVC (7680x3840, 30 fps): engine frame median %.1f ms, 95th percentile %.1f ms over "
-            "%zu frames; %lld shown, %lld dropped%s",
+            "8K HEVC (7680x3840, 30 fps), 6 turns of 0.5 s each: engine frame playing median %.1f ms, 95th "
+            "percentile %.1f ms over %zu frames (%lld shown, %lld dropped%s); paused median %.1f ms, 95th "
+            "percentile %.1f ms; meanwhile %s",
             bench::Median(bigTimes) * 1000, bench::Percentile(bigTimes, 0.95) * 1000, bigTimes.size(),
             static_cast<long long>(bigAfter.shown - bigBefore.shown),
             static_cast<long long>(bigAfter.dropped - bigBefore.dropped),
-            bigAfter.behind ? "; the player says it is behind" : "");
+            bigAfter.behind ? "; the player says it is behind" : "", bench::Median(stillTimes) * 1000,
+            bench::Percentile(stillTimes, 0.95) * 1000, bench::Report::LoadSince(bigLoad).c_str());
         report.Note(line);
         report.Amount("feed_8k_main_thread_p95", bench::Percentile(bigTimes, 0.95) * 1000,
                       bench::AtMost(16.7), "ms");
+        // a new picture costs this thread no more than a standing one, within noise
+        report.Ratio("feed_8k_playing_vs_paused_p95",
+                     bench::Percentile(bigTimes, 0.95) / std::max(1e-4, bench::Percentile(stillTimes, 0.95)),
+                     bench::AtMost(1.25));
     }
     engine::Settings::Close();
     std::filesystem::remove_all(cache);

@@ -1,9 +1,9 @@
 // Loading 200 covers from a loopback server through the shared remote-picture loader, cold (from the
-// network, writing the PNG copies) and warm (after a restart, from the copies), against libcurl fetching
-// the same 200 files all in parallel, in the same run. Prints both ratios of the loader's time to curl's.
-// The loader keeps at most 5 transfers in flight and decodes every picture, where curl runs all 200 at
-// once and decodes none; the goals allow for that. Frames run back to back, so the figures are the
-// loader's own cost: in the app each turn of 5 waits for the next frame as well.
+// network, writing the PNG copies) and warm (after a restart, from the copies), against the same work
+// done plainly in the same run: libcurl with at most 5 transfers in flight, each picture decoded and
+// (cold) its copy written as it arrives, warm the copies read and decoded. Both sides run at the app's
+// pace, a frame every 1/60 s with at most 5 pictures taken up per frame, and take turns; medians of the
+// ratios of the loader's time to the plain loop's.
 #include "Harness.h"
 
 #include "engine/app/Application.h"
@@ -27,6 +27,8 @@
 #include <chrono>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -38,8 +40,10 @@ namespace {
 
 constexpr int kCovers = 200;
 constexpr int kRounds = 5;
-constexpr double kColdGoal = 6.0;
-constexpr double kWarmGoal = 4.0;
+constexpr double kColdGoal = 1.5;
+constexpr double kWarmGoal = 1.5;
+constexpr int kPerFrame = 5; // transfers in flight, and pictures taken up in one frame
+constexpr double kFrame = 1.0 / 60;
 
 // A small keep-alive HTTP/1.1 server for GETs of fixed bodies, one thread per connection, with a listen
 // queue deep enough that 200 connections at once are never dropped.
@@ -149,43 +153,104 @@ std::vector<std::string> Urls(const CoverServer& server) {
     return urls;
 }
 
-// Every file at once through one multi handle; -1 when one failed.
-double CurlSeconds(const std::vector<std::string>& urls) {
+// Sleeps until the next frame is due.
+void NextFrame(double& due) {
+    due += kFrame;
+    double wait = due - bench::Now();
+    if (wait > 0)
+        std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+}
+
+std::string ReadCopy(const std::filesystem::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), {});
+}
+
+// Takes up one picture as the app does: decoded, and its copy written when one is given.
+bool TakeUp(const std::string& bytes, const std::filesystem::path& copy) {
+    engine::Texture2D picture(2, 2);
+    if (!picture.LoadImage(std::vector<uint8_t>(bytes.begin(), bytes.end())))
+        return false;
+    if (!copy.empty()) {
+        std::ofstream out(copy, std::ios::binary);
+        out.write(bytes.data(), std::streamsize(bytes.size()));
+        return bool(out);
+    }
+    return true;
+}
+
+// The plain loop, cold: libcurl fetches with at most 5 transfers in flight (going on between frames),
+// every frame takes up at most 5 of what arrived. -1 when one failed.
+double PlainCold(const std::vector<std::string>& urls, const std::filesystem::path& copies) {
     CURLM* multi = curl_multi_init();
     std::vector<std::string> bodies(urls.size());
+    std::map<CURL*, size_t> running;
+    std::vector<size_t> arrived;
     auto sink = +[](char* data, size_t size, size_t count, void* user) -> size_t {
         static_cast<std::string*>(user)->append(data, size * count);
         return size * count;
     };
-    double t0 = bench::Now();
-    for (size_t i = 0; i < urls.size(); ++i) {
-        CURL* e = curl_easy_init();
-        curl_easy_setopt(e, CURLOPT_URL, urls[i].c_str());
-        curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, sink);
-        curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies[i]);
-        curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
-        curl_easy_setopt(e, CURLOPT_PROXY, "");
-        curl_multi_add_handle(multi, e);
-    }
-    int running = 1, failed = 0;
-    while (running) {
-        curl_multi_perform(multi, &running);
-        int left = 0;
-        while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
-            if (m->msg != CURLMSG_DONE)
-                continue;
-            long status = 0;
-            curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
-            failed += m->data.result != CURLE_OK || status != 200;
-            curl_multi_remove_handle(multi, m->easy_handle);
-            curl_easy_cleanup(m->easy_handle);
+    size_t next = 0, done = 0;
+    int failed = 0;
+    double t0 = bench::Now(), due = t0;
+    while (done < urls.size() && !failed && bench::Now() - t0 < 30) {
+        for (int n = 0; n < kPerFrame && !arrived.empty(); ++n) {
+            size_t i = arrived.front();
+            arrived.erase(arrived.begin());
+            failed += !TakeUp(bodies[i], copies / (std::to_string(i) + ".png"));
+            ++done;
         }
-        if (running)
-            curl_multi_poll(multi, nullptr, 0, 100, nullptr);
+        while (running.size() < size_t(kPerFrame) && next < urls.size()) {
+            CURL* e = curl_easy_init();
+            curl_easy_setopt(e, CURLOPT_URL, urls[next].c_str());
+            curl_easy_setopt(e, CURLOPT_WRITEFUNCTION, sink);
+            curl_easy_setopt(e, CURLOPT_WRITEDATA, &bodies[next]);
+            curl_easy_setopt(e, CURLOPT_NOSIGNAL, 1L);
+            curl_easy_setopt(e, CURLOPT_PROXY, "");
+            curl_multi_add_handle(multi, e);
+            running[e] = next++;
+        }
+        // the transfers go on until the next frame is due
+        due += kFrame;
+        do {
+            int active = 0;
+            curl_multi_perform(multi, &active);
+            int left = 0;
+            while (CURLMsg* m = curl_multi_info_read(multi, &left)) {
+                if (m->msg != CURLMSG_DONE)
+                    continue;
+                long status = 0;
+                curl_easy_getinfo(m->easy_handle, CURLINFO_RESPONSE_CODE, &status);
+                failed += m->data.result != CURLE_OK || status != 200;
+                arrived.push_back(running[m->easy_handle]);
+                running.erase(m->easy_handle);
+                curl_multi_remove_handle(multi, m->easy_handle);
+                curl_easy_cleanup(m->easy_handle);
+            }
+            int ms = int((due - bench::Now()) * 1000);
+            if (ms > 0)
+                curl_multi_poll(multi, nullptr, 0, ms, nullptr);
+        } while (bench::Now() < due);
     }
     double seconds = bench::Now() - t0;
+    for (auto& [e, i] : running) {
+        curl_multi_remove_handle(multi, e);
+        curl_easy_cleanup(e);
+    }
     curl_multi_cleanup(multi);
-    return failed ? -1 : seconds;
+    return failed || done < urls.size() ? -1 : seconds;
+}
+
+// The plain loop, warm: every frame reads and decodes 5 of the copies.
+double PlainWarm(size_t count, const std::filesystem::path& copies) {
+    double t0 = bench::Now(), due = t0;
+    for (size_t i = 0; i < count;) {
+        for (int n = 0; n < kPerFrame && i < count; ++n, ++i)
+            if (!TakeUp(ReadCopy(copies / (std::to_string(i) + ".png")), {}))
+                return -1;
+        NextFrame(due);
+    }
+    return bench::Now() - t0;
 }
 
 // One start of the app over the data folder: every cover through the loader until all have arrived. The
@@ -208,10 +273,13 @@ double LoaderSeconds(const std::vector<std::string>& urls, const std::filesystem
             gap = std::max(gap, bench::Now() - last);
             last = bench::Now();
         });
-    // a fast frame loop: every frame as soon as the one before has ended
+    // at the app's pace: a frame every 1/60 s
+    double due = t0, previous = t0;
     while (arrived < kCovers && bench::Now() - t0 < 30) {
-        engine.Frame(1.0 / 60);
-        std::this_thread::sleep_for(std::chrono::microseconds(50));
+        double now = bench::Now();
+        engine.Frame(now - previous);
+        previous = now;
+        NextFrame(due);
     }
     double seconds = bench::Now() - t0;
     platform::Services::Reset();
@@ -229,38 +297,41 @@ int main() {
     report.WatchListener(server.port(), "the benchmark's cover server");
     auto urls = Urls(server);
     auto data = std::filesystem::temp_directory_path() / ("vidro-bench-images-" + std::to_string(::getpid()));
-    std::vector<double> curl, cold, warm, coldRatio, warmRatio;
+    std::vector<double> plainCold, plainWarm, cold, warm, coldRatio, warmRatio;
     // Rounds in turn, medians of the ratios within each round.
     for (int r = 0; r < kRounds; ++r) {
         std::filesystem::remove_all(data);
-        std::filesystem::create_directories(data);
-        double c = 0, k = 0, w = 0;
+        std::filesystem::create_directories(data / "plain");
+        double pc = 0, pw = 0, k = 0, w = 0;
         bench::InTurn(
             r,
             [&] {
-                c = CurlSeconds(urls);
-                report.Latency(c, "curl fetching 200 covers");
+                pc = PlainCold(urls, data / "plain");
+                pw = pc < 0 ? -1 : PlainWarm(urls.size(), data / "plain");
             },
             [&] {
                 k = LoaderSeconds(urls, data, report, "between two covers, cold");
                 w = LoaderSeconds(urls, data, report, "between two covers, warm");
             });
-        if (c < 0 || k < 0 || w < 0) {
+        if (pc < 0 || pw < 0 || k < 0 || w < 0) {
             report.Failed("a round did not load every cover");
             break;
         }
-        curl.push_back(c);
+        plainCold.push_back(pc);
+        plainWarm.push_back(pw);
         cold.push_back(k);
         warm.push_back(w);
-        coldRatio.push_back(k / c);
-        warmRatio.push_back(w / c);
+        coldRatio.push_back(k / pc);
+        warmRatio.push_back(w / pw);
     }
     std::filesystem::remove_all(data);
-    char line[200];
+    char line[240];
     std::snprintf(
         line, sizeof line,
-        "200 covers: curl in parallel %.1f ms, loader cold %.1f ms, loader warm %.1f ms (medians of %d)",
-        bench::Median(curl) * 1000, bench::Median(cold) * 1000, bench::Median(warm) * 1000, kRounds);
+        "200 covers at 60 frames a second, 5 a frame: cold loader %.1f ms, plain loop %.1f ms; warm "
+        "loader %.1f ms, plain loop %.1f ms (medians of %d)",
+        bench::Median(cold) * 1000, bench::Median(plainCold) * 1000, bench::Median(warm) * 1000,
+        bench::Median(plainWarm) * 1000, kRounds);
     report.Note(line);
     report.Ratio("images_cold", bench::Median(coldRatio), bench::AtMost(kColdGoal));
     report.Ratio("images_warm", bench::Median(warmRatio), bench::AtMost(kWarmGoal));

@@ -1,7 +1,9 @@
 // One frame of a busy screen at 1280x720, headless: 200 UI elements (cards of a picture and a
 // label, and a masked scrolling list) over one video quad whose YUV frame changes every frame,
 // beside a bare GLES loop that draws the same quads with the same textures (uploading the same
-// planes, clipping the list by scissor) in the same run. Both wait for the GPU at the end of a frame.
+// planes, clipping the list by scissor) in the same run. Both wait for the GPU at the end of a frame;
+// the two take turns (repetitions interleaved) and their medians are compared.
+#include "Harness.h"
 #include "support/UiScene.h"
 
 #include "engine/app/Screen.h"
@@ -281,14 +283,24 @@ BENCHMARK(BM_Renderer)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_BareLoop)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
+    // The two sides take turns: repetitions of each, run interleaved, and their medians compared.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=7";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char aggregates[] = "--benchmark_report_aggregates_only=true";
+    args.insert(args.begin() + 1, {repetitions, interleave, aggregates});
+    int count = static_cast<int>(args.size());
+    bench::Report report;
+    benchmark::Initialize(&count, args.data());
     struct Reporter : benchmark::ConsoleReporter {
         void ReportRuns(const std::vector<Run>& runs) override {
             for (auto& r : runs) {
+                if (r.run_type != Run::RT_Aggregate || r.aggregate_name != "median")
+                    continue;
                 double ms = r.GetAdjustedRealTime(); // in the benchmarks' unit
-                if (r.benchmark_name() == "BM_Renderer")
+                if (r.run_name.function_name == "BM_Renderer")
                     g_sceneMs = ms;
-                else if (r.benchmark_name() == "BM_BareLoop")
+                else if (r.run_name.function_name == "BM_BareLoop")
                     g_bareMs = ms;
             }
             ConsoleReporter::ReportRuns(runs);
@@ -296,11 +308,15 @@ int main(int argc, char** argv) {
     } reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
     benchmark::Shutdown();
-    if (g_bareMs <= 0 || g_sceneMs <= 0)
-        return 1;
-    double ratio = g_sceneMs / g_bareMs;
-    bool ok = ratio <= 1.5;
-    std::printf("render: %.2f ms per frame, bare GLES loop %.2f ms\n", g_sceneMs, g_bareMs);
-    std::printf("render: ratio %.2f (goal <= 1.5) %s\n", ratio, ok ? "ok" : "FAIL");
-    return ok ? 0 : 1;
+    if (g_bareMs <= 0 || g_sceneMs <= 0) {
+        report.Failed("no median of one side");
+        return report.Finish();
+    }
+    char line[160];
+    std::snprintf(line, sizeof line,
+                  "render: %.2f ms per frame, bare GLES loop %.2f ms (medians of 7, in turns)", g_sceneMs,
+                  g_bareMs);
+    report.Note(line);
+    report.Ratio("render", g_sceneMs / g_bareMs, bench::AtMost(1.5));
+    return report.Finish();
 }
