@@ -286,6 +286,9 @@ TEST_F(ScenePixels, AVideoFramesColourBarsShowOnAFlatDisplay) {
     rgba->strides = {8, 0, 0};
     display->material->videoFrame = rgba;
     Draw();
+    // the picture before stays on screen while the new one is still being written off this thread
+    for (int i = 0; i < 100 && !Near(At(40, 60), kRed); ++i)
+        Draw();
     EXPECT_COLOR_AT(40, 60, kRed);
     EXPECT_COLOR_AT(120, 60, kBlue);
 }

@@ -52,5 +52,51 @@ TEST_F(VideoPixels, EachEyeSeesItsHalfAndA180FrameCoversOnlyTheFront) {
     EXPECT_COLOR_AT(10, 10, kBlack);
 }
 
+// A new picture still being written off the drawing thread leaves the one before on screen until it is
+// there: never a black or empty frame between them, and it does arrive. The first picture a display
+// gets is drawn at once.
+TEST_F(VideoPixels, APictureStillBeingWrittenLeavesTheOneBeforeOnScreen) {
+    const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = {1, 1, 1, 1};
+    auto* player = SceneObject::Create("Player")->AddComponent<VideoPlayer>();
+    player->Open(PathKind::AbsolutePathOrUrl, "/clip.mp4", true);
+    auto plain = [](int width, int height, uint8_t r, uint8_t b) {
+        auto frame = std::make_shared<VideoFrame>();
+        frame->format = VideoFrame::Format::RGBA;
+        frame->width = width;
+        frame->height = height;
+        frame->planes[0].resize(size_t(width) * size_t(height) * 4);
+        for (size_t i = 0; i < frame->planes[0].size(); i += 4) {
+            frame->planes[0][i] = r;
+            frame->planes[0][i + 2] = b;
+            frame->planes[0][i + 3] = 255;
+        }
+        frame->strides = {width * 4, 0, 0};
+        return frame;
+    };
+    auto* sphere = VideoDisplay::CreateSphere("Sphere", nullptr, player, 10, 64);
+    sphere->transform().Find("Right")->sceneObject().SetActive(false);
+    auto small = plain(4, 2, 255, 0);
+    small->serial = 1;
+    world.video().last()->shownFrame = small;
+    Draw();
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kRed);
+
+    // 32 MB to write: long enough to be drawn around at least now and then
+    auto big = plain(4096, 2048, 0, 255);
+    big->serial = 2;
+    world.video().last()->shownFrame = big;
+    bool blue = false;
+    for (int i = 0; i < 200 && !blue; ++i) {
+        Draw();
+        Color c = At(kWidth / 2, kHeight / 2);
+        blue = Near(c, kBlue);
+        ASSERT_TRUE(blue || Near(c, kRed)) << "frame " << i << ": " << c;
+    }
+    EXPECT_TRUE(blue);
+}
+
 } // namespace
 } // namespace engine::testing

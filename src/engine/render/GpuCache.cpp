@@ -281,6 +281,7 @@ const GpuVideo* GpuCache::StandIn(Drawn* drawn, const std::shared_ptr<const Vide
         !it->second.video.planes[0])
         return nullptr;
     it->second.used = true;
+    m_stoodIn = true;
     return &it->second.video;
 }
 

@@ -13,6 +13,7 @@
 #include <array>
 #include <map>
 #include <memory>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -49,6 +50,8 @@ public:
     // picture drawn for the same `drawer` (a material) is given instead, so a slow upload never holds this
     // thread up; the first picture a drawer gets is waited for.
     const GpuVideo* Video(const std::shared_ptr<const VideoFrame>& frame, const void* drawer = nullptr);
+    // True once after a frame that drew a stand-in picture: the next frame must draw again.
+    bool TakeStandIns() { return std::exchange(m_stoodIn, false); }
     // Starts writing a frame due soon into its textures, off this thread where it can.
     void Prefetch(const std::shared_ptr<const VideoFrame>& frame);
     // The screen's picture, remade at a new size.
@@ -103,6 +106,7 @@ private:
         std::shared_ptr<const VideoFrame> frame; // the last picture this drawer drew
         bool used{false};
     };
+    bool m_stoodIn{false};
     std::map<const void*, Drawn> m_lastDrawn; // by drawer; dropped in a frame that draws no video for it
     std::vector<SpareVideo> m_spareVideos;
     std::unique_ptr<VideoUploader> m_uploader;

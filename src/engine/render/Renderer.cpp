@@ -394,6 +394,8 @@ void Renderer::Impl::FinishFrame() {
         t.inUse = false;
     // temporaries unused for a while are let go
     std::erase_if(temporaries, [this](const Temporary& t) { return frames - t.lastUsed > 60; });
+    if (cache->TakeStandIns())
+        invalid = true; // a picture still on its way is drawn once it is there
     cache->EndFrame();
     meshes->EndFrame();
     if (context->isWindow() && drewThisFrame) {

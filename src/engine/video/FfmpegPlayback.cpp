@@ -488,7 +488,9 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
 
         std::shared_ptr<VideoFrame> shown;
         int popped = 0;
-        if (m_awaitingFrame && !s.frames.empty()) {
+        // A seek asked before the length was known goes first: nothing of the start is shown before it.
+        bool seekWaits = m_pendingSeek >= 0;
+        if (m_awaitingFrame && !s.frames.empty() && !seekWaits) {
             // The first frame after an open or a seek shows at once, also while paused.
             shown = s.PopFrame();
             popped = 1;
@@ -497,7 +499,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             if (m_live)
                 m_clock = std::max(m_clock, shown->time);
         }
-        while (!s.frames.empty() && s.frames.front().frame->time <= m_clock) {
+        while (!seekWaits && !s.frames.empty() && s.frames.front().frame->time <= m_clock) {
             shown = s.PopFrame();
             ++popped;
         }
