@@ -2,7 +2,10 @@
 // process, against the ffmpeg tool decoding the same clip to the null muxer with the same decoder
 // threads, timed by the tool itself (its -benchmark real time, which leaves out its process start).
 // Sides take turns, medians of the rounds; the clips are made by the tool at bench time (short). Prints
-// the speed ratio per clip (goal: at least 1.0 of the tool's) and both sides' CPU time.
+// the speed ratio per clip (goal: at least 1.0 of the tool's) and both sides' CPU time, and the peak
+// memory of the player's decoder in a process of its own against the tool's, each over its process's
+// resting size (goal: at most the tool's).
+#include "ChildProcess.h"
 #include "Harness.h"
 
 #include "engine/video/ByteSource.h"
@@ -51,6 +54,7 @@ struct Run {
     double seconds{-1}; // wall
     double cpu{0};
     long long frames{0};
+    double peakMb{0}; // the tool's own account
 };
 
 // The tool's own account: "bench: utime=...s stime=...s rtime=...s".
@@ -64,6 +68,10 @@ Run Tool(const std::string& clip) {
     char line[512];
     while (std::fgets(line, sizeof line, p)) {
         double u = 0, s = 0, t = 0;
+        long long kb = 0;
+        if (const char* m = std::strstr(line, "bench: maxrss="))
+            if (std::sscanf(m, "bench: maxrss=%lldkB", &kb) == 1)
+                r.peakMb = double(kb) / 1024.0;
         if (const char* b = std::strstr(line, "bench: utime="))
             if (std::sscanf(b, "bench: utime=%lfs stime=%lfs rtime=%lfs", &u, &s, &t) == 3) {
                 r.seconds = t;
@@ -108,10 +116,46 @@ Run Player(const std::string& clip) {
     return r;
 }
 
+// The player's decoder alone in a process of its own (this program again), for its peak memory; with
+// no clip, the resting size of such a process.
+double PlayerPeakMb(const std::string& clip) {
+    auto child = clip.empty() ? bench::RunChild({"/proc/self/exe", "--rest"})
+                              : bench::RunChild({"/proc/self/exe", "--decode", clip});
+    return child.ok ? child.peakMb : -1;
+}
+
+// The tool's resting size: the same run over a single tiny frame.
+double ToolRestMb() {
+    FILE* p = popen("ffmpeg -nostdin -benchmark -f lavfi -i nullsrc=s=16x16:d=0.04 -f null - 2>&1", "r");
+    if (!p)
+        return -1;
+    double mb = -1;
+    char line[512];
+    long long kb = 0;
+    while (std::fgets(line, sizeof line, p))
+        if (const char* m = std::strstr(line, "bench: maxrss="))
+            if (std::sscanf(m, "bench: maxrss=%lldkB", &kb) == 1)
+                mb = double(kb) / 1024.0;
+    pclose(p);
+    return mb;
+}
+
 } // namespace
 
-int main() {
+int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]) == "--decode") // the children of PlayerPeakMb
+        return Player(argv[2]).seconds > 0 ? 0 : 1;
+    if (argc == 2 && std::string(argv[1]) == "--rest")
+        return 0;
     bench::Report report;
+    // What decoding adds to each side's process: its peak over the process's resting size.
+    const double playerRest = PlayerPeakMb(""), toolRest = ToolRestMb();
+    if (playerRest <= 0 || toolRest <= 0)
+        report.Failed("no resting size of one side's process");
+    char restLine[160];
+    std::snprintf(restLine, sizeof restLine, "resting process size: player's %.0f MB, ffmpeg tool's %.0f MB",
+                  playerRest, toolRest);
+    report.Note(restLine);
     const ClipSpec clips[] = {
         {"1080p", 1920, 1080, "libx264", 2}, {"4k", 3840, 2160, "libx264", 2},
         {"5.7k", 5760, 2880, "libx264", 1},  {"8k", 7680, 3840, "libx264", 1},
@@ -151,6 +195,7 @@ int main() {
             report.Failed(label + ": the decoder gave " + std::to_string(frames) + " frames, the tool " +
                           std::to_string(toolFrames));
         double p = bench::Median(player), t = bench::Median(tool);
+        double peak = PlayerPeakMb(clip), toolPeak = Tool(clip).peakMb;
         char line[240];
         std::snprintf(
             line, sizeof line,
@@ -160,6 +205,18 @@ int main() {
         report.Note(line);
         report.Latency(0, label);
         report.Ratio("video_decode_" + label, t / p, bench::AtLeast(1.0));
+        if (peak > 0 && toolPeak > 0 && playerRest > 0 && toolRest > 0) {
+            std::snprintf(line, sizeof line,
+                          "%s: peak memory, player's decoder alone %.0f MB, ffmpeg tool %.0f MB (over their "
+                          "resting size: %.0f and %.0f MB)",
+                          label.c_str(), peak, toolPeak, peak - playerRest, toolPeak - toolRest);
+            report.Note(line);
+            report.Ratio("video_decode_peak_" + label,
+                         std::max(0.0, peak - playerRest) / std::max(1.0, toolPeak - toolRest),
+                         bench::AtMost(1.0));
+        } else {
+            report.Failed(label + ": no peak memory of one side");
+        }
     }
     return report.Finish();
 }
