@@ -77,6 +77,10 @@ GpuCache::~GpuCache() {
     for (auto& [k, e] : m_videos)
         if (e.job)
             Adopt(e);
+    for (auto& e : m_orphans) {
+        Adopt(e);
+        FreeVideo(e.video);
+    }
     m_uploader.reset();
     for (auto& [k, e] : m_textures)
         glDeleteTextures(1, &e.id);
@@ -343,21 +347,40 @@ void GpuCache::EndFrame() {
         }
     }
     bool fenced = false;
+    auto retire = [&](VideoEntry& e) {
+        if (e.job)
+            Adopt(e);
+        // draws of this frame may still read the planes: they are filled again once this fence passed
+        if (e.video.planes[0] && m_spareVideos.size() < 8) {
+            m_spareVideos.push_back(
+                {e.video, m_uploader ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr});
+            fenced |= m_uploader != nullptr;
+        } else {
+            FreeVideo(e.video);
+        }
+    };
+    for (auto it = m_orphans.begin(); it != m_orphans.end();) {
+        if (m_uploader->Done(*it->job)) {
+            retire(*it);
+            it = m_orphans.erase(it);
+        } else {
+            ++it;
+        }
+    }
     for (auto it = m_videos.begin(); it != m_videos.end();) {
         if (!it->second.used || it->second.owner.expired()) {
+            // planes still being written are let go once they are; a frame gone meanwhile leaves its
+            // place to whatever new frame comes at its address, which must not wait for them
             if (it->second.job && !m_uploader->Done(*it->second.job)) {
-                ++it; // its planes are still being written: let go of them once they are
+                if (it->second.owner.expired()) {
+                    m_orphans.push_back(std::move(it->second));
+                    it = m_videos.erase(it);
+                } else {
+                    ++it;
+                }
                 continue;
             }
-            if (it->second.job)
-                Adopt(it->second);
-            // draws of this frame may still read the planes: they are filled again once this fence passed
-            if (it->second.video.planes[0] && m_spareVideos.size() < 8) {
-                m_spareVideos.push_back(
-                    {it->second.video, m_uploader ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr});
-                fenced |= m_uploader != nullptr;
-            } else
-                FreeVideo(it->second.video);
+            retire(it->second);
             it = m_videos.erase(it);
         } else {
             it->second.used = false;

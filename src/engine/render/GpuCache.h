@@ -102,6 +102,7 @@ private:
     std::map<const Texture2D*, TextureEntry> m_textures;
     std::map<const RenderTexture*, TargetEntry> m_targets;
     std::map<const VideoFrame*, VideoEntry> m_videos;
+    std::vector<VideoEntry> m_orphans; // of frames gone while their planes were still being written
     struct Drawn {
         std::shared_ptr<const VideoFrame> frame; // the last picture this drawer drew
         bool used{false};
