@@ -2,6 +2,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/core/Time.h"
+#include "engine/input/InputSystem.h"
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/UserActions.h"
 
@@ -49,6 +50,37 @@ std::optional<engine::Vec2> Fraction(const std::string& text) {
     if (comma != std::string::npos && !number(text.substr(comma + 1), p.y))
         return std::nullopt;
     return p;
+}
+
+// "down X,Y", "move X,Y" or "up": the primary mouse button as a window delivers it (to the input state
+// and the event system), in window pixels from the top-left corner; the button stays down between lines.
+std::string Mouse(const std::string& rest) {
+    static engine::Vec2 at;
+    auto [what, point] = Split(rest);
+    int x = 0, y = 0, used = 0;
+    if (what != "up" &&
+        !(std::sscanf(point.c_str(), "%d,%d%n", &x, &y, &used) == 2 && used == int(point.size())))
+        return "mouse takes down X,Y, move X,Y or up";
+    if (what != "up")
+        at = {float(x), float(engine::Screen::height() - 1 - y)};
+    auto& input = engine::InputSystem::Get();
+    engine::EventSystem* es = engine::EventSystem::current();
+    input.SetPointerPosition(at);
+    if (what == "down") {
+        input.PressPointer(0);
+        if (es)
+            es->PointerDown(at);
+    } else if (what == "move") {
+        if (es)
+            es->PointerMove(at);
+    } else if (what == "up") {
+        input.ReleasePointer(0);
+        if (es)
+            es->PointerUp(at);
+    } else {
+        return "mouse takes down X,Y, move X,Y or up";
+    }
+    return {};
 }
 
 // "PATH FROM TO": the path may hold spaces, the two points may not.
@@ -187,6 +219,9 @@ void HostCommands::Run(const std::string& raw, double now) {
     } else if (verb == "drag") {
         if (auto err = Drag(rest); !err.empty())
             Say(err);
+    } else if (verb == "mouse") {
+        if (auto err = Mouse(rest); !err.empty())
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "type") {
         auto [path, text] = Split(rest);
         if (auto err = engine::UserActions::Type(path, text); !err.empty())

@@ -1,7 +1,7 @@
-// The host's input lines: click PATH, drag PATH FROM TO, type PATH TEXT, key NAME, wait SECONDS, screen, shot
-// FILE.png, scene NAME, open FORM, gyro X Y Z [SECONDS], controller ..., stick X Y,
-// gaze tap, station on|off, quit. Lines queue up and run in order; a wait holds
-// the ones after it while frames go on.
+// The host's input lines: click PATH, drag PATH FROM TO, mouse down X,Y|move X,Y|up, type PATH TEXT, key
+// NAME, wait SECONDS, screen, shot FILE.png, scene NAME, open FORM, gyro X Y Z [SECONDS], controller ...,
+// stick X Y, gaze tap, station on|off, quit. Lines queue up and run in order; a wait holds the ones after it
+// while frames go on.
 #pragma once
 
 #include "app/ScreenText.h"

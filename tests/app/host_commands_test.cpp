@@ -1,5 +1,7 @@
 #include "app/HostCommands.h"
+#include "engine/app/Screen.h"
 #include "engine/core/SceneObject.h"
+#include "engine/input/Input.h"
 #include "engine/ui/Button.h"
 #include "engine/ui/Slider.h"
 #include "support/UiScene.h"
@@ -161,6 +163,37 @@ TEST(HostCommands, ADragLineMovesASliderFromOnePointOfItToAnother) {
     h.Lines({"drag Canvas/Nothing 0 1"});
     h.Pump();
     EXPECT_NE(h.printed.find("! cannot drag \"Canvas/Nothing\": no object"), std::string::npos) << h.printed;
+}
+
+// A mouse line holds the primary button down across lines and frames, for the input state and the
+// interface alike, until its up line.
+TEST(HostCommands, AMouseLineHoldsTheButtonUntilItsUpLine) {
+    Host h;
+    engine::testing::MakeEventSystem();
+    auto* canvas = engine::testing::MakeCanvas();
+    auto* bar = engine::testing::MakeImage("Bar", canvas, {100, 100, 400, 20});
+    auto* slider = bar->AddComponent<engine::Slider>();
+    h.world.RunFrames(1);
+    int top = engine::Screen::height() - 1 - 110; // the bar's middle, counted from the top
+    h.Lines({("mouse down 140," + std::to_string(top)).c_str()});
+    h.Pump();
+    h.world.RunFrames(2);
+    EXPECT_TRUE(engine::Input::GetMouseButton(0)) << "held across frames";
+    h.Lines({("mouse move 420," + std::to_string(top)).c_str()});
+    h.Pump();
+    h.world.RunFrames(1);
+    EXPECT_NEAR(slider->value(), 0.8, 0.01) << "the held button drags";
+    h.Lines({"mouse up"});
+    h.Pump();
+    h.world.RunFrames(1);
+    EXPECT_FALSE(engine::Input::GetMouseButton(0));
+    EXPECT_EQ(h.printed, "");
+    for (const char* bad : {"mouse", "mouse down", "mouse down 1,x", "mouse jump 1,2"}) {
+        h.printed.clear();
+        h.Lines({bad});
+        h.Pump();
+        EXPECT_NE(h.printed.find("! mouse takes down X,Y, move X,Y or up"), std::string::npos) << bad;
+    }
 }
 
 } // namespace

@@ -4,6 +4,8 @@
 #include "support/FeedScene.h"
 #include "support/Pixels.h"
 
+#include "create/editor/ZAVVideoEditorBridge.h"
+#include "engine/app/Screen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/input/Input.h"
 #include "engine/input/InputSystem.h"
@@ -13,7 +15,12 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Slider.h"
+#include "engine/video/VideoPlayer.h"
+#include "live/room/LiveFacade.h"
+#include "live/room/LiveMediaController.h"
+#include "live/room/LiveRecommendWorkManager.h"
 #include "platform/Services.h"
+#include "player/vr/CameraController.h"
 #include "player/vr/Cardboard.h"
 #include "player/vr/CardboardEye.h"
 #include "player/vr/PlayerController.h"
@@ -21,6 +28,7 @@
 #include "player/vr/ZentraEditorDevice.h"
 #include "shell/PanelName.h"
 #include "shell/phone/HomeFacade.h"
+#include "shell/state/StateManager.h"
 
 #include <gtest/gtest.h>
 
@@ -198,6 +206,70 @@ TEST_F(StereoPixels, EachEyeDrawsOnlyIntoItsViewportAndNormalModeFillsTheScreen)
     EXPECT_TRUE(Near(At(kWidth / 2.0f, kHeight / 2.0f), Color{0.8f, 0.8f, 0.8f, 1})) << "the centre line";
 }
 
+// The settings button's gear: teeth out to one button width at 0, 60, 120... degrees from straight up,
+// valleys at three quarters between them, a hole of 0.3125 in the middle; centred at half the screen's
+// width, one button width above its bottom.
+TEST_F(StereoPixels, TheSettingsGearHasItsTeethWhereTheAnglesPutThem) {
+    engine::Screen::SetDpi(160);
+    Rig rig;
+    rig.cardboard->enableSettingsButton = true;
+    Draw(3);
+    float bw = 160 * 0.175f / 2; // 14 pixels
+    engine::Vec2 centre{kWidth / 2.0f, bw};
+    const Color kGear{0.8f, 0.8f, 0.8f, 1};
+    // the angle from straight up, clockwise, and the radius in button widths
+    auto at = [&](float fromUp, float radius) {
+        float a = (90 - fromUp) * engine::kDeg2Rad;
+        return At(centre.x + radius * bw * std::cos(a), centre.y + radius * bw * std::sin(a));
+    };
+    for (float tooth : {0.0f, 60.0f, 120.0f, 240.0f}) {
+        SCOPED_TRACE(tooth);
+        EXPECT_TRUE(Near(at(tooth + 4, 0.88f), kGear)) << "a tooth";
+        EXPECT_TRUE(Near(at(tooth + 30, 0.88f), kBlack)) << "between two teeth";
+        EXPECT_TRUE(Near(at(tooth + 30, 0.55f), kGear)) << "the ring below the valley";
+    }
+    EXPECT_TRUE(Near(At(centre.x, centre.y), kBlack)) << "the hole";
+    rig.cardboard->enableSettingsButton = false;
+    Draw(2);
+    EXPECT_TRUE(Near(at(4, 0.88f), kBlack)) << "off, no gear";
+}
+
+// A rotation step of the view controls (and of the stand-alone orbit control): pitch by 0.9 x axis x speed
+// x seconds, held at 85 degrees down and up; yaw the other way round for the rig.
+TEST(RotationStep, PitchStopsShortOfStraightUpAndDown) {
+    engine::testing::World world;
+    Rig rig(false);
+    auto* camera = engine::SceneObject::Create("OrbitCamera")->AddComponent<vr::CameraController>();
+    world.RunFrames(1);
+    auto pitchOf = [](const engine::Transform& t) {
+        float p = t.localEulerAngles().x;
+        return p > 180 ? p - 360 : p;
+    };
+    struct Case {
+        float pitch;
+        engine::Vec2 axis;
+        float rigPitch, rigYaw;     // after one second of the rig's step (speed 30)
+        float orbitPitch, orbitYaw; // after one step of the orbit control (speed 1)
+    };
+    for (const Case& c : {Case{0, {0, 1}, 27, 0, -1, 0}, Case{80, {0, 1}, 85, 0, 79, 0},
+                          Case{-80, {0, -1}, -85, 0, -79, 0}, Case{70, {0, -20}, -85, 0, 85, 0},
+                          Case{0, {1, 0}, 0, -27, 0, 1}, Case{10, {-2, 0}, 10, 54, 10, -2}}) {
+        SCOPED_TRACE(::testing::Message() << c.pitch << " " << c.axis.x << "," << c.axis.y);
+        engine::Transform& head = rig.player->head()->transform();
+        head.SetEulerAngles({c.pitch, 0, 0});
+        rig.player->cameraRotationControl(c.axis, 1);
+        EXPECT_NEAR(pitchOf(head), c.rigPitch, 1e-3);
+        float yaw = head.eulerAngles().y;
+        EXPECT_NEAR(yaw > 180 ? yaw - 360 : yaw, c.rigYaw, 1e-3);
+        engine::Transform& t = camera->sceneObject()->transform();
+        t.SetLocalEulerAngles({c.pitch, 0, 0});
+        camera->cameraRotationControl(c.axis);
+        EXPECT_NEAR(pitchOf(t), c.orbitPitch, 1e-3);
+        yaw = t.localEulerAngles().y;
+        EXPECT_NEAR(yaw > 180 ? yaw - 360 : yaw, c.orbitYaw, 1e-3);
+    }
+}
+
 TEST(HeadPose, AScriptedRotationRateTurnsTheHeadByItsIntegral) {
     engine::testing::World world;
     Rig rig(false);
@@ -350,6 +422,57 @@ TEST(Swipe, AVerticalSwipeOfOneFingerSwitchesWorks) {
     s.world.RunFrames(1);
     EXPECT_EQ(swipe({100, 300}, {120, 500}), 0) << "began on the slider";
     EXPECT_EQ(swipe({600, 300}, {600, 400}), 1) << "began beside it";
+}
+
+// In a live room a swipe steps along the live list, never the feed; while the editor is open nothing
+// switches.
+TEST(Swipe, ALiveRoomStepsItsRoomsAndTheEditorHoldsTheWork) {
+    playertest::FeedScene s(std::vector<nlohmann::json>{playertest::Work("a", 110, "/a.mp4"),
+                                                        playertest::Work("b", 110, "/b.mp4")});
+    ASSERT_TRUE(s.world.RunUntil([&] { return s.queue().Items().size() == 2; }));
+    s.ui().CloseUIForms(vr::PanelName::ZAV_MAIN_MENU_PANEL);
+    s.world.RunFrames(2);
+    auto& input = engine::InputSystem::Get();
+    auto swipe = [&](float dy) {
+        input.SetTouch(0, {600, 300});
+        s.world.RunFrames(1);
+        input.SetTouch(0, {600, 300 + dy});
+        input.EndTouch(0);
+        s.world.RunFrames(3);
+    };
+    auto* liveObject = engine::SceneObject::Create("LivePlayer");
+    auto* livePlayer = liveObject->AddComponent<engine::video::VideoPlayer>();
+    livePlayer->autoStart = false;
+    liveObject->AddComponent<vr::LiveMediaController>()->MediaPlayerObj = livePlayer;
+    s.world.RunFrames(2);
+    auto* rooms = vr::LiveRecommendWorkManager::Instance();
+    std::vector<vr::LiveRecommendWorkFeedInfo> list;
+    for (const char* id : {"R0", "R1", "R2"}) {
+        vr::LiveRecommendWorkInfo room;
+        room.liveId = id;
+        list.push_back({2, room});
+    }
+    rooms->_storeAllRecomWorkInfo = list;
+    rooms->currentLiveIndex = 0;
+    vr::StateManager::GetInstance()->ChangeState(vr::States::Liveing);
+    swipe(100);
+    EXPECT_EQ(rooms->currentLiveIndex, 1) << "up: the next room";
+    ASSERT_TRUE(vr::LiveFacade::GetInstance()->CurrentLiveInfo);
+    EXPECT_EQ(vr::LiveFacade::GetInstance()->CurrentLiveInfo->liveId, "R1");
+    swipe(-100);
+    EXPECT_EQ(rooms->currentLiveIndex, 0) << "down: the previous room";
+    EXPECT_EQ(s.queue().PlaylistIndex(), 0) << "the feed never moved";
+
+    vr::StateManager::GetInstance()->ChangeState(vr::States::VideoPlaying);
+    livePlayer->Close();
+    auto* editor = engine::SceneObject::Create("Editor")->AddComponent<vr::ZAVVideoEditorBridge>();
+    s.world.RunFrames(1);
+    editor->isEditorState = true;
+    swipe(100);
+    EXPECT_EQ(s.queue().PlaylistIndex(), 0) << "the editor's work stays";
+    editor->isEditorState = false;
+    swipe(100);
+    EXPECT_EQ(s.queue().PlaylistIndex(), 1) << "closed, the feed moves again";
 }
 
 } // namespace

@@ -198,7 +198,7 @@ engine::Coroutine Cardboard::EndOfFrame() {
                 m_uiLayer = o->AddComponent<CardboardUILayer>();
             }
             if (m_uiLayer)
-                m_uiLayer->Draw(enableAlignmentMarker);
+                m_uiLayer->Draw(enableAlignmentMarker, enableSettingsButton);
         } else if (m_uiLayer) {
             m_uiLayer->Hide();
         }

@@ -5,11 +5,35 @@
 #include "engine/ui/Image.h"
 #include "engine/ui/RectTransform.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace vr {
 
 ENGINE_COMPONENT(CardboardUILayer)
+ENGINE_COMPONENT(CardboardGear)
+
+std::vector<engine::Vec2> CardboardGear::Strip() {
+    std::vector<engine::Vec2> strip;
+    for (int i = 0; i <= 30; ++i) {
+        float theta = CardboardUILayer::Angles[i % 5] + 60.0f * float(i / 5);
+        float a = (90 - theta) * engine::kDeg2Rad;
+        float m = 30 - std::fabs(std::fmod(theta, 60.0f) - 30);
+        float r = 1 - 0.25f * std::clamp((m - 12) / 8, 0.0f, 1.0f);
+        strip.push_back({0.3125f * std::cos(a), 0.3125f * std::sin(a)});
+        strip.push_back({r * std::cos(a), r * std::sin(a)});
+    }
+    return strip;
+}
+
+void CardboardGear::PopulateMesh(engine::UIMesh& mesh) const {
+    mesh.Clear();
+    float radius = buttonWidthPx > 0 ? buttonWidthPx : rectTransform().rect().width / 2;
+    for (engine::Vec2 v : Strip())
+        mesh.AddVert({v.x * radius, v.y * radius, 0}, color, {0, 0});
+    for (uint32_t k = 0; k + 2 < mesh.vertices.size(); ++k)
+        mesh.AddTriangle(k, k + 1, k + 2);
+}
 
 void CardboardUILayer::ComputeMetrics() {
     float dpi = engine::Screen::dpi();
@@ -36,12 +60,30 @@ void CardboardUILayer::Awake() {
     image->raycastTarget = false;
     m_marker = marker;
     marker->SetActive(false);
+    auto* gear = engine::SceneObject::Create("SettingsGear", sceneObject());
+    gear->AddComponent<engine::RectTransform>();
+    m_gear = gear->AddComponent<CardboardGear>();
+    m_gear->color = image->color;
+    m_gear->raycastTarget = false;
+    gear->SetActive(false);
 }
 
-void CardboardUILayer::Draw(bool alignmentMarker) {
+void CardboardUILayer::Draw(bool alignmentMarker, bool settingsButton) {
     if (!m_marker)
         return;
     ComputeMetrics();
+    if (m_gear) {
+        m_gear->sceneObject()->SetActive(settingsButton);
+        if (settingsButton) {
+            // the button frame: centred at half the screen's width, one button width above its bottom
+            auto* rt = engine::RectTransform::Of(m_gear->sceneObject());
+            rt->SetAnchors({0, 0}, {0, 0});
+            rt->SetPivot({0.5f, 0.5f});
+            rt->SetAnchoredPosition({float(engine::Screen::width()) / 2, buttonWidthPx});
+            rt->SetSizeDelta({2 * buttonWidthPx, 2 * buttonWidthPx});
+            m_gear->buttonWidthPx = buttonWidthPx;
+        }
+    }
     m_marker->SetActive(alignmentMarker);
     if (!alignmentMarker)
         return;
@@ -58,6 +100,8 @@ void CardboardUILayer::Draw(bool alignmentMarker) {
 void CardboardUILayer::Hide() {
     if (m_marker)
         m_marker->SetActive(false);
+    if (m_gear)
+        m_gear->sceneObject()->SetActive(false);
 }
 
 } // namespace vr

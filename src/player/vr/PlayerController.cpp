@@ -1,5 +1,6 @@
 #include "player/vr/PlayerController.h"
 
+#include "create/editor/ZAVVideoEditorBridge.h"
 #include "engine/app/Screen.h"
 #include "engine/core/SceneObject.h"
 #include "engine/core/Time.h"
@@ -8,10 +9,13 @@
 #include "engine/ui/EventSystem.h"
 #include "engine/ui/ScrollRect.h"
 #include "engine/ui/Slider.h"
+#include "live/room/LiveFacade.h"
 #include "player/core/MediaController.h"
+#include "player/vr/CameraController.h"
 #include "player/vr/Cardboard.h"
 #include "player/vr/CardboardEye.h"
 #include "player/vr/GyroscopeInput.h"
+#include "player/vr/JoyStickController.h"
 #include "player/vr/RokidStationMouseRaycaster.h"
 #include "player/vr/StereoController.h"
 #include "player/vr/ZentraEditorDevice.h"
@@ -158,14 +162,19 @@ void PlayerController::cameraRotationControl(engine::Vec2 axis, float seconds) {
     float dt = seconds >= 0 ? seconds : float(engine::Time::deltaTime());
     float pitch = e.x + 0.9f * axis.y * orbitSpeed * dt;
     float yaw = e.y - 0.9f * axis.x * orbitSpeed * dt;
-    float p = std::fmod(pitch, 360.0f);
-    if (p < 0)
-        p += 360;
-    if (90 - upLimit < p && p < 200)
-        p = 90 - upLimit;
-    if (200 < p && p < downLimit + 270)
-        p = downLimit + 270;
-    t.SetEulerAngles({p, yaw, 0});
+    t.SetEulerAngles({ClampOrbitPitch(pitch, downEulerLimit, upEulerLimit), yaw, 0});
+}
+
+bool PlayerController::PressedOnControl(engine::Vec2 at) const {
+    engine::EventSystem* es = engine::EventSystem::current();
+    if (!es)
+        return false;
+    for (const engine::RaycastHit& hit : es->RaycastAll(at))
+        if (hit.object && (hit.object->GetComponentInParent<JoyStickController>() ||
+                           hit.object->GetComponentInParent<engine::ScrollRect>() ||
+                           hit.object->GetComponentInParent<engine::Slider>()))
+            return true;
+    return false;
 }
 
 void PlayerController::Drag() {
@@ -180,8 +189,12 @@ void PlayerController::Drag() {
         m_dragging = true;
         m_lookDragged = false;
         m_pressAt = {at.x, at.y};
+        m_pressOnControl = PressedOnControl({at.x, at.y});
         return;
     }
+    // the joystick, a slider or a list takes the drag itself
+    if (m_pressOnControl)
+        return;
     if ((engine::Vec2{at.x, at.y} - m_pressAt).Length() >= kClickSlop)
         m_lookDragged = true;
     float dx = Input::GetAxis("Mouse X") * 10, dy = Input::GetAxis("Mouse Y") * 10; // pixels
@@ -246,9 +259,14 @@ void PlayerController::CheckSwipe() {
         return;
     EventDispatcher::Instance().dispatchEvent(EventName::FILTER_CLICK_EVENT, true);
     States state = StateManager::GetInstance()->GetCurrentState();
-    // live rooms switch by the live list, which this build has not: a swipe there never moves the feed
-    if (state == States::SuspendPlaying || state == States::Liveing)
+    ZAVVideoEditorBridge* editor = ZAVVideoEditorBridge::instance.get();
+    if (state == States::SuspendPlaying || (editor && editor->isEditorState))
         return;
+    // a live room steps along the live list, never the feed
+    if (state == States::Liveing) {
+        dy > 5 ? LiveFacade::GetInstance()->NextLive() : LiveFacade::GetInstance()->LastLive();
+        return;
+    }
     if (MediaController* player = MediaController::Instance())
         dy > 5 ? player->Next() : player->Prev();
 }

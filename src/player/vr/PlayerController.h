@@ -66,6 +66,7 @@ private:
     Cardboard* cardboard() const;
     void ApplyEyeLayers();
     void Drag();
+    bool PressedOnControl(engine::Vec2 at) const;
     // A vertical swipe of one finger goes to the next (up) or previous (down) work.
     void CheckSwipe();
     void LimitToPicture();
@@ -73,6 +74,7 @@ private:
     bool m_gyroMoved{false};
     bool m_dragging{false};
     bool m_lookDragged{false};
+    bool m_pressOnControl{false};
     engine::Vec2 m_pressAt;
 };
 
