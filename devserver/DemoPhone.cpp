@@ -80,9 +80,6 @@ std::optional<std::string> DemoPhone::Answer(const std::string& path, const std:
                             {"weight", 4 - i}});
         return Ok({{"activityList", list}}).dump();
     }
-    // every demo user is on the anchors' white list with a certification under review
-    if (path == "/vr/live/anchor_is_verified")
-        return Ok({{"state", 1}, {"isInWhiteList", 1}}).dump();
     return std::nullopt;
 }
 

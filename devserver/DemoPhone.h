@@ -1,6 +1,6 @@
-// What the phone home asks of the demo: the activity banners, the anchor check of the user centre, and the
-// app's mobile web pages under /h5 (the questionnaire, the two policies, and the account-deletion page),
-// which talk to the app with the web view's JSON messages.
+// What the phone home asks of the demo: the activity banners and the app's mobile web pages under /h5 (the
+// questionnaire, the two policies, and the account-deletion page), which talk to the app with the web
+// view's JSON messages.
 #pragma once
 
 #include <map>

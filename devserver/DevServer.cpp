@@ -14,6 +14,7 @@
 #include "DemoBarrage.h"
 #include "DemoBytes.h"
 #include "DemoCamera.h"
+#include "DemoCertify.h"
 #include "DemoCloud.h"
 #include "DemoCloudShare.h"
 #include "DemoEditor.h"
@@ -350,6 +351,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     vidro::server::DemoPhone phone;
+    vidro::server::DemoCertify certify;
     vidro::server::DemoPhone::MountPages(server);
     // Each refresh hands out a new pair, as the real server rotates them.
     std::atomic<int> refreshes{0};
@@ -385,8 +387,8 @@ int main(int argc, char** argv) {
         res.set_content(anchor->Control(req.body), "text/plain");
     });
     auto answer = [&routes, &base, &refreshes, &key, &feedPage, &accounts, &points, &search, &works, &barrage,
-                   &publish, &people, &live, &anchor, &cloud, &editor, &profile, &phone, &cloudShare,
-                   &adverts](const httplib::Request& req, httplib::Response& res) {
+                   &publish, &people, &live, &anchor, &cloud, &editor, &profile, &phone, &certify,
+                   &cloudShare, &adverts](const httplib::Request& req, httplib::Response& res) {
         if (auto refused = vidro::server::CheckSignature(req.target, key)) {
             fmt::print("{} {} -> refused: {}\n", req.method, req.path, *refused);
             std::fflush(stdout);
@@ -409,6 +411,8 @@ int main(int argc, char** argv) {
             res.set_content(*answer, "application/json");
             return;
         }
+        if (auto answer = certify.Answer(req.path, req.params, req.body))
+            return Answered(req, res, "certification", *answer);
         if (auto answer = phone.Answer(req.path, base))
             return Answered(req, res, "phone", *answer);
         auto liveAnswer = anchor->Answer(req.path, req.params, req.body, base);

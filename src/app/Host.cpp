@@ -1,5 +1,6 @@
 #include "app/Host.h"
 
+#include "app/DemoLines.h"
 #include "app/HomeLock.h"
 #include "app/HostCommands.h"
 #include "app/LiveLines.h"
@@ -289,6 +290,8 @@ int RunHost(int argc, char** argv) {
     // really receives.
     if (auto* plugin = dynamic_cast<platform::SimAndroidPlugin*>(&platform::Services::androidPlugin())) {
         plugin->loginAnswers = {{"GetLoginTokenFailed", "600011"}};
+        // the face check passes unless a "face" line says otherwise
+        plugin->ScriptFaceCheck("pass");
         plugin->netSpeedSource = [] { return platform::TrafficMeter::Instance().KilobytesPerSecond(); };
     }
     // The phone's gallery is a folder of real files here.
@@ -412,6 +415,8 @@ int RunHost(int argc, char** argv) {
 
     commands.onLive = [server = opt.server](const std::string& line) { return RunLiveLine(line, server); };
     commands.onDevice = [](const std::string& line) { return vr::HeadsetInput::Command(line); };
+    commands.verbs["face"] = RunFaceLine;
+    commands.verbs["permission"] = RunPermissionLine;
 
     commands.onShot = [](const std::string& path) -> std::string {
         auto picture = engine::Screen::Capture();

@@ -257,6 +257,9 @@ void HostCommands::Run(const std::string& raw, double now) {
         std::string copied;
         std::string err = !onClipboard ? "clipboard is not available" : onClipboard(rest, copied);
         Say(err.empty() ? "clipboard: " + Echo(copied) + "\n" : "! " + Echo(err) + "\n");
+    } else if (auto extra = verbs.find(verb); extra != verbs.end()) {
+        if (std::string err = extra->second(rest); !err.empty())
+            Say("! " + Echo(err) + "\n");
     } else if (verb == "key") {
         if (rest.empty() || !onKey || !onKey(rest))
             Say("! unknown key: " + Echo(rest) + "\n");

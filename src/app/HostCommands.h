@@ -8,6 +8,7 @@
 
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace vr::app {
@@ -40,6 +41,9 @@ public:
     // "clipboard TEXT" ("\n" for a line break) or "clipboard shared" (the text handed to the share sheet
     // last): what the user copies; answers the text copied, or why not. Unset: refused.
     std::function<std::string(const std::string& rest, std::string& copied)> onClipboard;
+    // More lines by their first word ("face pass", "permission CAMERA never", ...): the rest of the line goes
+    // to the handler, which answers empty, or why it could not.
+    std::map<std::string, std::function<std::string(const std::string& rest)>> verbs;
     // Where the screen and messages go.
     std::function<void(const std::string& text)> print;
 

@@ -34,12 +34,18 @@ public:
     }
 };
 
-// A desktop holds every permission.
+// A desktop holds every permission, unless a demo says its user answers one otherwise: then it is not held
+// and each request for it gets that answer (Granted holds it again).
 class DesktopPermissions final : public Permissions {
 public:
-    bool Has(const std::string&) override { return true; }
+    bool Has(const std::string& permission) override { return m_refused.count(permission) == 0; }
     void Request(const std::vector<std::string>& permissions,
                  std::shared_ptr<PermissionCallbacks> callbacks) override;
+
+    void SetAnswer(const std::string& permission, PermissionAnswer answer);
+
+private:
+    std::map<std::string, PermissionAnswer> m_refused;
 };
 
 // Scripted: what is held, and how the user answers each permission (granted unless told otherwise).

@@ -1,3 +1,4 @@
+#include "app/DemoLines.h"
 #include "app/HostCommands.h"
 #include "engine/app/Screen.h"
 #include "engine/core/SceneObject.h"
@@ -194,6 +195,37 @@ TEST(HostCommands, AMouseLineHoldsTheButtonUntilItsUpLine) {
         h.Pump();
         EXPECT_NE(h.printed.find("! mouse takes down X,Y, move X,Y or up"), std::string::npos) << bad;
     }
+}
+
+} // namespace
+} // namespace vr::app
+
+namespace vr::app {
+namespace {
+
+TEST(HostCommands, FaceAndPermissionLinesScriptTheStandIns) {
+    Host h;
+    h.commands.verbs["face"] = RunFaceLine;
+    h.commands.verbs["permission"] = RunPermissionLine;
+    h.world.permissions().Grant("android.permission.CAMERA");
+    h.Lines({"face fail", "permission CAMERA never", "face smile", "permission CAMERA", "permission"});
+    h.Pump();
+    auto& plugin = h.world.plugin();
+    ASSERT_EQ(plugin.faceAnswers.size(), 2u);
+    EXPECT_EQ(plugin.faceAnswers.back().method, "OnDetectFailed");
+    EXPECT_FALSE(h.world.permissions().Has("android.permission.CAMERA"));
+    // a refused word and the incomplete lines are told, one message each, and change nothing
+    EXPECT_NE(h.printed.find("! face takes pass, fail, cancel or silent"), std::string::npos) << h.printed;
+    size_t told = 0;
+    for (size_t at = 0; (at = h.printed.find("! permission takes", at)) != std::string::npos; ++at)
+        ++told;
+    EXPECT_EQ(told, 2u) << h.printed;
+    EXPECT_EQ(plugin.faceAnswers.back().method, "OnDetectFailed");
+
+    h.Lines({"face pass", "permission CAMERA grant"});
+    h.Pump();
+    EXPECT_TRUE(h.world.permissions().Has("android.permission.CAMERA"));
+    EXPECT_EQ(plugin.faceAnswers.back().method, "OnDetectFinish");
 }
 
 } // namespace

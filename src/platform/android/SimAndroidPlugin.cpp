@@ -212,7 +212,28 @@ void SimAndroidPlugin::SendAnswers(const std::string& objectName, const std::vec
 void SimAndroidPlugin::StartFaceDetect(const std::string& token) {
     // The token is a credential: recorded for tests to compare, never logged.
     Record("StartDetect", {token});
-    SendAnswers("FaceID", faceAnswers);
+    auto answers = faceAnswers;
+    const std::string mark = "{token}";
+    for (auto& a : answers)
+        for (size_t at; (at = a.text.find(mark)) != std::string::npos;)
+            a.text.replace(at, mark.size(), token);
+    SendAnswers("FaceID", answers);
+}
+
+bool SimAndroidPlugin::ScriptFaceCheck(const std::string& outcome) {
+    if (outcome == "pass")
+        faceAnswers = {{"OnPreDetectFinish", "camera ready"},
+                       {"OnLivenessFileCallback", "liveness model stored"},
+                       {"OnDetectFinish", "liveness-passed:{token}"}};
+    else if (outcome == "fail")
+        faceAnswers = {{"OnPreDetectFinish", "camera ready"}, {"OnDetectFailed", "face did not match"}};
+    else if (outcome == "cancel")
+        faceAnswers = {{"OnPreDetectFinish", "camera ready"}, {"OnDetectFailed", "cancelled by the user"}};
+    else if (outcome == "silent")
+        faceAnswers = {{"OnPreDetectFinish", "camera ready"}};
+    else
+        return false;
+    return true;
 }
 
 void SimAndroidPlugin::InitOneKeyLogin(const std::string& channel, const std::string& logEnabled) {

@@ -78,7 +78,12 @@ public:
     std::string deviceId{"sim-device-0001"};
     std::string language{"zh_CN"};
     bool calendarPermission{false};
+    // "{token}" in an answer's text stands for the verification token the check was started with.
     std::vector<Answer> faceAnswers{{"OnPreDetectFinish", "ready"}, {"OnDetectFinish", "sim-face-result"}};
+    // What the face check answers as its user makes it end: the face matched (the result token names the
+    // verification token, as the demo server expects), it did not, the user left the check, or the check
+    // never ends. "pass", "fail", "cancel", "silent"; false for another word.
+    bool ScriptFaceCheck(const std::string& outcome);
     std::vector<Answer> loginAnswers{{"GetLoginTokenSuccess", "sim-carrier-token"}};
 
     // The link drops, as the plug-in reports it.

@@ -22,10 +22,22 @@ void DesktopPermissions::Request(const std::vector<std::string>& permissions,
                                  std::shared_ptr<PermissionCallbacks> callbacks) {
     if (!callbacks)
         return;
-    engine::MainThread::Post([permissions, callbacks] {
-        for (const auto& p : permissions)
-            callbacks->Raise(PermissionAnswer::Granted, p);
+    std::vector<std::pair<std::string, PermissionAnswer>> answers;
+    for (const auto& p : permissions) {
+        auto it = m_refused.find(p);
+        answers.emplace_back(p, it == m_refused.end() ? PermissionAnswer::Granted : it->second);
+    }
+    engine::MainThread::Post([answers = std::move(answers), callbacks] {
+        for (const auto& [p, a] : answers)
+            callbacks->Raise(a, p);
     });
+}
+
+void DesktopPermissions::SetAnswer(const std::string& permission, PermissionAnswer answer) {
+    if (answer == PermissionAnswer::Granted)
+        m_refused.erase(permission);
+    else
+        m_refused[permission] = answer;
 }
 
 void SimPermissions::Request(const std::vector<std::string>& permissions,

@@ -3,5 +3,6 @@
 namespace vr {
 
 ENGINE_COMPONENT(VESKMessageReceiver)
+ENGINE_COMPONENT(iOSMessageReceiver)
 
 } // namespace vr

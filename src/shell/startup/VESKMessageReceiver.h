@@ -7,4 +7,7 @@ namespace vr {
 
 class VESKMessageReceiver final : public engine::Component {};
 
+// Its counterpart of an iOS build; nothing adds it here.
+class iOSMessageReceiver final : public engine::Component {};
+
 } // namespace vr
