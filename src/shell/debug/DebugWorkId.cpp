@@ -30,7 +30,10 @@ void DebugWorkId::OnEnable() {
         return;
     m_wired = true;
     OnWorkCallBack(MainVideoPlayListController::GetInstance().GetCurrentPlayVidroItemInfo());
-    if (auto* button = ZentraHelper::GetOrAddComponentInChildren<engine::Button>(sceneObject(), kButton))
+    // the child may still count as inactive while the form is being shown
+    auto* child = ZentraHelper::FindTheChildNode(sceneObject(), kButton);
+    if (auto* button =
+            child ? ZentraHelper::GetOrAddComponent<engine::Button>(&child->sceneObject()) : nullptr)
         button->onClick.Add(this, [this] { DeleteCurrent(); });
 }
 
