@@ -120,6 +120,8 @@ TEST_F(AnchorCertifTest, EveryFailureEndsInItsMessageAndAllowsANewAttempt) {
         EXPECT_EQ(Current(), "M_LivecertifPanel");
         ASSERT_NE(Panel(), nullptr);
         EXPECT_FALSE(Panel()->isDetecting) << "a new attempt may start at once";
+        EXPECT_EQ(Panel()->name_inputField->text(), c.name) << "what was typed stays, pop-up or not";
+        EXPECT_EQ(Panel()->identity_inputField->text(), c.number);
         EXPECT_EQ(Sent(FaceID::kPathStart) - starts, c.starts);
         EXPECT_EQ(world.plugin().CallsTo("StartDetect").size() - detects, c.detects);
         EXPECT_EQ(Sent(FaceID::kPathComplete) - completes, c.completes);

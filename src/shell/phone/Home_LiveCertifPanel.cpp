@@ -7,6 +7,9 @@
 #include "shell/services/FaceID.h"
 #include "shell/state/AppConfig.h"
 
+#include <algorithm>
+#include <utility>
+
 namespace vr {
 
 ENGINE_COMPONENT(Home_LiveCertifPanel)
@@ -39,9 +42,18 @@ void Home_LiveCertifPanel::Describe(engine::TypeBuilder<Home_LiveCertifPanel>& b
 }
 
 void Home_LiveCertifPanel::OnEnable() {
+    // Back from under another panel (the camera's explanation), the form keeps what the user typed.
+    if (std::exchange(m_covered, false))
+        return;
     for (auto* field : {name_inputField.get(), identity_inputField.get()})
         if (field)
             field->SetTextWithoutNotify("");
+}
+
+void Home_LiveCertifPanel::OnDisable() {
+    auto* panels = PanelManager::instence();
+    m_covered = panels && std::any_of(panels->PanelStack.begin(), panels->PanelStack.end(),
+                                      [this](const auto& covered) { return covered.get() == this; });
 }
 
 void Home_LiveCertifPanel::Start() {

@@ -28,8 +28,13 @@ public:
     void OnDetectOver(int result);
 
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     static void Describe(engine::TypeBuilder<Home_LiveCertifPanel>& b);
+
+private:
+    // Hidden under a panel opened above it, rather than closed.
+    bool m_covered{false};
 };
 
 } // namespace vr
