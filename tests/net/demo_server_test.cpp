@@ -1,6 +1,7 @@
 // The demo server that `./dev run` starts, met the way the app meets it: its signed requests are answered,
 // a request signed with another key is refused.
 #include "community/VESKSigninModel.h"
+#include "net/api/ApiRequest.h"
 #include "net/api/QHUserAPI.h"
 #include "net/api/UploadApi.h"
 #include "net/api/WorkAPI.h"
@@ -9,6 +10,7 @@
 #include "net/session/ZAVUserSessionManager.h"
 #include "platform/ObjectStorage.h"
 #include "shell/localization/LauguageMgr.h"
+#include "shell/services/FaceID.h"
 #include "support/World.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +381,72 @@ TEST(DemoServerTest, PublishedWorksGoThroughItsStoreIntoTheFeed) {
     ASSERT_FALSE(page.empty());
     EXPECT_EQ(page[0].workTitle, "Made here");
     EXPECT_EQ(page[0].playUrl, tokens[0].endpoint + "/" + tokens[0].bucket + "/" + tokens[0].fileUri);
+    std::filesystem::remove_all(folder);
+}
+
+} // namespace
+} // namespace vr::testing
+
+namespace vr::testing {
+namespace {
+
+// The demo certifies a user once a face check passes for a token it issued to that user: a malformed
+// identity number gets no token, a forged or reused result is not confirmed, and another user stays
+// uncertified.
+TEST(DemoServerTest, CertifiesAUserOnceTheFaceCheckPassesForItsOwnToken) {
+    auto folder = std::filesystem::temp_directory_path() / ("vidro-demo-certify-" + std::to_string(getpid()));
+    std::filesystem::create_directories(folder);
+    DemoServer demo(folder);
+    engine::testing::World world;
+    ASSERT_FALSE(demo.Url().empty()) << "the demo server did not start";
+    NetConfig::UseServer(demo.Url());
+    auto logIn = [](const std::string& userId) {
+        LoginResult login;
+        login.accessToken = "demo-access-" + userId;
+        login.refreshToken = "demo-refresh";
+        login.user.userId = userId;
+        ZAVUserSessionManager::UpdateUserSession(login, false);
+    };
+    std::string outcome;
+    auto settle = [&] { return world.RunUntil([&] { return !outcome.empty(); }); };
+    auto state = [&] {
+        outcome.clear();
+        WorkAPI::GetLiveVerified([&](const LiveVerified& v) { outcome = std::to_string(v.state); },
+                                 [&](const std::string& m) { outcome = "failed: " + m; });
+        return settle() ? outcome : "no answer";
+    };
+    auto start = [&](const std::string& number) {
+        outcome.clear();
+        ApiRequest::Get<FaceID::Token>(
+            FaceID::kPathStart, Json{{"realName", "张三"}, {"idNumber", number}},
+            [&](const FaceID::Token& t) { outcome = "token " + t.token; },
+            [&](const std::string&) { outcome = "refused"; });
+        return settle() ? outcome : "no answer";
+    };
+    auto complete = [&](const std::string& result) {
+        outcome.clear();
+        ApiRequest::Post<FaceID::Complete>(
+            FaceID::kPathComplete, Json{{"token", result}},
+            [&](const FaceID::Complete& c) { outcome = std::to_string(c.succeed); },
+            [&](const std::string& m) { outcome = "failed: " + m; });
+        return settle() ? outcome : "no answer";
+    };
+
+    logIn("7");
+    EXPECT_EQ(state(), "0");
+    EXPECT_EQ(start("110105194912310021"), "refused") << "a wrong check character";
+    std::string issued = start("11010519491231002X");
+    ASSERT_EQ(issued.rfind("token ", 0), 0u) << issued;
+    std::string token = issued.substr(6);
+    EXPECT_EQ(complete("liveness-passed:someone-else"), "0");
+    logIn("8");
+    EXPECT_EQ(complete("liveness-passed:" + token), "0") << "not this user's token";
+    logIn("7");
+    EXPECT_EQ(complete("liveness-passed:" + token), "1");
+    EXPECT_EQ(complete("liveness-passed:" + token), "0") << "a token serves once";
+    EXPECT_EQ(state(), "2");
+    logIn("8");
+    EXPECT_EQ(state(), "0");
     std::filesystem::remove_all(folder);
 }
 
