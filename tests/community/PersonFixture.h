@@ -124,6 +124,18 @@ protected:
         scroll->SetVerticalNormalizedPosition(-0.5f);
         world.RunFrames(1);
     }
+    // The same pull let go at once: the list is back at its end before any answer can land. A refusal
+    // that lands while the list still springs back re-arms loading, and the spring's next step past the
+    // end is a scroll past the end that asks again.
+    void PullPastEndAndLetGo(const char* form, const std::string& gridName) {
+        auto* o = Find(form, gridName);
+        auto* scroll = o ? o->GetComponent<engine::ScrollRect>() : nullptr;
+        ASSERT_TRUE(scroll);
+        scroll->SetVerticalNormalizedPosition(-0.5f);
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(0);
+        world.RunFrames(1);
+    }
 };
 
 } // namespace vr::testing

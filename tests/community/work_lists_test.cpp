@@ -77,9 +77,10 @@ TEST_F(WorkListsTest, AnEmptyListStopsAndAFailedPageIsAskedAgain) {
     Open("503");
     ASSERT_TRUE(WaitFor([&] { return Cells(kPersonPage, "WorksPage") == 20; }));
     server.OnJson(kWorks, Refusal("50000", "busy"));
-    PullPastEnd(kPersonPage, "WorksPage");
-    ASSERT_TRUE(WaitFor([&] { return Sent(kWorks) == 3; }));
+    PullPastEndAndLetGo(kPersonPage, "WorksPage");
+    ASSERT_TRUE(WaitFor([&] { return Sent(kWorks) >= 3; }));
     Settle();
+    EXPECT_EQ(Sent(kWorks), 3u) << "the refusal only re-arms loading";
     server.OnJson(kWorks, WorksPage("w", 20, 10, 30));
     PullPastEnd(kPersonPage, "WorksPage");
     ASSERT_TRUE(WaitFor([&] { return Cells(kPersonPage, "WorksPage") == 30; }));

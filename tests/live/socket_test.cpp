@@ -118,6 +118,9 @@ TEST_F(LiveSocket, ADroppedSocketRaisesNotWorkingOnceAndReconnectsWithoutAStorm)
     int before = IWebSocket::attempts();
     server.Drop();
     EXPECT_TRUE(Until([&] { return !ends.empty(); }));
+    // the server counts a connection once its side of the upgrade is done, which may be after the client
+    // saw the open
+    EXPECT_TRUE(Until([&] { return server.connections() >= 2; }));
     world.RunFrames(30);
     EXPECT_EQ(notWork, 1);
     EXPECT_EQ(ends, std::vector<bool>{true});

@@ -3,6 +3,7 @@
 
 #include "live/ui/LiveGiftPanel.h"
 
+#include <algorithm>
 #include <gtest/gtest.h>
 
 namespace vr::testing {
@@ -158,7 +159,13 @@ TEST_F(ViewerRoom, GiftBurstsCarryTheirOwnGift) {
         Spin(0.5);
         auto all = Gifts();
         ASSERT_EQ(all.size(), before + c.sent.size()) << c.what;
-        EXPECT_EQ(std::vector(all.begin() + static_cast<long>(before), all.end()), c.sent) << c.what;
+        // A burst ended by another gift goes out while the next may already be on its way: the requests
+        // are in flight together, so the server may see them in either order.
+        std::vector got(all.begin() + static_cast<long>(before), all.end());
+        auto want = c.sent;
+        std::sort(got.begin(), got.end());
+        std::sort(want.begin(), want.end());
+        EXPECT_EQ(got, want) << c.what;
         before = all.size();
     }
 }

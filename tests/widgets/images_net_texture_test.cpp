@@ -187,8 +187,12 @@ TEST_F(NetTextureTest, CopiesOnDiskServeAfterARestartAndAfterTheMemoryEntryExpir
     EXPECT_EQ(copy.filename().string(), NetTexture::Key(url) + ".png");
     ASSERT_TRUE(Until([&] { return t::ReadBytes(copy) == t::PngOf(8, 4, {0, 1, 1, 1}); }));
 
-    // unused for 300 s: the memory entry goes, the copy stays and is read without the network
-    world.Advance(NetTexture::MAX_CACHE_TIME - 1);
+    // unused for 300 s: the memory entry goes, the copy stays and is read without the network (counted
+    // from its last use, since waiting for the copy to be written ran the clock on)
+    auto* entry = NetTexture::Find(url);
+    ASSERT_NE(entry, nullptr);
+    double idle = engine::Time::realtimeSinceStartup() - entry->lastUseTime;
+    world.Advance(NetTexture::MAX_CACHE_TIME - 1 - idle);
     EXPECT_NE(NetTexture::Find(url), nullptr);
     world.Advance(2);
     EXPECT_EQ(NetTexture::Find(url), nullptr);
