@@ -344,7 +344,13 @@ TEST_F(CloudTaskTest, RemovingAnUnfinishedDownloadDeletesItsPartialFileOnly) {
     ASSERT_EQ(tasks.size(), 3u);
     auto running = tasks[0], paused = tasks[1], done = tasks[2];
     ASSERT_TRUE(world.RunUntil([&] { return done->state == kTaskDone; }, 60));
-    ASSERT_TRUE(world.RunUntil([&] { return running->progress > 0.1f && paused->filePosition > 0; }, 60));
+    // The paused task's bytes on disk, not its position: the worker writes that under the manager's lock.
+    auto stored = [](const std::string& path) {
+        std::error_code error;
+        auto size = fs::file_size(path, error);
+        return !error && size > 0;
+    };
+    ASSERT_TRUE(world.RunUntil([&] { return running->progress > 0.1f && stored(paused->filePath); }, 60));
     manager().StopDownload(paused);
     ASSERT_TRUE(world.RunUntil([&] { return !manager().HasWorker(paused->id); }, 60));
     ASSERT_TRUE(fs::exists(paused->filePath));
