@@ -81,10 +81,33 @@ TEST_F(WorkListsTest, AnEmptyListStopsAndAFailedPageIsAskedAgain) {
     ASSERT_TRUE(WaitFor([&] { return Sent(kWorks) >= 3; }));
     Settle();
     EXPECT_EQ(Sent(kWorks), 3u) << "the refusal only re-arms loading";
+
+    // A refusal that lands while the same pull still holds past the end waits for the next pull: every
+    // step of that pull asked the busy server again.
+    auto* scroll = Find(kPersonPage, "WorksPage")->GetComponent<engine::ScrollRect>();
+    float past = -0.45f;
+    auto holdPastEnd = [&] {
+        past = past == -0.5f ? -0.45f : -0.5f;
+        scroll->StopMovement();
+        scroll->SetVerticalNormalizedPosition(past);
+    };
+    holdPastEnd();
+    world.RunFrames(1);
+    ASSERT_TRUE(WaitFor([&] { return Sent(kWorks) >= 4; }));
+    world.RunUntil(
+        [&] {
+            holdPastEnd();
+            return Sent(kWorks) >= 5;
+        },
+        1);
+    EXPECT_EQ(Sent(kWorks), 4u) << "one request per pull";
+    scroll->StopMovement();
+    scroll->SetVerticalNormalizedPosition(0);
+    world.RunFrames(1);
     server.OnJson(kWorks, WorksPage("w", 20, 10, 30));
     PullPastEnd(kPersonPage, "WorksPage");
     ASSERT_TRUE(WaitFor([&] { return Cells(kPersonPage, "WorksPage") == 30; }));
-    EXPECT_EQ(QueryOf(kWorks, 3, "pageIndex"), "2") << "the failed page once more";
+    EXPECT_EQ(QueryOf(kWorks, 4, "pageIndex"), "2") << "the failed page once more";
 }
 
 TEST_F(WorkListsTest, TabsPageOnTheirOwnAndALatePageStaysWithItsTabAndItsUser) {

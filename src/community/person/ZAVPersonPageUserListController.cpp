@@ -53,7 +53,11 @@ void ZAVPersonPageUserListController::Start() {
         });
     if (GridView && GridView->scrollRect)
         GridView->scrollRect->onValueChanged.Add(this, [this](engine::Vec2) {
-            if (GridView && -GridView->PulledPastEnd() < -10)
+            if (!GridView)
+                return;
+            if (-GridView->PulledPastEnd() >= -10)
+                m_failedPull = false;
+            else if (!m_failedPull)
                 LoadData();
         });
 }
@@ -89,6 +93,7 @@ void ZAVPersonPageUserListController::Display() {
     UserFansResp = ZAVUserFansResp{};
     _pageIndex = 1;
     _isCanLoadData = true;
+    m_failedPull = false;
     if (GridView && GridView->IsInitialised())
         GridView->SetListItemCount(0, true);
     LoadData();
@@ -117,8 +122,11 @@ void ZAVPersonPageUserListController::LoadData() {
             ++_pageIndex;
         }};
     OnRequestFailDelegate failure{this, [this, display](const std::string&) {
-                                      if (display == m_display)
+                                      if (display == m_display) {
                                           _isCanLoadData = true;
+                                          // only while the pull that asked still holds past the end
+                                          m_failedPull = GridView && -GridView->PulledPastEnd() < -10;
+                                      }
                                   }};
     if (ListType == Likers) {
         std::string workId = LikedWorkId;

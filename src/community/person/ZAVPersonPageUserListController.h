@@ -30,6 +30,8 @@ public:
     ZAVUserFansResp UserFansResp;
     std::int32_t _pageIndex{1};
     bool _isCanLoadData{true};
+    // A failed page is asked again on the next pull, not on every step of the one that failed springing back.
+    bool m_failedPull{false};
     engine::Ref<RecyclingGridView> GridView;
     engine::Ref<engine::SceneObject> CloseObj;
     engine::Ref<engine::SceneObject> titleText;

@@ -44,7 +44,11 @@ void ZAVPersonPageVideoListController::LinkHeader(ZAVPersonPageInfoController* h
 void ZAVPersonPageVideoListController::Start() {
     if (mGridView && mGridView->scrollRect)
         mGridView->scrollRect->onValueChanged.Add(this, [this](engine::Vec2) {
-            if (mGridView && -mGridView->PulledPastEnd() < _offsetY)
+            if (!mGridView)
+                return;
+            if (-mGridView->PulledPastEnd() >= _offsetY)
+                m_failedPull = false;
+            else if (!m_failedPull)
                 LoadData();
         });
 }
@@ -64,6 +68,7 @@ void ZAVPersonPageVideoListController::RefreshVideoData(const std::string& userI
     ++m_generation;
     CurrentUserId = userId;
     _isCanLoadData = true;
+    m_failedPull = false;
     workResp = ZAVUserWorkResp{};
     UserWorks.clear();
     VideoWorkInfos.clear();
@@ -73,6 +78,7 @@ void ZAVPersonPageVideoListController::RefreshVideoData(const std::string& userI
 void ZAVPersonPageVideoListController::HideUI() {
     ++m_generation;
     _isCanLoadData = true;
+    m_failedPull = false;
     VideoWorkInfos.clear();
     workResp = ZAVUserWorkResp{};
     if (mGridView && mGridView->IsInitialised()) {
@@ -114,8 +120,11 @@ void ZAVPersonPageVideoListController::LoadData() {
             _isCanLoadData = true;
         }};
     OnRequestFailDelegate failure{this, [this, generation](const std::string&) {
-                                      if (generation == m_generation)
+                                      if (generation == m_generation) {
                                           _isCanLoadData = true;
+                                          // only while the pull that asked still holds past the end
+                                          m_failedPull = mGridView && -mGridView->PulledPastEnd() < _offsetY;
+                                      }
                                   }};
     switch (TabListType) {
     case 1:
