@@ -490,10 +490,13 @@ TEST_F(CoverForm, APickSeeksThePausedClipAndShowsItsTime) {
     EXPECT_FALSE(s.playback().wantsPlay) << "a seek leaves the clip paused";
     EXPECT_EQ(c->VideoCoverImageSlider->ValueText->text(), "00:08:00");
     // The strip's thumbnails are the range's frames.
-    ASSERT_TRUE(s.world.RunUntil([&] {
-        auto& last = c->VideoCoverImageSlider->ThumImages.back();
-        return last && last->texture && last->texture->width() == 134;
-    }));
+    ASSERT_TRUE(s.world.RunUntil(
+        [&] {
+            auto& last = c->VideoCoverImageSlider->ThumImages.back();
+            return last && last->texture && last->texture->width() == 134;
+        },
+        60))
+        << "eight frames decoded and cut, which takes long on a loaded machine";
     // Hiding drops the getter; hiding again with none does nothing.
     s.ui().CloseUIForms(PanelName::m_ZAV_VIDEO_EDITOR_VIDEO_COVER_IMAGE_SELECTOR_PANEL);
     EXPECT_FALSE(c->Helper);

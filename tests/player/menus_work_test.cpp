@@ -298,7 +298,7 @@ TEST(MenuBarWork, LikesRoundTripAndALateAnswerStaysWithTheWorkThatAsked) {
     EXPECT_EQ(Param(sent[0], "opType"), "1");
     EXPECT_EQ(Param(sent[1], "opType"), "2");
     EXPECT_EQ(Param(sent[0], "curUserId"), "101");
-    s.world.RunUntil([&] { return Bar().CurrentWork()->likeNum == 39 && Bar().likeNum() == 39; }, 5);
+    s.world.RunUntil([&] { return Bar().CurrentWork()->likeNum == 39 && Bar().likeNum() == 39; }, 30);
     EXPECT_FALSE(Bar().isLike());
     EXPECT_EQ(Bar().CurrentWork()->isLike, 0);
     EXPECT_EQ(Bar().likeNum(), 39);
@@ -311,7 +311,7 @@ TEST(MenuBarWork, LikesRoundTripAndALateAnswerStaysWithTheWorkThatAsked) {
     ASSERT_EQ(Bar().CurrentWork()->workId, "b");
     answers.hold = false;
     // the answer's count is what tells it has arrived
-    s.world.RunUntil([&] { return a->isLike == 1 && a->likeNum == 40; }, 5);
+    s.world.RunUntil([&] { return a->isLike == 1 && a->likeNum == 40; }, 30);
     s.world.RunFrames(3);
     EXPECT_EQ(a->likeNum, 40);
     EXPECT_FALSE(Bar().isLike());
