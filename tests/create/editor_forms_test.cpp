@@ -3,6 +3,7 @@
 // the upload form, the cover form (a pick seeks the paused clip, done stores one eye at 480 x 270), and
 // the editor screen's own controls (projection type, pause picture).
 #include "create/CenterController.h"
+#include "create/EditorClip.h"
 #include "create/album/SelectModeScript.h"
 #include "create/editor/CellBehaviourScript.h"
 #include "create/editor/EditController.h"
@@ -52,10 +53,7 @@ fs::path Fixtures() {
 }
 
 std::string Made(const std::string& name, const std::string& ffmpegArgs) {
-    fs::path file = Fixtures() / name;
-    if (!fs::exists(file))
-        std::system(("ffmpeg -v error -y " + ffmpegArgs + " \"" + file.string() + "\"").c_str());
-    return file.string();
+    return createtest::MadeByFfmpeg(Fixtures(), name, ffmpegArgs);
 }
 
 std::string Clip() {

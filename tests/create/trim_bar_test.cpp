@@ -170,10 +170,8 @@ TEST_F(TrimBar, AClipWithoutALengthIsRefusedWithATip) {
 
 TEST_F(TrimBar, TheWorksMusicIsNamedLoadedOnceAndClearedAndTheClipsSoundComesBack) {
     Open(30);
-    fs::path music = fs::path(VIDRO_BUILD_DIR) / "editor-fixtures" / "song.m4a";
-    if (!fs::exists(music))
-        std::system(
-            ("ffmpeg -v error -y -f lavfi -i sine=f=1000:d=2 -c:a aac \"" + music.string() + "\"").c_str());
+    fs::path music = createtest::MadeByFfmpeg(fs::path(VIDRO_BUILD_DIR) / "editor-fixtures", "song.m4a",
+                                              "-f lavfi -i sine=f=1000:d=2 -c:a aac");
     auto* player = editor->VideoPlayer.get();
     ASSERT_TRUE(player);
     auto* bar = editor->MusicBar.get();
