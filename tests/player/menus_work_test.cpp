@@ -298,7 +298,8 @@ TEST(MenuBarWork, LikesRoundTripAndALateAnswerStaysWithTheWorkThatAsked) {
     EXPECT_EQ(Param(sent[0], "opType"), "1");
     EXPECT_EQ(Param(sent[1], "opType"), "2");
     EXPECT_EQ(Param(sent[0], "curUserId"), "101");
-    s.world.RunUntil([&] { return Bar().CurrentWork()->likeNum == 39 && Bar().likeNum() == 39; }, 30);
+    // the counts before the answers are the same as after them: wait for the answers themselves
+    ASSERT_TRUE(s.world.RunUntil([&] { return !Bar().LikePending("a"); }, 30));
     EXPECT_FALSE(Bar().isLike());
     EXPECT_EQ(Bar().CurrentWork()->isLike, 0);
     EXPECT_EQ(Bar().likeNum(), 39);

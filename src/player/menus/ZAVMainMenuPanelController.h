@@ -95,6 +95,13 @@ public:
     bool isLike() const { return _isLike; }
     bool isFollow() const { return _isFollow; }
     int likeNum() const { return _likeNum; }
+    // A like or unlike of this work still waits for its answer.
+    bool LikePending(const std::string& workId) const {
+        auto sent = m_likeSent.find(workId);
+        auto applied = m_likeApplied.find(workId);
+        return sent != m_likeSent.end() &&
+               (applied == m_likeApplied.end() || applied->second != sent->second);
+    }
 
     void EnterIconObj(engine::SceneObject* button);
     void ExitIconObj(engine::SceneObject* button);
