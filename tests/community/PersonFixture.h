@@ -59,14 +59,7 @@ inline nlohmann::json UsersPage(int first, int count, int total, int followStatu
 class PersonTest : public AccountTest {
 protected:
     PersonTest() {
-        // Answers held back by a test must not time out and be sent again meanwhile.
-        std::ofstream(world.root() / "config" / NetConfig::kOverrideFile) << R"({
-            "hosts": {"DevelopRoot": ")" + server.Url() + R"(", "TestRootHost": ")" +
-                                                                                 server.Url() + R"("},
-            "signing": {"salt": ")" + std::string(kSalt) + R"(", "digits": [0, 5, 10]},
-            "request": {"timeoutSeconds": 10, "connectTimeoutSeconds": 1}
-        })";
-        NetConfig::Reload();
+        WriteConfig(10, 1);
         for (const char* path : {"/vr/resource/myWork/getWorkList", "/vr/resource/myWork/getLikeWorkList",
                                  "/vr/resource/myWork/getCollectWorkList"})
             server.OnJson(path, Envelope({{"total", 0}, {"list", nlohmann::json::array()}}));

@@ -47,14 +47,7 @@ inline int PageOf(const Request& r) {
 class CloudScreenTest : public AccountTest {
 protected:
     CloudScreenTest() {
-        // Answers held back by a test must not time out and be sent again meanwhile.
-        std::ofstream(world.root() / "config" / NetConfig::kOverrideFile) << R"({
-            "hosts": {"DevelopRoot": ")" + server.Url() + R"(", "TestRootHost": ")" +
-                                                                                 server.Url() + R"("},
-            "signing": {"salt": ")" + std::string(kSalt) + R"(", "digits": [0, 5, 10]},
-            "request": {"timeoutSeconds": 10, "connectTimeoutSeconds": 1}
-        })";
-        NetConfig::Reload();
+        WriteConfig(10, 1);
         server.OnJson(ZAVCloudNet::GET_STORAGE,
                       Envelope({{"storage", 300 * 1048576LL}, {"cap", 1000 * 1048576LL}}));
         server.OnJson(ZAVCloudNet::GET_CONFIG, Envelope({{"shareDays", {1, 7, 30, -1}}}));

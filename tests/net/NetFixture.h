@@ -119,20 +119,30 @@ protected:
 
     NetTest() { Configure(); }
 
-    // The deployment file in the config folder, as a test or the demo would place it.
     void Configure() {
-        std::filesystem::create_directories(world.root() / "config");
-        std::ofstream(world.root() / "config" / NetConfig::kOverrideFile) << R"({
-            "hosts": {"DevelopRoot": ")" + server.Url() + R"(", "TestRootHost": ")" +
-                                                                                 server.Url() +
-                                                                                 R"(",
-                      "ForeignRoot": "https://foreign.example.test", "ForeignRootTest": "https://foreign-test.example.test"},
-            "signing": {"salt": ")" + std::string(kSalt) + R"(", "digits": [0, 5, 10]},
-            "request": {"timeoutSeconds": 0.25, "connectTimeoutSeconds": 0.25}
-        })";
-        NetConfig::Reload();
+        WriteConfig();
         NetWaitUi::Install(waitUi);
         SessionUi::Install(std::make_shared<RecordingSessionUi>(events));
+    }
+
+    // The deployment file in the config folder, as a test or the demo would place it. A fixture whose tests
+    // hold answers back gives requests longer, so they do not time out and go again meanwhile.
+    void WriteConfig(double timeoutSeconds = 0.25, double connectTimeoutSeconds = 0.25) {
+        std::filesystem::create_directories(world.root() / "config");
+        std::ofstream(world.root() / "config" / NetConfig::kOverrideFile)
+            << R"({
+            "hosts": {"DevelopRoot": ")" +
+                   server.Url() + R"(", "TestRootHost": ")" + server.Url() +
+                   R"(",
+                      "ForeignRoot": "https://foreign.example.test", "ForeignRootTest": "https://foreign-test.example.test"},
+            "signing": {"salt": ")" +
+                   std::string(kSalt) + R"(", "digits": [0, 5, 10]},
+            "request": {"timeoutSeconds": )" +
+                   std::to_string(timeoutSeconds) + R"(, "connectTimeoutSeconds": )" +
+                   std::to_string(connectTimeoutSeconds) +
+                   R"(}
+        })";
+        NetConfig::Reload();
     }
 
     static LoginResult MakeLogin(const std::string& userId = "101", const std::string& token = "tok-1") {
