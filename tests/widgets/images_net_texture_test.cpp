@@ -13,6 +13,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <thread>
 
 namespace {
 
@@ -115,9 +116,23 @@ TEST_F(NetTextureTest, FiveDownloadsRunAtOnceAndTheNextStartsWhenOneEnds) {
         released = 1;
     }
     cv.notify_all();
-    ASSERT_TRUE(Until([&] { return Hits("/slow") == 6; }));
-    EXPECT_TRUE(images[0]->texture);
+    // The next transfer goes out in the frame the answer lands, before that picture is decoded and shown
+    // a frame later: frames are run one at a time, and after each the server is given time to see it.
+    auto sixthSent = [&] {
+        auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(300);
+        while (Hits("/slow") < 6 && std::chrono::steady_clock::now() < until)
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        return Hits("/slow") == 6;
+    };
+    bool sent = false;
+    for (int frame = 0; frame < 600 && !sent && !images[0]->texture; ++frame) {
+        world.RunFrames(1);
+        sent = sixthSent();
+    }
+    ASSERT_TRUE(sent);
+    EXPECT_FALSE(images[0]->texture);
     EXPECT_EQ(server.RequestsTo("/slow").back().query.at(0).second, "5");
+    ASSERT_TRUE(Until([&] { return images[0]->texture != nullptr; }));
     {
         std::lock_guard lock(m);
         released = 7;

@@ -225,7 +225,8 @@ ImageFetch::Pending ImageFetch::Get(const std::string& url, const Options& optio
         if (auto r = f->request.lock())
             platform::Services::http().Abort(r);
     };
-    request->onFinished = [fetch](const platform::HttpRequestPtr& r, const platform::HttpResult& answer) {
+    request->onFinished = [fetch, answered = options.answered](const platform::HttpRequestPtr& r,
+                                                               const platform::HttpResult& answer) {
         auto finish = [fetch, r](ImageFetchResult result) {
             if (auto done = std::move(fetch->done))
                 done(r, std::move(result));
@@ -247,6 +248,8 @@ ImageFetch::Pending ImageFetch::Get(const std::string& url, const Options& optio
             finish(std::move(result));
         } else {
             int status = answer.status;
+            if (answered)
+                answered();
             OffMainThread<ImageFetchResult>(
                 [body = answer.body, status]() mutable {
                     auto result = Decode(std::move(body));

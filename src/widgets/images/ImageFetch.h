@@ -47,6 +47,9 @@ public:
     struct Options {
         double timeout{0}; // seconds; 0 leaves the client's default
         std::vector<std::pair<std::string, std::string>> headers;
+        // Runs on the main thread once a good answer is in and its decoding starts, before `done` (not
+        // after Cancel): the transfer is over, so a limit on transfers can let the next one go.
+        std::function<void()> answered;
     };
     using Done = std::function<void(const platform::HttpRequestPtr& request, ImageFetchResult result)>;
     using Read = std::function<void(ImageFetchResult result)>;

@@ -26,6 +26,8 @@ constexpr const char* kRootName = "NetTextures";
 struct NetTextureState {
     std::map<std::string, engine::Ref<NetTexture>> downloadMap;
     std::vector<engine::Ref<NetTexture>> loadingList;
+    // Entries whose answer is in and is being decoded: no longer a transfer, but still held in memory.
+    std::vector<engine::Ref<NetTexture>> decodingList;
     std::deque<engine::Ref<NetTexture>> waitLoadingList;
 };
 
@@ -227,9 +229,11 @@ void NetTexture::CheckNetWork(NetTexture* entry) {
 void NetTexture::CheckNewTask() {
     auto& s = State();
     Remove(s.loadingList, nullptr);
+    Remove(s.decodingList, nullptr);
     while (!s.waitLoadingList.empty() && !s.waitLoadingList.front())
         s.waitLoadingList.pop_front();
-    if (s.loadingList.size() >= MAX_LOADING_COUNT || s.waitLoadingList.empty())
+    if (s.loadingList.size() >= MAX_LOADING_COUNT ||
+        s.loadingList.size() + s.decodingList.size() >= kMaxHeld || s.waitLoadingList.empty())
         return;
     engine::Ref<NetTexture> next = s.waitLoadingList.front();
     s.waitLoadingList.pop_front();
@@ -254,11 +258,25 @@ void NetTexture::DownloadTex(const std::string& source, bool fromCopy) {
         });
         return;
     }
-    m_request =
-        ImageFetch::Get(source, {}, [self, source](const platform::HttpRequestPtr&, ImageFetchResult result) {
-            if (self)
-                self->Downloaded(source, false, std::move(result));
-        });
+    ImageFetch::Options options;
+    // The slot goes to the next waiting entry as soon as the transfer is over, in this frame, rather than
+    // a frame later once the picture is decoded.
+    options.answered = [self] {
+        if (self)
+            self->Answered();
+    };
+    m_request = ImageFetch::Get(source, options,
+                                [self, source](const platform::HttpRequestPtr&, ImageFetchResult result) {
+                                    if (self)
+                                        self->Downloaded(source, false, std::move(result));
+                                });
+}
+
+void NetTexture::Answered() {
+    auto& s = State();
+    Remove(s.loadingList, this);
+    s.decodingList.push_back(this);
+    CheckNewTask();
 }
 
 void NetTexture::Downloaded(const std::string& source, bool fromCopy, ImageFetchResult result) {
@@ -290,6 +308,7 @@ void NetTexture::Downloaded(const std::string& source, bool fromCopy, ImageFetch
 
 void NetTexture::DownloadEnded(std::shared_ptr<engine::Texture2D> texture, bool givenUp) {
     Remove(State().loadingList, this);
+    Remove(State().decodingList, this);
     engine::Ref<NetTexture> self(this);
     CheckNewTask();
     if (!self)
@@ -370,6 +389,7 @@ void NetTexture::OnDestroy() {
         return;
     auto& s = State();
     Remove(s.loadingList, this);
+    Remove(s.decodingList, this);
     std::erase_if(s.waitLoadingList, [this](const engine::Ref<NetTexture>& r) { return r.get() == this; });
     auto it = s.downloadMap.find(sceneObject()->name());
     if (it != s.downloadMap.end() && it->second.get() == this)

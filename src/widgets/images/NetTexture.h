@@ -26,6 +26,10 @@ public:
     using Failure = engine::Delegate<void()>;
 
     static constexpr int MAX_LOADING_COUNT = 5;
+    // Pictures in hand at once: transfers, and answers that are in and wait for their decoding. Only
+    // transfers count against MAX_LOADING_COUNT, so that the next one starts when an answer lands; this
+    // keeps a slow decoder from piling up answers in memory.
+    static constexpr size_t kMaxHeld = 3 * MAX_LOADING_COUNT;
     static constexpr float MAX_CACHE_TIME = 300;
     // A failing address is tried this often in all, the waits between tries doubling from the first.
     static constexpr int kMaxAttempts = 4;
@@ -88,6 +92,7 @@ private:
     void AddEndCall(Handler handler) { endCall.push_back(std::move(handler)); }
     void StartDownload();
     void DownloadTex(const std::string& source, bool fromCopy);
+    void Answered();
     void Downloaded(const std::string& source, bool fromCopy, ImageFetchResult result);
     void RunEndCalls(const std::shared_ptr<engine::Texture2D>& texture);
     void DownloadEnded(std::shared_ptr<engine::Texture2D> texture, bool givenUp);
