@@ -4,8 +4,8 @@
 // it makes only the rows that overlap the view, from the same templates filled the same way, measures each
 // message's wrapped height once with the app's own text shaping, and places the rows itself. Sides take
 // turns; the figure is the median over the rounds of each side's mean frame time, app against plain (goal:
-// at most 1.5), with both sides' slowest frames and the most rows each ever held. The list's own work:
-// nothing is drawn on either side.
+// at most 1.5), with both sides' 99th percentile frames and the most rows each ever held, and a check
+// that rows both lists made are of the same height. The list's own work: nothing is drawn on either side.
 #include "Harness.h"
 
 #include "support/ListScene.h"
