@@ -1,9 +1,11 @@
-// The main scene's player chain as the benchmarks build it, and the ffmpeg tool's first decoded frame of
-// an address (the resolution switch's baseline: the tool opening the new level cold).
+// The main scene's player chain as the benchmarks build it, playing in real time as a window's frame loop
+// drives it, and the ffmpeg tool's first decoded frame of an address (the resolution switch's baseline:
+// the tool opening the new level cold).
 #pragma once
 
 #include "Harness.h"
 
+#include "engine/core/Engine.h"
 #include "engine/core/SceneObject.h"
 #include "engine/media/Camera.h"
 #include "engine/video/VideoDisplay.h"
@@ -12,11 +14,17 @@
 #include "player/core/MediaItemListManager.h"
 #include "player/vr/PlayerController.h"
 
+#include <GLES3/gl3.h>
+
+#include <algorithm>
+#include <chrono>
 #include <cstdlib>
 #include <fstream>
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
+#include <vector>
 
 namespace bench {
 
@@ -79,5 +87,56 @@ struct FeedPlayer {
     vr::MediaItemListManager* queue{};
     bool drawn{false};
 };
+
+// What the player did while the frame loop ran in real time.
+struct RealTimePlay {
+    long long shown{0}, dropped{0}, late{0};
+    // clip frames that fell due and passed within one gap of the frame loop itself
+    long long impossible{0};
+    double speed{0};      // position moved over time passed
+    double cpuSeconds{0}; // of this whole process
+    double wallSeconds{0};
+    bool behind{false};
+    std::vector<double> frameTimes; // of the engine frames, draws included
+};
+
+// Opens `url` and waits for its first picture drawn (at most `openSeconds`), then runs a frame every
+// 1/60 s for `seconds`, each handed to the GPU as a window's swap does. False when nothing was drawn.
+inline bool PlayInRealTime(engine::Engine& engine, FeedPlayer& feed, const std::string& url, double seconds,
+                           double openSeconds, RealTimePlay& p) {
+    constexpr double kFrame = 1.0 / 60;
+    feed.Open(url);
+    double start = Now();
+    while (!feed.drawn && Now() - start < openSeconds) {
+        engine.Frame(kFrame);
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    if (!feed.drawn)
+        return false;
+    auto before = feed.player->stats();
+    double position0 = feed.player->position(), cpu0 = CpuSeconds();
+    double next = start = Now(), last = start;
+    while (Now() - start < seconds) {
+        double now = Now();
+        engine.Frame(now - last);
+        glFlush();
+        p.frameTimes.push_back(Now() - now);
+        p.impossible += std::max(0LL, static_cast<long long>((now - last) / kFrame) - 1);
+        last = now;
+        next += kFrame;
+        double wait = next - Now();
+        if (wait > 0)
+            std::this_thread::sleep_for(std::chrono::duration<double>(wait));
+    }
+    auto after = feed.player->stats();
+    p.cpuSeconds = CpuSeconds() - cpu0;
+    p.wallSeconds = last - start;
+    p.speed = (feed.player->position() - position0) / std::max(1e-3, p.wallSeconds);
+    p.shown = after.shown - before.shown;
+    p.dropped = after.dropped - before.dropped;
+    p.late = after.late - before.late;
+    p.behind = after.behind;
+    return true;
+}
 
 } // namespace bench

@@ -1,7 +1,7 @@
 // mpv as a playback baseline: its GPU output on this machine's Mesa GL, in a virtual X screen (Xvfb)
 // of its own, sound to nowhere as the app's silent output. Each run is a process of its own, timed and
 // measured from its own account: frames it dropped, media time moved over wall time from its first
-// picture, and the CPU time and peak memory of that process alone.
+// picture, and the CPU time (whole, and from its first picture on) and peak memory of that process alone.
 #pragma once
 
 #include "ChildProcess.h"
@@ -84,12 +84,15 @@ struct MpvPlay {
     std::string why;      // when it did not run
     long long dropped{0}; // by its output and its decoder
     double speed{0};
-    double cpuSeconds{0};
+    double cpuSeconds{0};     // its whole process, start included
+    double playCpuSeconds{0}; // from its first picture to the end, over playWallSeconds
+    double playWallSeconds{0};
     double peakMb{0};
 };
 
-// Plays `url` for `seconds` of media time.
-inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const VirtualScreen& screen) {
+// Plays `url` for `seconds` of media time; `options` go before the address (a window size, say).
+inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const VirtualScreen& screen,
+                           const std::vector<std::string>& options = {}) {
     MpvPlay result;
     if (!HaveCommand("mpv")) {
         result.why = "mpv is not installed";
@@ -103,30 +106,52 @@ inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const Virtual
         std::filesystem::temp_directory_path() / ("vidro-bench-mpv-" + std::to_string(getpid()) + ".lua");
     {
         std::ofstream out(script);
-        out << "local t0, p0\n"
+        // its CPU time in clock ticks: user and system, fields 14 and 15 of /proc/self/stat
+        out << "local function ticks()\n"
+               "  local f = io.open('/proc/self/stat'); if not f then return -1 end\n"
+               "  local s = f:read('*a'); f:close()\n"
+               "  local rest = s:match('%)%s(.*)$'); local v = {}\n"
+               "  for x in rest:gmatch('%S+') do v[#v + 1] = x end\n"
+               "  return tonumber(v[12]) + tonumber(v[13])\n"
+               "end\n"
+               "local t0, p0, c0\n"
                "mp.register_event('playback-restart', function()\n"
-               "  if not t0 then t0 = mp.get_time(); p0 = mp.get_property_number('time-pos', 0) end\n"
+               "  if not t0 then t0 = mp.get_time(); p0 = mp.get_property_number('time-pos', 0); c0 = "
+               "ticks() "
+               "end\n"
                "end)\n"
                "mp.add_hook('on_unload', 50, function()\n"
                "  local t = t0 and mp.get_time() - t0 or 0\n"
                "  local p = mp.get_property_number('time-pos', 0) - (p0 or 0)\n"
-               "  io.write(string.format('mpv-stats %d %d %.4f %.4f\\n', mp.get_property_number("
-               "'frame-drop-count', 0), mp.get_property_number('decoder-frame-drop-count', 0), p, t))\n"
+               "  local c = c0 and c0 >= 0 and ticks() - c0 or -1\n"
+               "  io.write(string.format('mpv-stats %d %d %.4f %.4f %d\\n', mp.get_property_number("
+               "'frame-drop-count', 0), mp.get_property_number('decoder-frame-drop-count', 0), p, t, c))\n"
                "  io.flush()\n"
                "end)\n";
     }
     char length[32];
     std::snprintf(length, sizeof length, "%.3f", seconds);
-    auto run = RunChild({"env", "DISPLAY=" + screen.display(), "mpv", "--no-config", "--no-terminal",
-                         "--vo=gpu", "--gpu-context=x11egl", "--hwdec=no", "--ao=null",
-                         "--length=" + std::string(length), "--script=" + script.string(), url});
+    std::vector<std::string> args = {"env",
+                                     "DISPLAY=" + screen.display(),
+                                     "mpv",
+                                     "--no-config",
+                                     "--no-terminal",
+                                     "--vo=gpu",
+                                     "--gpu-context=x11egl",
+                                     "--hwdec=no",
+                                     "--ao=null",
+                                     "--length=" + std::string(length),
+                                     "--script=" + script.string()};
+    args.insert(args.end(), options.begin(), options.end());
+    args.push_back(url);
+    auto run = RunChild(args);
     std::filesystem::remove(script);
-    long long vo = 0, decoder = 0;
+    long long vo = 0, decoder = 0, ticks = -1;
     double moved = 0, wall = 0;
     auto at = run.output.find("mpv-stats ");
     if (at == std::string::npos ||
-        std::sscanf(run.output.c_str() + at, "mpv-stats %lld %lld %lf %lf", &vo, &decoder, &moved, &wall) !=
-            4 ||
+        std::sscanf(run.output.c_str() + at, "mpv-stats %lld %lld %lf %lf %lld", &vo, &decoder, &moved, &wall,
+                    &ticks) < 4 ||
         wall <= 0) {
         result.why = "mpv did not play the clip";
         return result;
@@ -135,6 +160,8 @@ inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const Virtual
     result.dropped = vo + decoder;
     result.speed = moved / wall;
     result.cpuSeconds = run.cpuSeconds;
+    result.playCpuSeconds = ticks >= 0 ? double(ticks) / double(sysconf(_SC_CLK_TCK)) : -1;
+    result.playWallSeconds = wall;
     result.peakMb = run.peakMb;
     return result;
 }

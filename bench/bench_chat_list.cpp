@@ -1,26 +1,37 @@
-// A chat of 10,000 messages scrolled by a finger for 600 frames, once through the windowed chat list
-// and once with every row made up front in the same view; the figure is the frame time of the first
-// against the second (goal: at most 0.2), with the most rows the window ever held.
+// A chat of 10,000 messages scrolled by a finger for 600 frames of 1/60 s: through the windowed chat list
+// (rows of wrapped text sized by the layout, made one a frame within a margin of the view and dropped
+// again beyond it), against a plain windowed list in the same view doing the same work at the same pace:
+// it makes only the rows that overlap the view, from the same templates filled the same way, measures each
+// message's wrapped height once with the app's own text shaping, and places the rows itself. Sides take
+// turns; the figure is the median over the rounds of each side's mean frame time, app against plain (goal:
+// at most 1.5), with both sides' 99th percentile frames and the most rows each ever held, and a check
+// that rows both lists made are of the same height. The list's own work: nothing is drawn on either side.
+#include "Harness.h"
+
 #include "support/ListScene.h"
 
 #include "engine/core/Engine.h"
 #include "engine/core/ObjectCopy.h"
 #include "engine/core/Time.h"
 #include "engine/ui/LayoutOverride.h"
+#include "engine/ui/TextGenerator.h"
 #include "widgets/ChatListHelper.h"
 
-#include <benchmark/benchmark.h>
-
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
+#include <map>
 #include <memory>
 #include <string>
+#include <vector>
 
 namespace {
 
 constexpr int kRows = 10'000;
 constexpr int kFrames = 600;
+constexpr int kRounds = 15;
 constexpr double kFrame = 1.0 / 60;
+constexpr float kSpacing = 4;
 
 std::string Message(int i) {
     std::string text = "#" + std::to_string(i);
@@ -29,8 +40,12 @@ std::string Message(int i) {
     return text;
 }
 
+bool IsNotice(int i) {
+    return i % 7 == 0;
+}
+
 std::string Key(int i) {
-    return i % 7 == 0 ? "Notice" : "Message";
+    return IsNotice(i) ? "Notice" : "Message";
 }
 
 void Fill(engine::SceneObject* row, int i) {
@@ -38,49 +53,138 @@ void Fill(engine::SceneObject* row, int i) {
         text->SetText(Message(i));
 }
 
+// The plain list: the content keeps no layout; rows are placed from their measured tops, and the content
+// reaches one view beyond the last row measured, so a finger never meets an end it has not measured yet.
+class PlainList {
+public:
+    PlainList(engine::RectTransform* content, float viewHeight, engine::Text* message,
+              engine::SceneObject* notice)
+        : m_content(content), m_view(viewHeight), m_message(message), m_notice(notice),
+          m_noticeHeight(engine::RectTransform::Of(notice)->size().y) {
+        m_textSettings = message->settings();
+        m_textSettings.extents = {content->size().x, 0};
+    }
+
+    // After the frame's scrolling: the rows overlapping the view exist, the others do not.
+    void Step() {
+        float from = std::max(0.f, m_content->anchoredPosition().y), to = from + m_view;
+        while (m_tops.empty() || (m_tops.back() < to && static_cast<int>(m_tops.size()) < kRows))
+            Measure();
+        int first =
+            static_cast<int>(std::upper_bound(m_tops.begin(), m_tops.end(), from) - m_tops.begin()) - 1;
+        first = std::max(first, 0);
+        if (m_tops[first] + m_heights[first] <= from && first + 1 < static_cast<int>(m_tops.size()))
+            ++first;
+        int last = static_cast<int>(std::lower_bound(m_tops.begin(), m_tops.end(), to) - m_tops.begin()) - 1;
+        for (auto it = m_rows.begin(); it != m_rows.end();) {
+            if (it->first < first || it->first > last) {
+                engine::Destroy(it->second);
+                it = m_rows.erase(it);
+            } else {
+                ++it;
+            }
+        }
+        for (int i = first; i <= last; ++i)
+            if (!m_rows.count(i))
+                m_rows[i] = Make(i);
+        peakRows = std::max(peakRows, m_rows.size());
+        lastRow = std::max(lastRow, last);
+    }
+
+    size_t peakRows{0};
+    int lastRow{0};
+    float Height(int i) const { return i < static_cast<int>(m_heights.size()) ? m_heights[i] : -1; }
+
+private:
+    void Measure() {
+        int i = static_cast<int>(m_tops.size());
+        float top = i == 0 ? 0 : m_tops.back() + m_heights.back() + kSpacing;
+        float height =
+            IsNotice(i) ? m_noticeHeight : engine::TextGenerator::PreferredHeight(Message(i), m_textSettings);
+        m_tops.push_back(top);
+        m_heights.push_back(height);
+        m_content->SetSizeWithCurrentAnchors(engine::Axis::Vertical, top + height + m_view);
+    }
+
+    engine::SceneObject* Make(int i) {
+        auto* row = engine::Instantiate(IsNotice(i) ? *m_notice : *m_message->sceneObject(),
+                                        m_content->sceneObject());
+        row->SetActive(true);
+        Fill(row, i);
+        auto* rt = engine::RectTransform::Of(row);
+        rt->SetAnchors({0, 1}, {1, 1});
+        rt->SetPivot({0.5f, 1});
+        rt->SetSizeDelta({0, m_heights[i]});
+        rt->SetAnchoredPosition({0, -m_tops[i]});
+        return row;
+    }
+
+    engine::RectTransform* m_content;
+    float m_view;
+    engine::Text* m_message;
+    engine::SceneObject* m_notice;
+    float m_noticeHeight;
+    engine::TextSettings m_textSettings;
+    std::vector<float> m_tops, m_heights;
+    std::map<int, engine::SceneObject*> m_rows;
+};
+
 struct Chat {
     std::unique_ptr<engine::Engine> engine;
     engine::EventSystem* events{nullptr};
     engine::testing::ListScene list;
     vr::ChatListHelper* helper{nullptr};
+    std::unique_ptr<PlainList> plain;
 };
 
 // The same view either way: a 400 x 600 masked list of wrapped messages and taller notices.
-Chat Build(bool windowed) {
+Chat Build(bool app) {
     Chat chat;
     chat.engine = std::make_unique<engine::Engine>(std::make_shared<engine::VirtualClock>());
     chat.events = engine::testing::MakeEventSystem();
     auto* canvas = engine::testing::MakeCanvas();
-    chat.list = engine::testing::MakeList(canvas, {100, 100, 400, 600}, false, 4, true);
+    chat.list = engine::testing::MakeList(canvas, {100, 100, 400, 600}, false, kSpacing, true);
     auto* message = engine::testing::MakeText("Message", chat.list.content, {0, 0, 400, 30}, "");
     message->fontSize = 20;
     message->verticalOverflow = engine::VerticalOverflow::Overflow;
     auto* notice = engine::testing::MakeImage("Notice", chat.list.content, {0, 0, 400, 60});
     notice->AddComponent<engine::LayoutOverride>()->preferredHeightValue = 60;
-    if (windowed) {
+    if (app) {
         chat.helper = vr::ChatListHelper::Get(chat.list.content);
         chat.helper->Init(Fill, Key, 200);
         chat.helper->Refresh(0, kRows, false);
     } else {
-        message->sceneObject()->SetActive(false);
-        notice->SetActive(false);
-        for (int i = 0; i < kRows; ++i) {
-            auto* row =
-                engine::Instantiate(i % 7 == 0 ? *notice : *message->sceneObject(), chat.list.content);
-            row->SetActive(true);
-            Fill(row, i);
-        }
+        // no layout: the plain list places its rows itself; the templates wait outside the content
+        chat.list.content->GetComponent<engine::VerticalLayoutGroup>()->SetEnabled(false);
+        chat.list.content->GetComponent<engine::ContentSizeFitter>()->SetEnabled(false);
+        auto* templates = engine::SceneObject::Create("Templates", chat.list.view);
+        templates->AddComponent<engine::RectTransform>();
+        templates->SetActive(false);
+        for (auto* t : {message->sceneObject(), notice})
+            t->transform().SetParent(&templates->transform(), false);
+        chat.plain = std::make_unique<PlainList>(chat.list.contentRect(), 600, message, notice);
+        chat.plain->Step();
     }
-    chat.engine->Frame(kFrame); // the first layout of every row made so far
+    chat.engine->Frame(kFrame); // the first layout of the rows made so far
     return chat;
 }
 
-size_t g_peakRows = 0;
+struct Run {
+    double meanFrame{0};
+    std::vector<double> frames;
+    size_t peakRows{0};
+    int lastRow{0};
+    std::map<int, float> heights; // of the rows alive at the end, by data index
+};
 
 // Strokes of 50 frames, 8 pixels a frame upwards, so the chat moves on towards newer messages.
-void Scroll(Chat& chat, bool windowed) {
+Run Scroll(bench::Report& report, bool app) {
+    Chat chat = Build(app);
+    Run run;
     float x = 300, y = 150;
+    double total = 0;
     for (int f = 0; f < kFrames; ++f) {
+        double start = bench::Now();
         if (f % 50 == 0) {
             y = 150;
             chat.events->PointerDown({x, y});
@@ -90,69 +194,81 @@ void Scroll(Chat& chat, bool windowed) {
         if (f % 50 == 49)
             chat.events->PointerUp({x, y});
         chat.engine->Frame(kFrame);
-        if (windowed)
-            g_peakRows = std::max(g_peakRows, chat.list.content->children().size());
+        if (chat.plain)
+            chat.plain->Step();
+        double took = bench::Now() - start;
+        total += took;
+        run.frames.push_back(took);
+        report.Latency(took, app ? "a frame of the chat list" : "a frame of the plain list");
+        if (app) {
+            run.peakRows = std::max(run.peakRows, chat.list.content->children().size());
+            run.lastRow = std::max(run.lastRow, chat.helper->endIndex);
+        }
     }
-}
-
-void Run(benchmark::State& state, bool windowed) {
-    for (auto _ : state) {
-        state.PauseTiming();
-        Chat chat = Build(windowed);
-        state.ResumeTiming();
-        Scroll(chat, windowed);
-        state.PauseTiming();
-        chat = {};
-        state.ResumeTiming();
+    if (chat.plain) {
+        run.peakRows = chat.plain->peakRows;
+        run.lastRow = chat.plain->lastRow;
+        for (int i = 0; i <= run.lastRow; ++i)
+            run.heights[i] = chat.plain->Height(i);
+    } else {
+        const auto& rows = chat.list.content->children();
+        for (size_t i = 0; i < rows.size(); ++i)
+            run.heights[chat.helper->beginIndex + static_cast<int>(i)] =
+                engine::RectTransform::Of(rows[i].get())->size().y;
     }
+    run.meanFrame = total / kFrames;
+    return run;
 }
-
-void BM_WindowedChatList(benchmark::State& state) {
-    Run(state, true);
-}
-void BM_EveryRowUpFront(benchmark::State& state) {
-    Run(state, false);
-}
-
-BENCHMARK(BM_WindowedChatList)->Iterations(1)->Repetitions(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_EveryRowUpFront)->Iterations(1)->Repetitions(3)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
-int main(int argc, char** argv) {
-    benchmark::Initialize(&argc, argv);
-    double windowed = 0, all = 0;
-    struct Reporter : benchmark::ConsoleReporter {
-        double* windowed;
-        double* all;
-        void ReportRuns(const std::vector<Run>& runs) override {
-            // The quickest repetition of each (in milliseconds): what the machine lets through
-            // undisturbed.
-            for (auto& r : runs) {
-                if (r.run_type != Run::RT_Iteration || r.error_occurred)
-                    continue;
-                double ns = r.GetAdjustedRealTime();
-                double* slot = r.run_name.function_name == "BM_WindowedChatList" ? windowed : all;
-                if (*slot == 0 || ns < *slot)
-                    *slot = ns;
-            }
-            ConsoleReporter::ReportRuns(runs);
+int main() {
+    bench::Report report;
+    std::vector<Run> app, plain;
+    for (int round = 0; round < kRounds; ++round)
+        bench::InTurn(
+            round, [&] { app.push_back(Scroll(report, true)); },
+            [&] { plain.push_back(Scroll(report, false)); });
+    auto summary = [](const std::vector<Run>& runs, double& mean, double& p99, size_t& rows, int& last) {
+        std::vector<double> means, all;
+        for (const auto& r : runs) {
+            means.push_back(r.meanFrame);
+            all.insert(all.end(), r.frames.begin(), r.frames.end());
+            rows = std::max(rows, r.peakRows);
+            last = std::max(last, r.lastRow);
         }
-    } reporter;
-    reporter.windowed = &windowed;
-    reporter.all = &all;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-    if (windowed <= 0 || all <= 0) {
-        std::printf("chat list scroll: not measured\n");
-        return 1;
-    }
-    double ratio = windowed / all;
-    bool ok = ratio <= 0.2;
-    std::printf(
-        "chat list scroll, %d rows, %d frames: windowed %.2f ms/frame, every row made %.2f ms/frame\n", kRows,
-        kFrames, windowed / kFrames, all / kFrames);
-    std::printf("chat list frame time: ratio %.3f (goal <= 0.2) %s\n", ratio, ok ? "ok" : "FAIL");
-    std::printf("chat list peak alive rows: %zu of %d\n", g_peakRows, kRows);
-    return ok ? 0 : 1;
+        mean = bench::Median(means);
+        p99 = bench::Percentile(all, 0.99);
+    };
+    double appMean = 0, appP99 = 0, plainMean = 0, plainP99 = 0;
+    size_t appRows = 0, plainRows = 0;
+    int appLast = 0, plainLast = 0;
+    summary(app, appMean, appP99, appRows, appLast);
+    summary(plain, plainMean, plainP99, plainRows, plainLast);
+    char line[400];
+    std::snprintf(
+        line, sizeof line,
+        "chat list scroll, %d rows, %d frames, medians of %d rounds in turns: windowed chat list %.3f "
+        "ms a frame (99th percentile %.3f ms, at most %zu rows alive, rows up to #%d made), plain "
+        "windowed list %.3f ms a frame (99th percentile %.3f ms, at most %zu rows alive, rows up to "
+        "#%d made)",
+        kRows, kFrames, kRounds, appMean * 1000, appP99 * 1000, appRows, appLast, plainMean * 1000,
+        plainP99 * 1000, plainRows, plainLast);
+    report.Note(line);
+    // the same rows at the same heights: the layout's wrapped text against the plain list's measure
+    int compared = 0, alive = static_cast<int>(app.back().heights.size());
+    for (const auto& [i, height] : app.back().heights)
+        if (auto it = plain.back().heights.find(i); it != plain.back().heights.end()) {
+            ++compared;
+            if (std::abs(it->second - height) > 0.5f)
+                report.Failed("row #" + std::to_string(i) + " is " + std::to_string(height) +
+                              " high in the chat list, " + std::to_string(it->second) + " in the plain list");
+        }
+    if (compared == 0)
+        report.Failed("the two lists ended with no row in common");
+    report.Note("rows of the chat list at its last round's end that the plain list measured, all of the "
+                "same height: " +
+                std::to_string(compared) + " of " + std::to_string(alive));
+    report.Ratio("chat_list_frame_vs_plain_list", appMean / std::max(1e-9, plainMean), bench::AtMost(1.5));
+    return report.Finish();
 }

@@ -5,11 +5,33 @@
 // the speed ratio per clip (goal: at least 1.0 of the tool's) and both sides' CPU time, and the peak
 // memory of the player's decoder in a process of its own against the tool's, each over its process's
 // resting size (goal: at most the tool's).
+//
+// Then playback of the same sizes and codecs (12 s clips made by the tool, 30 fps with AAC sound) over
+// loopback HTTP for 10 s from the first picture: the app's player chain as the main scene builds it, in a
+// process of its own with the headless renderer at 1280x720 and a frame every 1/60 s, in turns with mpv
+// (GPU output on the same Mesa GL under Xvfb, drawn at 1280x720 too, sound to nowhere as the app's
+// silent output). Goals: speed (position moved over time passed) at least 0.99, no more frames dropped
+// or shown late than mpv drops, CPU per second played at most mpv's over the same span (from the first
+// picture), peak memory of the whole process at most mpv's. Without mpv or Xvfb the mpv figures are left
+// out, saying so. One round a line; VIDRO_VIDEO_PLAY_ROUNDS asks for more (medians).
 #include "ChildProcess.h"
+#include "FeedChain.h"
 #include "Harness.h"
+#include "Mpv.h"
+#include "ServerProcess.h"
 
+#include "engine/app/Screen.h"
+#include "engine/app/Settings.h"
+#include "engine/core/Engine.h"
+#include "engine/core/MainThread.h"
+#include "engine/core/Time.h"
+#include "engine/render/Renderer.h"
 #include "engine/video/ByteSource.h"
 #include "engine/video/MediaDecoder.h"
+#include "engine/video/VideoSystem.h"
+
+#include <fcntl.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstdio>
@@ -140,6 +162,96 @@ double ToolRestMb() {
     return mb;
 }
 
+constexpr double kPlaySeconds = 10;
+constexpr int kPlayWidth = 1280, kPlayHeight = 720;
+
+// A 12 s clip with sound, in a folder of its own that the loopback server hands out.
+std::string MakePlayClip(const std::filesystem::path& folder, const ClipSpec& c) {
+    auto path = folder / (std::string(c.name) + "-" + c.codec + "-12s-aac.mp4");
+    if (!std::filesystem::exists(path)) {
+        std::string tmp = path.string() + ".tmp.mp4";
+        std::string enc = std::string(c.codec) == "libx265"
+                              ? "-c:v libx265 -preset ultrafast -x265-params log-level=none:pools=4"
+                              : "-c:v libx264 -preset ultrafast -threads 4";
+        std::string size = std::to_string(c.width) + "x" + std::to_string(c.height);
+        std::string cmd = "ffmpeg -nostdin -y -loglevel error -f lavfi -i testsrc2=s=" + size +
+                          ":r=30:d=12 -f lavfi -i sine=frequency=440:sample_rate=48000:duration=12 " + enc +
+                          " -crf 23 -g 60 -pix_fmt yuv420p -c:a aac -shortest -movflags +faststart \"" + tmp +
+                          "\"";
+        if (std::system(cmd.c_str()) != 0)
+            return {};
+        std::filesystem::rename(tmp, path);
+    }
+    return path.filename().string();
+}
+
+// The child that plays for the app's side: the player chain of the main scene, its own settings and media
+// cache, the clock following the silent sound output. Prints its counts on one line.
+int PlayChild(const std::string& url) {
+    engine::MainThread::Bind();
+    auto cache = std::filesystem::temp_directory_path() / ("vidro-bench-video-" + std::to_string(getpid()));
+    int status = 1;
+    {
+        engine::Engine engine(std::make_shared<engine::SystemClock>());
+        std::filesystem::create_directories(cache);
+        engine::Settings::Open((cache / "settings.db").string());
+        engine::video::VideoSystem::SetMediaCacheFolder(cache / "media");
+        engine::video::VideoSystem::SetAudioOutput(engine::video::AudioOutputKind::Silent);
+        engine::Screen::SetResolution(kPlayWidth, kPlayHeight);
+        std::string why;
+        auto renderer = engine::Renderer::Create({}, &why);
+        if (!renderer) {
+            std::printf("no-renderer %s\n", why.c_str());
+        } else {
+            bench::FeedPlayer feed;
+            engine.Frame(1.0 / 60);
+            bench::RealTimePlay p;
+            if (bench::PlayInRealTime(engine, feed, url, kPlaySeconds, 60, p)) {
+                std::printf("play-stats %lld %lld %lld %lld %.4f %.3f %.3f %d %.2f %.2f\n", p.shown,
+                            p.dropped, p.late, p.impossible, p.speed, p.cpuSeconds, p.wallSeconds,
+                            p.behind ? 1 : 0, bench::Median(p.frameTimes) * 1000,
+                            bench::Percentile(p.frameTimes, 0.95) * 1000);
+                status = 0;
+            }
+        }
+        std::fflush(stdout);
+    }
+    engine::Settings::Close();
+    std::filesystem::remove_all(cache);
+    return status;
+}
+
+struct OurPlay {
+    bool ran{false};
+    long long shown{0}, dropped{0}, late{0}, impossible{0};
+    double speed{0}, cpu{0}, wall{0}, frameMedian{0}, frameP95{0}, peakMb{0}, processCpu{0};
+    bool behind{false};
+};
+
+OurPlay PlayOurs(const std::string& url) {
+    auto child = bench::RunChild({"/proc/self/exe", "--play", url});
+    OurPlay r;
+    auto at = child.output.find("play-stats ");
+    int behind = 0;
+    if (!child.ok || at == std::string::npos ||
+        std::sscanf(child.output.c_str() + at, "play-stats %lld %lld %lld %lld %lf %lf %lf %d %lf %lf",
+                    &r.shown, &r.dropped, &r.late, &r.impossible, &r.speed, &r.cpu, &r.wall, &behind,
+                    &r.frameMedian, &r.frameP95) != 10)
+        return r;
+    r.ran = true;
+    r.behind = behind != 0;
+    r.peakMb = child.peakMb;
+    r.processCpu = child.cpuSeconds;
+    return r;
+}
+
+template <typename T, typename F> double MedianOf(const std::vector<T>& list, F field) {
+    std::vector<double> v;
+    for (const auto& x : list)
+        v.push_back(static_cast<double>(field(x)));
+    return bench::Median(v);
+}
+
 } // namespace
 
 int main(int argc, char** argv) {
@@ -147,7 +259,50 @@ int main(int argc, char** argv) {
         return Player(argv[2]).seconds > 0 ? 0 : 1;
     if (argc == 2 && std::string(argv[1]) == "--rest")
         return 0;
+    if (argc == 3 && std::string(argv[1]) == "--play") // the app's side of the playback lines
+        return PlayChild(argv[2]);
+    const ClipSpec clips[] = {
+        {"1080p", 1920, 1080, "libx264", 2}, {"4k", 3840, 2160, "libx264", 2},
+        {"5.7k", 5760, 2880, "libx264", 1},  {"8k", 7680, 3840, "libx264", 1},
+        {"1080p", 1920, 1080, "libx265", 2}, {"4k", 3840, 2160, "libx265", 2},
+        {"5.7k", 5760, 2880, "libx265", 1},  {"8k", 7680, 3840, "libx265", 1},
+    };
+    auto labelOf = [](const ClipSpec& c) {
+        return std::string(c.name) + (std::string(c.codec) == "libx265" ? "_hevc" : "_h264");
+    };
+    // The playback clips, made before the server forks (before any thread of this program).
+    const auto playFolder = std::filesystem::temp_directory_path() / "vidro-bench-play";
+    std::filesystem::create_directories(playFolder);
+    std::vector<std::string> playClips;
+    for (const auto& c : clips)
+        playClips.push_back(MakePlayClip(playFolder, c));
+    // The clips are hundreds of MB: read from the file as asked (the library answers byte ranges of a
+    // content provider itself), not loaded whole for every request.
+    bench::ServerProcess server([&playFolder](platform::testing::LoopbackHttpServer& http) {
+        http.Get("/media/([^/]+\\.mp4)", [&playFolder](const httplib::Request& req, httplib::Response& res) {
+            auto path = playFolder / req.matches[1].str();
+            std::error_code error;
+            auto size = std::filesystem::file_size(path, error);
+            int fd = error ? -1 : open(path.c_str(), O_RDONLY | O_CLOEXEC);
+            if (fd < 0) {
+                res.status = 404;
+                return;
+            }
+            auto file = std::shared_ptr<int>(new int(fd), [](int* f) {
+                close(*f);
+                delete f;
+            });
+            res.set_content_provider(
+                size, "video/mp4", [file](size_t offset, size_t length, httplib::DataSink& sink) {
+                    char buffer[256 << 10];
+                    ssize_t n =
+                        pread(*file, buffer, std::min(length, sizeof buffer), static_cast<off_t>(offset));
+                    return n > 0 && sink.write(buffer, static_cast<size_t>(n));
+                });
+        });
+    });
     bench::Report report;
+    report.WatchListener(server.port(), "the benchmark's server");
     // What decoding adds to each side's process: its peak over the process's resting size.
     const double playerRest = PlayerPeakMb(""), toolRest = ToolRestMb();
     if (playerRest <= 0 || toolRest <= 0)
@@ -156,14 +311,8 @@ int main(int argc, char** argv) {
     std::snprintf(restLine, sizeof restLine, "resting process size: player's %.0f MB, ffmpeg tool's %.0f MB",
                   playerRest, toolRest);
     report.Note(restLine);
-    const ClipSpec clips[] = {
-        {"1080p", 1920, 1080, "libx264", 2}, {"4k", 3840, 2160, "libx264", 2},
-        {"5.7k", 5760, 2880, "libx264", 1},  {"8k", 7680, 3840, "libx264", 1},
-        {"1080p", 1920, 1080, "libx265", 2}, {"4k", 3840, 2160, "libx265", 2},
-        {"5.7k", 5760, 2880, "libx265", 1},  {"8k", 7680, 3840, "libx265", 1},
-    };
     for (const auto& c : clips) {
-        std::string label = std::string(c.name) + (std::string(c.codec) == "libx265" ? "_hevc" : "_h264");
+        std::string label = labelOf(c);
         std::string clip = MakeClip(c);
         if (clip.empty()) {
             report.Failed("the ffmpeg tool could not make the " + label + " clip");
@@ -218,5 +367,101 @@ int main(int argc, char** argv) {
             report.Failed(label + ": no peak memory of one side");
         }
     }
+
+    // Playback, in turns with mpv.
+    int rounds = 1;
+    if (const char* r = std::getenv("VIDRO_VIDEO_PLAY_ROUNDS"))
+        rounds = std::max(1, std::atoi(r));
+    bench::VirtualScreen screen(kPlayWidth, kPlayHeight);
+    const std::vector<std::string> mpvOptions = {"--autofit=" + std::to_string(kPlayWidth) + "x" +
+                                                 std::to_string(kPlayHeight)};
+    std::string mpvMissing;
+    for (size_t i = 0; i < std::size(clips); ++i) {
+        std::string name = "video_play_" + labelOf(clips[i]);
+        if (playClips[i].empty()) {
+            report.Failed("the ffmpeg tool could not make the " + name + " clip");
+            continue;
+        }
+        std::vector<OurPlay> ours;
+        std::vector<bench::MpvPlay> theirs;
+        auto load = bench::Report::MarkNow();
+        for (int round = 0; round < rounds; ++round) {
+            // a fresh address each time, so the media cache never helps
+            std::string url = server.Url("/media/" + playClips[i] + "?round=" + std::to_string(round));
+            bench::InTurn(
+                round,
+                [&] {
+                    OurPlay p = PlayOurs(url + "&app");
+                    if (p.ran)
+                        ours.push_back(p);
+                    else
+                        report.Failed(name + ": the app's player drew nothing of " + url);
+                },
+                [&] {
+                    if (!mpvMissing.empty())
+                        return;
+                    auto m = bench::PlayWithMpv(url + "&mpv", kPlaySeconds, screen, mpvOptions);
+                    if (m.ran)
+                        theirs.push_back(m);
+                    else if (m.why == "mpv did not play the clip")
+                        report.Failed(name + ": mpv did not play " + url);
+                    else
+                        mpvMissing = m.why; // nothing to compare with on this machine
+                });
+        }
+        if (ours.empty())
+            continue;
+        std::string machine = bench::Report::LoadSince(load);
+        std::string plays;
+        for (const auto& p : ours)
+            plays += " " + std::to_string(p.shown) + "/" + std::to_string(p.dropped) + "/" +
+                     std::to_string(p.late) + "/" + std::to_string(p.impossible) +
+                     (p.behind ? " (behind)" : "");
+        double speed = MedianOf(ours, [](const OurPlay& p) { return p.speed; });
+        double dropped = MedianOf(ours, [](const OurPlay& p) { return p.dropped + p.late; });
+        double cpu = MedianOf(ours, [](const OurPlay& p) { return p.cpu / std::max(1e-3, p.wall); });
+        double peak = MedianOf(ours, [](const OurPlay& p) { return p.peakMb; });
+        char line[400];
+        std::snprintf(
+            line, sizeof line,
+            "%s, %.0f s from the first picture, medians of %zu: app speed %.3f, %.0f dropped or late "
+            "(shown/dropped/late/due within the frame loop's own gaps:%s), CPU %.2f s a second "
+            "(process %.1f s in all), peak memory %.0f MB, engine frame median %.1f ms, 95th "
+            "percentile %.1f ms",
+            name.c_str(), kPlaySeconds, ours.size(), speed, dropped, plays.c_str(), cpu,
+            MedianOf(ours, [](const OurPlay& p) { return p.processCpu; }), peak,
+            MedianOf(ours, [](const OurPlay& p) { return p.frameMedian; }),
+            MedianOf(ours, [](const OurPlay& p) { return p.frameP95; }));
+        report.Note(line);
+        report.Ratio(name + "_speed", speed, bench::AtLeast(0.99));
+        if (!theirs.empty()) {
+            double mSpeed = MedianOf(theirs, [](const bench::MpvPlay& m) { return m.speed; });
+            double mDropped = MedianOf(theirs, [](const bench::MpvPlay& m) { return m.dropped; });
+            double mCpu = MedianOf(theirs, [](const bench::MpvPlay& m) {
+                return m.playCpuSeconds / std::max(1e-3, m.playWallSeconds);
+            });
+            double mPeak = MedianOf(theirs, [](const bench::MpvPlay& m) { return m.peakMb; });
+            std::snprintf(
+                line, sizeof line,
+                "%s: mpv speed %.3f, %.0f dropped, CPU %.2f s a second (process %.1f s in all, start "
+                "included), peak memory %.0f MB; meanwhile %s",
+                name.c_str(), mSpeed, mDropped, mCpu,
+                MedianOf(theirs, [](const bench::MpvPlay& m) { return m.cpuSeconds; }), mPeak,
+                machine.c_str());
+            report.Note(line);
+            if (MedianOf(theirs, [](const bench::MpvPlay& m) { return m.playCpuSeconds; }) < 0)
+                report.Failed(name + ": mpv's CPU time from its first picture was not read");
+            report.Ratio(name + "_cpu_vs_mpv", cpu / std::max(1e-3, mCpu), bench::AtMost(1.0));
+            report.Amount(name + "_dropped_beyond_mpv", std::max(0.0, dropped - mDropped), bench::AtMost(0),
+                          "frames");
+            report.Ratio(name + "_peak_memory_vs_mpv", peak / std::max(1.0, mPeak), bench::AtMost(1.0));
+        } else {
+            report.Note(name + ": no comparison against mpv (" +
+                        (mpvMissing.empty() ? std::string("it played nothing") : mpvMissing) +
+                        "), that line is left out; meanwhile " + machine);
+        }
+    }
+    report.CheckSockets();
+    server.Stop();
     return report.Finish();
 }
