@@ -10,8 +10,10 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <functional>
 #include <thread>
 
 namespace vidtest {
@@ -229,23 +231,119 @@ TEST(Player, KeepsRealTimeWhenTheDecoderFallsBehind) {
     }
     ASSERT_TRUE(playback.frame());
     *slow = true;
+    // the clock as of an update against the time of that update
+    playback.Update(events);
     auto t0 = Clock::now();
     double p0 = playback.state().position;
     bool saidBehind = false;
     double lag = 0;
-    while (Clock::now() - t0 < std::chrono::milliseconds(3000)) {
+    double wall = 0;
+    while (wall < 3) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
         playback.Update(events);
+        wall = std::chrono::duration<double>(Clock::now() - t0).count();
         saidBehind |= playback.state().stats.behind;
         lag = std::max(lag, playback.state().stats.lag);
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     auto st = playback.state();
-    double wall = std::chrono::duration<double>(Clock::now() - t0).count();
-    EXPECT_NEAR(st.position - p0, wall, 0.1 * wall) << "the clock runs in real time";
+    // each switch between the sound and real time once cost the clock a frame's wait: 3-7% slow
+    EXPECT_NEAR(st.position - p0, wall, 0.03 * wall) << "the clock runs in real time";
     EXPECT_TRUE(saidBehind);
     EXPECT_GT(st.stats.dropped + st.stats.late, 0);
     EXPECT_GT(lag, 0.1);
     EXPECT_FALSE(st.stalled);
+}
+
+// A sound device that runs slow: it takes 8 ms of sound every 10 ms, and says when it last got any.
+class SlowDeviceOutput final : public engine::video::AudioOutput {
+public:
+    using Clock = std::chrono::steady_clock;
+    SlowDeviceOutput(int rate, int channels, Pull pull) : m_rate(rate), m_channels(channels) {
+        m_thread = std::thread([this, pull = std::move(pull)] {
+            int frames = m_rate * 8 / 1000;
+            std::vector<int16_t> buffer(static_cast<size_t>(frames * m_channels));
+            auto next = Clock::now();
+            while (!m_stop) {
+                pull(buffer.data(), frames);
+                if (std::any_of(buffer.begin(), buffer.end(), [](int16_t v) { return std::abs(v) > 100; }))
+                    m_heardAt = Clock::now().time_since_epoch().count();
+                next += std::chrono::milliseconds(10);
+                std::this_thread::sleep_until(next);
+            }
+        });
+    }
+    ~SlowDeviceOutput() override {
+        m_stop = true;
+        m_thread.join();
+    }
+    int rate() const override { return m_rate; }
+    int channels() const override { return m_channels; }
+    double SilentFor() const {
+        return std::chrono::duration<double>(Clock::now().time_since_epoch() -
+                                             Clock::duration(m_heardAt.load()))
+            .count();
+    }
+
+private:
+    int m_rate, m_channels;
+    std::atomic<bool> m_stop{false};
+    std::atomic<Clock::rep> m_heardAt{0};
+    std::thread m_thread;
+};
+
+// The clock follows the sound's own pace (a slow device's 0.8), runs in real time while a late decoder
+// leaves the sound dry, and follows the sound again once the decoder has caught up: no switch costs time.
+TEST(Player, FollowsTheSoundAgainOnceItComesBackAfterRunningDry) {
+    const std::string clip = ClipPath(Clip::Big);
+    auto slow = std::make_shared<std::atomic<bool>>(false);
+    int64_t perRead = std::max<int64_t>(64, static_cast<int64_t>(ReadFile(clip).size()) / 10 / 100 / 10);
+    SlowDeviceOutput* device = nullptr;
+    engine::video::FfmpegPlayback::Config config;
+    config.decoderThreads = 1;
+    config.makeAudio = [&](int rate, int channels, engine::video::AudioOutput::Pull pull) {
+        auto out = std::make_unique<SlowDeviceOutput>(rate, channels, std::move(pull));
+        device = out.get();
+        return out;
+    };
+    config.openSource = [&](const std::string& location, std::string* error) -> std::shared_ptr<ByteSource> {
+        auto file = engine::video::OpenFileSource(location, error);
+        return file ? std::make_shared<SlowSource>(file, perRead, slow) : nullptr;
+    };
+    engine::video::FfmpegPlayback playback(config);
+    playback.Open(clip, true);
+    using Clock = std::chrono::steady_clock;
+    std::vector<engine::video::BackendEvent> events;
+    // updates until `done` or the deadline; the clock's advance against the time that took
+    auto run = [&](double seconds, const std::function<bool()>& done) {
+        playback.Update(events);
+        auto t0 = Clock::now();
+        double p0 = playback.state().position;
+        double wall = 0;
+        while (wall < seconds && !done()) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+            playback.Update(events);
+            wall = std::chrono::duration<double>(Clock::now() - t0).count();
+        }
+        return std::pair{playback.state().position - p0, wall};
+    };
+    auto never = [] { return false; };
+    run(10, [&] { return device && device->SilentFor() < 0.05; });
+    ASSERT_TRUE(device && device->SilentFor() < 0.05) << "no sound";
+    auto [led, ledWall] = run(1, never);
+    EXPECT_NEAR(led / ledWall, 0.8, 0.06) << "the clock follows the sound";
+
+    *slow = true;
+    run(10, [&] { return device->SilentFor() > 0.3; });
+    ASSERT_GT(device->SilentFor(), 0.3) << "the sound never ran dry";
+    auto [dry, dryWall] = run(1, never);
+    EXPECT_NEAR(dry / dryWall, 1.0, 0.03) << "the clock runs in real time while the sound is dry";
+
+    *slow = false;
+    auto [back, backWall] = run(10, [&] { return device->SilentFor() < 0.05; });
+    ASSERT_LT(device->SilentFor(), 0.05) << "the sound never came back";
+    EXPECT_GE(back, 0.8 * backWall - 0.03) << "the clock stood still while the decoder caught up";
+    auto [again, againWall] = run(1, never);
+    EXPECT_NEAR(again / againWall, 0.8, 0.06) << "the clock follows the sound again";
 }
 
 // A sound output that takes its samples in chunks of 100 ms (as some devices do, and a loaded machine

@@ -47,8 +47,14 @@ struct FfmpegPlayback::Shared {
     uint64_t serial{0};
     bool seekPending{false};
     double seekTarget{0};
-    bool lagging{false};       // the decoder trails the clock: skip what can be skipped
-    double audioSkipBefore{0}; // audio that starved is left out up to the clock
+    bool lagging{false}; // the decoder trails the clock: skip what can be skipped
+    // The sound ran dry while playing and the output has not taken a whole request since: the clock runs on
+    // in real time from audioSkipBefore (at audioSkipAt, when audioSkipRuns), and what comes back of the
+    // sound is left out up to where that clock has got to.
+    bool audioDry{false};
+    double audioSkipBefore{0};
+    std::chrono::steady_clock::time_point audioSkipAt;
+    bool audioSkipRuns{false};
 
     // worker -> main thread
     std::vector<BackendEvent> events;
@@ -111,19 +117,26 @@ struct FfmpegPlayback::Shared {
         size_t done = 0;
         {
             std::lock_guard lock(mutex);
+            auto now = std::chrono::steady_clock::now();
+            // Back from dry: the sound rejoins the clock where it has got to by now, less this request, as
+            // the clock runs one take ahead of what is heard while sound leads it.
+            double skipBefore = audioSkipBefore;
+            if (audioDry && audioSkipRuns)
+                skipBefore += std::chrono::duration<double>(now - audioSkipAt).count() -
+                              static_cast<double>(count) / kAudioRate;
             while (audioPlaying && done < want && !audio.empty()) {
                 auto& front = audio.front();
                 double length = static_cast<double>(front.chunk.samples.size()) / kAudioChannels / kAudioRate;
-                if (front.serial != serial || front.chunk.time + length <= audioSkipBefore) {
+                if (front.serial != serial || front.chunk.time + length <= skipBefore) {
                     audioQueued -= static_cast<int64_t>(front.chunk.samples.size() - audioRead);
                     audio.pop_front();
                     audioRead = 0;
                     continue;
                 }
                 const auto& s = front.chunk.samples;
-                if (front.chunk.time < audioSkipBefore) {
-                    size_t skip = static_cast<size_t>((audioSkipBefore - front.chunk.time) * kAudioRate) *
-                                  kAudioChannels;
+                if (front.chunk.time < skipBefore) {
+                    size_t skip =
+                        static_cast<size_t>((skipBefore - front.chunk.time) * kAudioRate) * kAudioChannels;
                     skip = std::min(skip, s.size());
                     if (skip > audioRead) {
                         audioQueued -= static_cast<int64_t>(skip - audioRead);
@@ -150,9 +163,11 @@ struct FfmpegPlayback::Shared {
                 }
             }
             if (done > 0) {
-                audioClockAt = std::chrono::steady_clock::now();
+                audioClockAt = now;
                 audioPulled = static_cast<double>(done) / kAudioChannels / kAudioRate;
             }
+            if (done == want)
+                audioDry = false;
         }
         if (done < want)
             std::memset(out + done, 0, (want - done) * sizeof(int16_t));
@@ -378,7 +393,9 @@ void FfmpegPlayback::StartSeek(double seconds) {
         m_shared->audioRead = 0;
         m_shared->audioClock = seconds;
         m_shared->audioClockValid = false;
+        m_shared->audioDry = false;
         m_shared->audioSkipBefore = 0;
+        m_shared->audioSkipRuns = false;
         m_shared->lagging = false;
         m_shared->eof = false;
         m_shared->firstOfSerial = false;
@@ -408,10 +425,14 @@ void FfmpegPlayback::SetRate(double rate) {
     m_rate = std::clamp(rate, 0.0, 1000.0);
 }
 
-double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime) {
+bool FfmpegPlayback::ClockRuns() const {
     // A live stream's clock runs on through a stall: what arrives late is skipped up to it, so the picture
     // comes back at the live edge rather than behind it.
-    if (!m_playing || m_awaitingFrame || (m_stalled && !m_live))
+    return m_playing && !m_awaitingFrame && !(m_stalled && !m_live);
+}
+
+double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime) {
+    if (!ClockRuns())
         return m_clock;
     // Sound sets the pace where it plays; otherwise real time does. A slow decoder never slows the
     // clock: what it cannot deliver in time is dropped instead.
@@ -457,9 +478,11 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         m_peakBytes = s.peakBytes;
 
         m_playing = m_wantPlay && m_ready && !m_failed && !m_finished;
-        // Audio that ran dry (the decoder is late) leaves the clock to real time until it comes back.
-        bool audioStarved = s.audioClockValid && s.audio.empty() && !s.eof;
-        bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty()) && !audioStarved;
+        // Audio that ran dry (the decoder is late) leaves the clock to real time until the output takes sound
+        // again: sound that is only queued may lie wholly behind the clock and be left out.
+        if (m_playing && s.audioClockValid && s.audio.empty() && !s.eof)
+            s.audioDry = true;
+        bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty()) && !s.audioDry;
         bool audioPlays = m_playing && m_rate == 1 && !m_awaitingFrame;
         if (audioPlays && !s.audioPlaying)
             s.audioClockAt = now; // the sound stood still until now
@@ -483,8 +506,11 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             audioTime += std::clamp(std::chrono::duration<double>(now - s.audioClockAt).count(), 0.0,
                                     std::max(s.audioPulled, kAudioSmoothMin));
         m_clock = AdvanceClock(dt, audioClock && s.audioClockValid, audioTime);
-        if (audioStarved && m_playing)
+        if (s.audioDry) {
             s.audioSkipBefore = m_clock;
+            s.audioSkipAt = now;
+            s.audioSkipRuns = ClockRuns();
+        }
 
         std::shared_ptr<VideoFrame> shown;
         int popped = 0;

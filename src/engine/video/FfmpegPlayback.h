@@ -54,6 +54,7 @@ public:
 
 private:
     void StartSeek(double seconds);
+    bool ClockRuns() const;
     double AdvanceClock(double dt, bool audioClock, double audioTime);
 
     Config m_config;
