@@ -36,7 +36,9 @@
 #include "widgets/popups/FormsSessionUi.h"
 
 #include <SDL2/SDL.h>
+#include <fcntl.h>
 #include <malloc.h>
+#include <poll.h>
 #include <unistd.h>
 
 #include "app/DemoCamera.h"
@@ -199,23 +201,30 @@ std::filesystem::path DefaultHome() {
     return std::filesystem::current_path() / ".vidro";
 }
 
-// Input lines are read on their own thread and handed to the frame loop.
+// Input lines are read on their own thread and handed to the frame loop. The thread ends with the reader,
+// also while it still waits for a line (a terminal or a pipe that stays open after "quit").
 class InputReader final {
 public:
-    void Start(std::istream* in) {
-        m_thread = std::thread([this, in] {
-            std::string line;
-            while (std::getline(*in, line)) {
-                {
-                    std::lock_guard lock(m_mutex);
-                    m_lines.push_back(line);
-                }
-                engine::MainThread::Wake(); // a resting frame loop runs the line now
-            }
-            m_ended = true;
-            engine::MainThread::Wake();
-        });
-        m_thread.detach();
+    ~InputReader() {
+        if (m_thread.joinable()) {
+            char stop = 0;
+            (void)!::write(m_stop[1], &stop, 1);
+            m_thread.join();
+        }
+        for (int fd : {m_stop[0], m_stop[1], m_ownFd})
+            if (fd >= 0)
+                ::close(fd);
+    }
+    // The lines of a file; false (errno set) when it cannot be read.
+    bool StartFile(const std::string& path) {
+        m_ownFd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        return m_ownFd >= 0 && Start(m_ownFd);
+    }
+    bool Start(int fd) {
+        if (::pipe2(m_stop, O_CLOEXEC) != 0)
+            return false;
+        m_thread = std::thread([this, fd] { Read(fd); });
+        return true;
     }
     std::vector<std::string> Take() {
         std::lock_guard lock(m_mutex);
@@ -224,7 +233,50 @@ public:
     bool ended() const { return m_ended; }
 
 private:
+    void Read(int fd) {
+        std::string pending;
+        char buf[4096];
+        for (;;) {
+            pollfd fds[2] = {{fd, POLLIN, 0}, {m_stop[0], POLLIN, 0}};
+            if (::poll(fds, 2, -1) < 0) {
+                if (errno == EINTR)
+                    continue;
+                break;
+            }
+            if (fds[1].revents)
+                return;
+            ssize_t n = ::read(fd, buf, sizeof buf);
+            if (n < 0 && (errno == EINTR || errno == EAGAIN))
+                continue;
+            if (n <= 0)
+                break;
+            pending.append(buf, static_cast<size_t>(n));
+            size_t start = 0;
+            std::vector<std::string> lines;
+            for (size_t nl; (nl = pending.find('\n', start)) != std::string::npos; start = nl + 1)
+                lines.push_back(pending.substr(start, nl - start));
+            pending.erase(0, start);
+            Add(std::move(lines));
+        }
+        if (!pending.empty())
+            Add({pending});
+        m_ended = true;
+        engine::MainThread::Wake();
+    }
+    void Add(std::vector<std::string> lines) {
+        if (lines.empty())
+            return;
+        {
+            std::lock_guard lock(m_mutex);
+            for (auto& line : lines)
+                m_lines.push_back(std::move(line));
+        }
+        engine::MainThread::Wake(); // a resting frame loop runs the line now
+    }
+
     std::thread m_thread;
+    int m_stop[2]{-1, -1};
+    int m_ownFd{-1};
     std::mutex m_mutex;
     std::vector<std::string> m_lines;
     std::atomic<bool> m_ended{false};
@@ -330,7 +382,6 @@ int RunHost(int argc, char** argv) {
     }
     engine::SceneManager::LoadScene(vr::AppConfig::StartScene);
 
-    std::ifstream scriptFile;
     InputReader reader;
     bool readsInput = false;
     // Only a user at a terminal ends waits by ending the input; a script's end, piped or read from a
@@ -343,17 +394,14 @@ int RunHost(int argc, char** argv) {
                          opt.script.c_str());
             return 2;
         }
-        scriptFile.open(opt.script);
-        if (!scriptFile) {
+        if (!reader.StartFile(opt.script)) {
             std::fprintf(stderr, "vidro: cannot read the script %s: %s\n", opt.script.c_str(),
                          std::strerror(errno));
             return 2;
         }
-        reader.Start(&scriptFile);
         readsInput = true;
     } else if (opt.interactive || !opt.seconds) {
-        reader.Start(&std::cin);
-        readsInput = true;
+        readsInput = reader.Start(STDIN_FILENO);
         userTypes = ::isatty(STDIN_FILENO);
     }
 
