@@ -105,17 +105,27 @@ TEST(OlderDanMuView, TheLinesCarryThePlayingWorksCommentsAndTheUsersOwnAtOnce) {
     s.world.RunFrames(2);
     ZAVDanMuMgr& mgr = *view->DanmuManagerScript;
     EXPECT_EQ(LineTexts(mgr), std::vector<std::string>{"a0"}) << "only what is due at 0 s flies";
-    // Lines move right to left at 150 units a second.
     vr::DanMuFunc::ZAVDanMuText* line = nullptr;
     for (auto& l : mgr.DanMuTextList)
         if (l && l->text->text() == "a0")
             line = l.get();
     ASSERT_TRUE(line);
+    // Showing this view paused the video: the lines stand still with it, also when the comments'
+    // answer started them after the pause.
+    EXPECT_FALSE(s.player().IsPlaying());
     float x0 = line->transform().localPosition().x;
+    s.world.Advance(1.0);
+    EXPECT_EQ(line->transform().localPosition().x, x0);
+    // Playing, they move right to left at 150 units a second.
+    s.player().Play();
+    ASSERT_TRUE(s.world.RunUntil([&] { return line->IsMove; }));
+    x0 = line->transform().localPosition().x;
     s.world.Advance(1.0);
     EXPECT_NEAR(x0 - line->transform().localPosition().x, 150.0f, 8.0f);
     // An own comment: sent at its whole second, then shown by the first line in the own colour.
+    // (the jump to 2.4 s is a seek, which restarts the lines before the send)
     s.playback().scripted.position = 2.4;
+    s.world.RunFrames(2);
     view->sendDanMu("hello there");
     auto sent = s.Sent(kSend, 1);
     ASSERT_EQ(sent.size(), 1u);

@@ -126,6 +126,8 @@ void ZAVDanMuMgr::StartDanMuMove() {
         // Each line keeps the lane it first ran in, so two lines never share one.
         line->startY = startY;
         line->StartMove(startY);
+        if (m_paused)
+            line->PauseMove();
         startY += Height(line->MRect) - 10;
     }
     startY = 0;
@@ -138,12 +140,14 @@ void ZAVDanMuMgr::StopDanMuMove() {
 }
 
 void ZAVDanMuMgr::PauseDanMuMove() {
+    m_paused = true;
     for (auto& line : DanMuTextList)
         if (line)
             line->PauseMove();
 }
 
 void ZAVDanMuMgr::ResumeDanMuMove() {
+    m_paused = false;
     for (auto& line : DanMuTextList)
         if (line)
             line->ResumeMove();

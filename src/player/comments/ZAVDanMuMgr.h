@@ -56,6 +56,8 @@ public:
 
 private:
     void InitDanMuItemList();
+    // Paused lines stay paused when they restart with new texts, until they are resumed.
+    bool m_paused{false};
 };
 
 // One line of the older engine.
