@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <memory>
+
 namespace vr {
 namespace {
 
@@ -91,17 +94,20 @@ TEST_F(Moderation, MenuLikesOnlyGrowPauseTogglesAndEndingAsksFirst) {
 }
 
 TEST_F(Moderation, AudiencePagesAndNewcomersKeepEveryMemberOnceInOrder) {
-    // 20 in the room: page 1 holds 15, page 2 the rest and comes late; a newcomer and a known member
-    // arrive over the socket in between
+    // 20 in the room: page 1 holds 15, page 2 the rest and comes late; the first page comes again, and a
+    // newcomer and a known member arrive over the socket in between
     testing::Gate page2;
     json later = Members(16, 20);
     later.push_back({{"userId", "a3"}, {"nickname", "Viewer 3 again"}});
-    server.On("/vr/live/audiences", [wait = page2.Wait(), later](const FakeApiServer::Request& r) {
+    auto renamed = std::make_shared<std::atomic<bool>>(false);
+    server.On("/vr/live/audiences", [wait = page2.Wait(), later, renamed](const FakeApiServer::Request& r) {
         int page = std::stoi(Params(r).value("page", "1"));
         if (page == 2)
             wait();
-        return FakeApiServer::Reply::Json(
-            Envelope({{"list", page == 1 ? Members(1, 15) : later}, {"total", 20}}));
+        json first = Members(1, 15);
+        if (*renamed)
+            first[0]["nickname"] = "Viewer 1 renamed";
+        return FakeApiServer::Reply::Json(Envelope({{"list", page == 1 ? first : later}, {"total", 20}}));
     });
     ctrl()->RequestFirstPageMembers();
     ASSERT_TRUE(WaitFor([&] { return ctrl()->GetFirstPageMemberCount() == 15; }));
@@ -116,6 +122,13 @@ TEST_F(Moderation, AudiencePagesAndNewcomersKeepEveryMemberOnceInOrder) {
             if (Params(r).value("page", "") == "2")
                 return true;
         return false;
+    }));
+    // the list rebuilt from a first page while page 2 is on its way: that page is not asked again
+    *renamed = true;
+    ctrl()->RequestFirstPageMembers();
+    ASSERT_TRUE(WaitFor([&] {
+        auto a1 = Online()->memberDataMap.find("a1");
+        return a1 != Online()->memberDataMap.end() && a1->second.nickname == "Viewer 1 renamed";
     }));
     ws.PushText(RoomFrame(0, {{"userId", "n1"}, {"nickname", "New"}}));
     Settle();

@@ -232,6 +232,7 @@ void LiveMemberListPanel::OnDestroy() {
 void LiveMemberListPanel::Display() {
     BaseUIForm::Display();
     ++m_display;
+    m_asking = 0;
     group->SetButtonClick(
         "Close", [this] { CloseUIForm(); }, true);
     m_reported = -1;
@@ -290,10 +291,16 @@ void LiveMemberListPanel::RequestMoreMemberDatas(int count) {
         return;
     int page = count / kPageSize + 1;
     unsigned display = m_display;
+    m_asking = page;
     engine::Ref<LiveMemberListPanel> self(this);
-    ctrl->RequestMemberList(page, [self, display](const std::vector<LiveMember>* list) {
+    ctrl->RequestMemberList(page, [self, display, page](const std::vector<LiveMember>* list) {
         // a page for an earlier showing of the list is dropped
-        if (!self || display != self->m_display || !list)
+        if (!self || display != self->m_display)
+            return;
+        if (self->m_asking == page)
+            self->m_asking = 0;
+        // so is one that no longer follows the list, rebuilt from another first page since it was asked
+        if (!list || static_cast<int>(self->memberList.size()) / kPageSize + 1 != page)
             return;
         self->AddMembers(*list);
         self->SetMemberList(true);
@@ -323,6 +330,9 @@ void LiveMemberListPanel::CheckListEnd() {
         return;
     float contentBottom = contentRect->anchoredPosition().y - contentRect->rect().height;
     if (count > 0 && -contentBottom > viewRect->rect().height + 1)
+        return;
+    // a first page that came again while the next one is on its way: that answer continues this list
+    if (m_asking == count / kPageSize + 1)
         return;
     m_reported = count;
     RequestMoreMemberDatas(count);

@@ -85,6 +85,8 @@ private:
     int m_reported{-1};
     int m_settle{0};
     unsigned m_display{0};
+    // The page on its way for this showing (0: none): it is not asked again before its answer.
+    int m_asking{0};
     int m_resetId{0};
     int m_enterId{0};
 };
