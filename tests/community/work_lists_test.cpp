@@ -2,6 +2,7 @@
 #include "PersonFixture.h"
 
 #include "community/person/ZAVPersonPageVideoListItem.h"
+#include "engine/ui/EventSystem.h"
 #include "player/lists/MainVideoPlayListController.h"
 
 namespace vr::testing {
@@ -35,6 +36,20 @@ protected:
         auto* card = Card(page, index);
         auto* o = card ? card->FindDescendant(part) : nullptr;
         return o && o->activeInHierarchy();
+    }
+    // A card's part where a user can press it: shown, laid out and uncovered. A grid filled while its tab
+    // was hidden is laid out in the frame after the tab shows, before anyone could see it.
+    bool Pressable(const char* page, int index, const char* part) {
+        auto* card = Card(page, index);
+        auto* o = card ? card->FindDescendant(part) : nullptr;
+        auto* rt = o && o->activeInHierarchy() ? engine::RectTransform::Of(o) : nullptr;
+        auto* events = engine::EventSystem::current();
+        if (!rt || !events)
+            return false;
+        for (auto* top = events->TopmostAt(rt->screenCenter()); top; top = top->parent())
+            if (top == o)
+                return true;
+        return false;
     }
     std::string CardText(const char* page, int index, const char* part) {
         auto* card = Card(page, index);
@@ -226,34 +241,48 @@ TEST_F(WorkListsTest, TheAuthorDeletesAnOwnWorkAfterTheQuestion) {
     LogIn();
     server.OnJson(kWorks, Envelope({{"total", 2}, {"list", {WorkJson("d0", "101"), WorkJson("d1", "101")}}}));
     Open("101");
-    world.Click(At(kPersonPage, "SegmentTab0"));
+    // The own page opens on its album tab: the works come while their tab is hidden, and their cards
+    // answer once it shows.
     ASSERT_TRUE(WaitFor([&] { return Cells(kPersonPage, "WorksPage") == 2; }));
+    EXPECT_FALSE(ObjShown(kPersonPage, "WorksPage"));
+    world.Click(At(kPersonPage, "SegmentTab0"));
     auto toast = [&] { return Form<ZAVToastViewPanel>(PanelName::ZAV_TOAST_VIEW); };
 
+    auto asked = [&] {
+        ASSERT_TRUE(WaitFor([&] { return Pressable("WorksPage", 0, "DeleteIcon"); }));
+        ASSERT_TRUE(world.Click(Card("WorksPage", 0)->FindDescendant("DeleteIcon")->Path()));
+        // the frame that shows the question, whose buttons answer from their first frame on
+        world.RunFrames(1);
+        ASSERT_TRUE(toast() && toast()->sceneObject()->activeInHierarchy());
+        EXPECT_EQ(toast()->Text_->text(), Localised("dele_work_title"));
+    };
+
     server.OnJson("/vr/resource/works/deleteWork", Refusal("50001", "no"));
-    world.Click(Card("WorksPage", 0)->FindDescendant("DeleteIcon")->Path());
-    world.RunFrames(1);
-    ASSERT_TRUE(toast() && toast()->sceneObject()->activeInHierarchy());
-    EXPECT_EQ(toast()->Text_->text(), Localised("dele_work_title"));
+    ASSERT_NO_FATAL_FAILURE(asked());
     world.Click(toast()->CancelButton->Path());
     Settle();
     EXPECT_EQ(Sent("/vr/resource/works/deleteWork"), 0u) << "cancel asks nothing";
 
-    world.Click(Card("WorksPage", 0)->FindDescendant("DeleteIcon")->Path());
-    world.RunFrames(1);
+    ASSERT_NO_FATAL_FAILURE(asked());
     world.Click(toast()->SureButton->Path());
     ASSERT_TRUE(WaitFor([&] { return Tip() == Localised("dele_failure"); }));
     EXPECT_EQ(Cells(kPersonPage, "WorksPage"), 2);
     world.Advance(4);
 
     server.OnJson("/vr/resource/works/deleteWork", Envelope());
-    world.Click(Card("WorksPage", 0)->FindDescendant("DeleteIcon")->Path());
-    world.RunFrames(1);
+    ASSERT_NO_FATAL_FAILURE(asked());
     world.Click(toast()->SureButton->Path());
     ASSERT_TRUE(WaitFor([&] { return Cells(kPersonPage, "WorksPage") == 1; }));
     EXPECT_EQ(Tip(), Localised("dele_success"));
     EXPECT_EQ(LastQuery("/vr/resource/works/deleteWork", "workId"), "d0");
     EXPECT_EQ(CardText("WorksPage", 0, "WorkTile"), "Work d1");
+    world.Advance(4);
+
+    // and so they do back from another tab
+    world.Click(At(kPersonPage, "SegmentTab1"));
+    world.RunFrames(1);
+    world.Click(At(kPersonPage, "SegmentTab0"));
+    ASSERT_NO_FATAL_FAILURE(asked());
 }
 
 } // namespace

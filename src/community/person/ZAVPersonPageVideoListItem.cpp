@@ -13,6 +13,7 @@
 #include "widgets/images/ZAVCommonImageUnit.h"
 
 #include <fmt/format.h>
+#include <utility>
 
 namespace vr {
 
@@ -45,7 +46,10 @@ std::string ZAVPersonPageVideoListItem::DurationText(std::int64_t milliseconds) 
 }
 
 void ZAVPersonPageVideoListItem::OnEnable() {
-    _itemIndex = -1;
+    // A card bound while hidden (its list came, or was refreshed, before its tab showed) keeps that
+    // binding as it shows; otherwise it answers no tap until it is bound again.
+    if (!std::exchange(m_boundHidden, false))
+        _itemIndex = -1;
 }
 
 void ZAVPersonPageVideoListItem::Init() {
@@ -80,6 +84,7 @@ void ZAVPersonPageVideoListItem::UpdateItemWithWork(const std::shared_ptr<VidroV
                                                     int listType) {
     _currentWorkInfo = entry;
     _itemIndex = index;
+    m_boundHidden = !sceneObject()->activeInHierarchy();
     if (index < 0 || index >= static_cast<int>(works.size()))
         return;
     const ZAVUserWork& work = works[index];

@@ -38,6 +38,7 @@ public:
 private:
     engine::SceneObject* Obj(const char* name) const;
     bool m_initialised{false};
+    bool m_boundHidden{false};
 };
 
 } // namespace vr
