@@ -4,14 +4,18 @@
 #include "support/UiScene.h"
 
 #include "engine/core/Log.h"
+#include "engine/media/Camera.h"
 #include "engine/media/Sprite.h"
 #include "engine/render/Font.h"
 #include "engine/render/Graphics.h"
+#include "engine/render/ImageEffect.h"
 #include "engine/ui/CanvasGroup.h"
 #include "engine/ui/ContentSizeFitter.h"
 #include "engine/ui/Mask.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/VerticalLayoutGroup.h"
+
+#include <utility>
 
 namespace engine::testing {
 namespace {
@@ -79,6 +83,33 @@ TEST_F(UiPixels, MaskClipsItsSubtreeAtItsEdge) {
     content->sceneObject()->SetActive(false);
     Draw();
     EXPECT_COLOR_AT(60, 50, kBlue);
+}
+
+// Before its camera draws: recolours a picture, adds one to its canvas and a canvas of its own, as a
+// listener may between the frame's look at the scene and its drawing.
+class Restyle final : public Component, public CameraListener {
+public:
+    Image* picture{nullptr};
+    bool done{false};
+    void OnPreCull(Camera&) override {
+        picture->color = kBlue;
+        if (std::exchange(done, true))
+            return;
+        Solid("Added", picture->sceneObject()->parent(), {100, 20, 20, 20}, kGreen);
+        Solid("OnLate", MakeCanvas("Late", 1), {20, 80, 20, 20}, kWhite);
+    }
+};
+
+TEST_F(UiPixels, CanvasesChangedByACameraListenerDrawAsChangedInThatFrame) {
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    camera->backgroundColor = kBlack;
+    auto* picture = Solid("Picture", MakeCanvas(), {20, 20, 40, 40}, kRed);
+    camera->sceneObject()->AddComponent<Restyle>()->picture = picture;
+    Draw();
+    EXPECT_COLOR_AT(40, 40, kBlue);
+    EXPECT_COLOR_AT(110, 30, kGreen);
+    EXPECT_COLOR_AT(30, 90, kWhite);
 }
 
 TEST_F(UiPixels, SpritesAndRawImagesSampleTheirWindowOfThePicture) {

@@ -25,12 +25,13 @@ void main() {
 )";
 
 // Video planes hold code values of 8 bits, or 16-bit samples split over two bytes (RG); the frame's
-// levels and matrix turn them into colour. Their rows start at the top.
+// levels and matrix turn them into colour. Their rows start at the top. The sample size and the black
+// wrap are built into variants, not read from uniforms: a software GPU runs both sides of a branch on
+// every pixel, and the two-byte filter alone doubled the cost of a full-screen video.
 const char* kUnlitFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
-uniform bool uWrapBlack;
 uniform vec4 uClip;
 uniform bool uFlipV;
 uniform sampler2D uTex0;
@@ -39,7 +40,6 @@ uniform sampler2D uTex2;
 uniform mat3 uYuvMatrix;
 uniform vec3 uYuvOffset;
 uniform vec3 uYuvScale;
-uniform bool uTwoBytes;
 out vec4 fragColor;
 float Code16(vec4 c) {
     return (c.r + c.g * 256.0) * 255.0;
@@ -47,8 +47,9 @@ float Code16(vec4 c) {
 // Two-byte samples are fetched as they stand and filtered here: a GPU filters each byte with 8 bits
 // of precision, which would break the high byte between texels.
 float Code(sampler2D s, vec2 t) {
-    if (!uTwoBytes)
-        return texture(s, t).r * 255.0;
+#if !TWO_BYTES
+    return texture(s, t).r * 255.0;
+#else
     ivec2 size = textureSize(s, 0);
     vec2 p = t * vec2(size) - 0.5;
     vec2 f = fract(p);
@@ -58,6 +59,7 @@ float Code(sampler2D s, vec2 t) {
     float c = Code16(texelFetch(s, clamp(i + ivec2(0, 1), ivec2(0), hi), 0));
     float d = Code16(texelFetch(s, clamp(i + ivec2(1, 1), ivec2(0), hi), 0));
     return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+#endif
 }
 vec3 Yuv(vec2 t) {
     vec3 code = vec3(Code(uTex0, t), Code(uTex1, t), Code(uTex2, t));
@@ -67,10 +69,12 @@ void main() {
     vec4 c = vColor;
 #if MODE != 0
     vec2 t = vUv;
-    if (uWrapBlack && (t.x < uClip.x || t.x > uClip.z || t.y < uClip.y || t.y > uClip.w)) {
+#if WRAP_BLACK
+    if (t.x < uClip.x || t.x > uClip.z || t.y < uClip.y || t.y > uClip.w) {
         fragColor = vec4(0.0, 0.0, 0.0, c.a);
         return;
     }
+#endif
     if (uFlipV)
         t.y = 1.0 - t.y;
 #if MODE == 2
@@ -157,30 +161,40 @@ GLuint GlPrograms::Build(const std::string& name, const std::string& vertex, con
     return program;
 }
 
-// One variant per way of sampling, so the common cases run no branches.
+// The three ways of sampling are built up front (a GPU that cannot compile them cannot draw); the
+// variants for 10-bit video and the black wrap when first drawn.
 GlPrograms::GlPrograms() {
-    for (int mode = 0; mode < 3; ++mode) {
-        Unlit& u = m_unlit[size_t(mode)];
-        std::string fragment =
-            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kUnlitFragment;
-        u.program = Build("unlit", kUnlitVertex, fragment);
-        if (!u.program)
+    for (int mode = 0; mode < 3; ++mode)
+        if (!Variant(SampleMode(mode), false, false).program)
             return;
-        u.mvp = glGetUniformLocation(u.program, "uMvp");
-        u.uvTransform = glGetUniformLocation(u.program, "uUvTransform");
-        u.tint = glGetUniformLocation(u.program, "uTint");
-        u.wrapBlack = glGetUniformLocation(u.program, "uWrapBlack");
-        u.clip = glGetUniformLocation(u.program, "uClip");
-        u.flipV = glGetUniformLocation(u.program, "uFlipV");
-        u.yuvMatrix = glGetUniformLocation(u.program, "uYuvMatrix");
-        u.yuvOffset = glGetUniformLocation(u.program, "uYuvOffset");
-        u.yuvScale = glGetUniformLocation(u.program, "uYuvScale");
-        u.twoBytes = glGetUniformLocation(u.program, "uTwoBytes");
-        glUseProgram(u.program);
-        glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
-        glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
-        glUniform1i(glGetUniformLocation(u.program, "uTex2"), 2);
-    }
+}
+
+const GlPrograms::Unlit& GlPrograms::Variant(SampleMode mode, bool tenBit, bool wrapBlack) {
+    tenBit = tenBit && mode == SampleMode::I420;
+    wrapBlack = wrapBlack && mode != SampleMode::None;
+    Unlit& u = m_unlit[size_t(mode) * 4 + size_t(tenBit) * 2 + size_t(wrapBlack)];
+    if (u.built)
+        return u;
+    u.built = true;
+    std::string fragment = "#version 300 es\n#define MODE " + std::to_string(int(mode)) +
+                           "\n#define TWO_BYTES " + (tenBit ? "1" : "0") + "\n#define WRAP_BLACK " +
+                           (wrapBlack ? "1" : "0") + "\n" + kUnlitFragment;
+    u.program = Build("unlit", kUnlitVertex, fragment);
+    if (!u.program)
+        return u;
+    u.mvp = glGetUniformLocation(u.program, "uMvp");
+    u.uvTransform = glGetUniformLocation(u.program, "uUvTransform");
+    u.tint = glGetUniformLocation(u.program, "uTint");
+    u.clip = glGetUniformLocation(u.program, "uClip");
+    u.flipV = glGetUniformLocation(u.program, "uFlipV");
+    u.yuvMatrix = glGetUniformLocation(u.program, "uYuvMatrix");
+    u.yuvOffset = glGetUniformLocation(u.program, "uYuvOffset");
+    u.yuvScale = glGetUniformLocation(u.program, "uYuvScale");
+    glUseProgram(u.program);
+    glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
+    glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
+    glUniform1i(glGetUniformLocation(u.program, "uTex2"), 2);
+    return u;
 }
 
 GlPrograms::~GlPrograms() {
@@ -193,14 +207,14 @@ GlPrograms::~GlPrograms() {
 }
 
 void GlPrograms::UseUnlit(const UnlitState& s) {
-    const Unlit& u = m_unlit[size_t(s.mode)];
+    const Unlit& u = Variant(s.mode, s.tenBit, s.wrapBlack);
     glUseProgram(u.program);
     glUniformMatrix4fv(u.mvp, 1, GL_FALSE, s.mvp.m.data());
     glUniform4f(u.uvTransform, s.uvTransform.x, s.uvTransform.y, s.uvTransform.z, s.uvTransform.w);
     glUniform4f(u.tint, s.tint.r, s.tint.g, s.tint.b, s.tint.a);
     if (s.mode != SampleMode::None) {
-        glUniform1i(u.wrapBlack, s.wrapBlack ? 1 : 0);
-        glUniform4f(u.clip, s.clip.x, s.clip.y, s.clip.z, s.clip.w);
+        if (s.wrapBlack)
+            glUniform4f(u.clip, s.clip.x, s.clip.y, s.clip.z, s.clip.w);
         glUniform1i(u.flipV, s.flipV ? 1 : 0);
     }
     if (s.mode == SampleMode::I420)
@@ -231,7 +245,6 @@ void GlPrograms::SetYuv(const Unlit& u, const UnlitState& s) {
     glUniformMatrix3fv(u.yuvMatrix, 1, GL_FALSE, m);
     glUniform3f(u.yuvOffset, float(offY), float(offC), float(offC));
     glUniform3f(u.yuvScale, float(scaleY), float(scaleC), float(scaleC));
-    glUniform1i(u.twoBytes, s.tenBit ? 1 : 0);
 }
 
 bool GlPrograms::UseBlit(const Shader& shader, int pass, const Material* material, int sourceWidth,

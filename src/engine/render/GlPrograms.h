@@ -27,7 +27,7 @@ public:
     GlPrograms(const GlPrograms&) = delete;
     GlPrograms& operator=(const GlPrograms&) = delete;
 
-    bool ok() const { return m_unlit[0].program && m_unlit[1].program && m_unlit[2].program; }
+    bool ok() const { return m_unlit[0].program && m_unlit[4].program && m_unlit[8].program; }
 
     struct UnlitState {
         Mat4 mvp;
@@ -55,10 +55,13 @@ private:
         GLenum type;
     };
     struct Unlit {
+        bool built{false}; // tried; a variant that does not compile stays at program 0, logged once
         GLuint program{0};
-        GLint mvp{-1}, uvTransform{-1}, tint{-1}, wrapBlack{-1}, clip{-1}, flipV{-1};
-        GLint yuvMatrix{-1}, yuvOffset{-1}, yuvScale{-1}, twoBytes{-1};
+        GLint mvp{-1}, uvTransform{-1}, tint{-1}, clip{-1}, flipV{-1};
+        GLint yuvMatrix{-1}, yuvOffset{-1}, yuvScale{-1};
     };
+    // The unlit program for a way of sampling, 10-bit planes and the black wrap, built on first use.
+    const Unlit& Variant(SampleMode mode, bool tenBit, bool wrapBlack);
     static void SetYuv(const Unlit& u, const UnlitState& s);
     struct Blit {
         GLuint program{0};
@@ -67,7 +70,7 @@ private:
     };
     static GLuint Build(const std::string& name, const std::string& vertex, const std::string& fragment);
 
-    std::array<Unlit, 3> m_unlit;
+    std::array<Unlit, 12> m_unlit; // by mode * 4 + tenBit * 2 + wrapBlack
     // by pass source; one that failed keeps its entry (program 0), so its log line is written once
     std::map<std::string, Blit> m_blits;
 };

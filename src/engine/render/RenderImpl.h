@@ -1,6 +1,7 @@
 // The renderer's state and its steps, shared by its source files. Renderer-internal.
 #pragma once
 
+#include "engine/core/Math.h"
 #include "engine/core/Matrix4.h"
 #include "engine/core/Ref.h"
 #include "engine/render/GlBuffers.h"
@@ -20,6 +21,7 @@ namespace engine {
 
 class Camera;
 class Canvas;
+class MeshDisplay;
 class SceneObject;
 class Transform;
 
@@ -48,6 +50,30 @@ struct FrameDigest {
     }
     template <typename T> void Add(const T& v) { Bytes(&v, sizeof v); }
     void Add(const void* pointer) { Word(reinterpret_cast<uintptr_t>(pointer)); }
+};
+
+enum class StencilAction { Keep, Raise, Lower };
+
+// One draw of a canvas: triangles that share a texture and a mask state.
+struct UiBatch {
+    std::shared_ptr<Texture2D> texture; // null: vertex colours only
+    int stencilRef{0};
+    StencilAction action{StencilAction::Keep};
+    bool colorWrite{true};
+    size_t firstIndex{0}, indexCount{0};
+    // while building
+    std::vector<uint32_t> indices;
+    std::vector<Rect> bounds;
+};
+
+// A canvas tree turned into triangles (in its parents' space) and batches, for one pixel density.
+struct CanvasBuild {
+    const Canvas* canvas{nullptr};
+    float pixelsPerUnit{1};
+    bool depthTest{false};
+    std::vector<GpuVertex> vertices;
+    std::vector<uint32_t> indices;
+    std::vector<UiBatch> batches;
 };
 
 struct ImmediateCommand {
@@ -88,9 +114,46 @@ struct Renderer::Impl {
     };
     std::vector<Temporary> temporaries;
     std::vector<Ref<Canvas>> warnedCanvases;
-    // scratch of the UI pass
-    std::vector<GpuVertex> uiVertices;
-    std::vector<uint32_t> uiIndices;
+    // What the frame's digest found and built: the scene's cameras, mesh displays and canvases, and the
+    // canvases as triangles. The frame draws them as they are, unless code that could change them ran
+    // since (a camera's listeners and effects). Builds from `canvasBuildsUsed` on are storage kept for
+    // the next frame.
+    bool framing{false}; // from the digest to the end of the frame's drawing
+    struct SceneLists {
+        bool valid{false};
+        std::vector<Camera*> cameras; // active ones, by depth
+        std::vector<MeshDisplay*> meshes;
+        std::vector<Canvas*> canvases;
+    } lists;
+    std::vector<CanvasBuild> canvasBuilds;
+    size_t canvasBuildsUsed{0};
+    CanvasBuild scratchBuild; // a canvas drawn without such a build
+    const SceneLists& Lists();
+    void SceneMayHaveChanged() {
+        lists.valid = false;
+        canvasBuildsUsed = 0;
+    }
+    // Runs code of the app's (a listener, an effect) in the middle of drawing.
+    template <typename F> void RunAppCode(F&& f) {
+        SceneMayHaveChanged();
+        f();
+        SceneMayHaveChanged();
+    }
+    // A frame, or a camera drawn by hand: the scene is looked up once inside, and forgotten after.
+    struct FrameScope {
+        Impl& impl;
+        bool outer;
+        explicit FrameScope(Impl& i) : impl(i), outer(i.framing) {
+            impl.SceneMayHaveChanged();
+            impl.framing = true;
+        }
+        ~FrameScope() {
+            impl.framing = outer;
+            impl.SceneMayHaveChanged();
+        }
+        FrameScope(const FrameScope&) = delete;
+        FrameScope& operator=(const FrameScope&) = delete;
+    };
 
     ~Impl();
     bool Start(const Options& options, std::string* error);

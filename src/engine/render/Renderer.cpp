@@ -36,8 +36,9 @@ Mat4 ViewProjection(const Camera& camera, int w, int h) {
 
 // The world-space canvases a camera sees, each with its pixels per world unit (for sharp glyphs).
 template <typename F>
-void ForWorldCanvases(const Camera& camera, const Mat4& viewProjection, int w, F&& each) {
-    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>()) {
+void ForWorldCanvases(std::vector<Canvas*> all, const Camera& camera, const Mat4& viewProjection, int w,
+                      F&& each) {
+    for (Canvas* cv : all) {
         if (!cv->isActiveAndEnabled() || cv->renderMode != CanvasMode::World || !cv->isRootCanvas() ||
             !Sees(camera, cv->sceneObject()->layer()))
             continue;
@@ -66,6 +67,16 @@ Mat4 LocalToWorld(const Transform& t) {
 }
 
 Renderer::Renderer() : m_impl(std::make_unique<Impl>()) {}
+
+const Renderer::Impl::SceneLists& Renderer::Impl::Lists() {
+    if (!lists.valid || !framing) {
+        lists.cameras = Camera::allCameras();
+        lists.meshes = SceneObject::FindObjectsOfType<MeshDisplay>();
+        lists.canvases = SceneObject::FindObjectsOfType<Canvas>();
+        lists.valid = framing;
+    }
+    return lists;
+}
 
 Renderer::~Renderer() {
     if (g_current == this)
@@ -107,6 +118,7 @@ std::unique_ptr<Renderer> Renderer::Create(const Options& options, std::string* 
     Impl* impl = r->m_impl.get();
     Camera::renderNow() = [impl](Camera& c) {
         if (!impl->lost && impl->drawn) {
+            Impl::FrameScope scope(*impl);
             impl->RenderCamera(c);
             impl->invalid = impl->invalid || !impl->drawing;
         }
@@ -233,7 +245,7 @@ uint64_t Renderer::Impl::DigestFrame() {
     FrameDigest d;
     d.Add(screenWidth);
     d.Add(screenHeight);
-    for (Camera* c : Camera::allCameras()) {
+    for (Camera* c : std::vector<Camera*>(Lists().cameras)) {
         d.Add(c);
         for (Component* l : c->sceneObject()->GetComponents<Component>()) {
             if (!l->isActiveAndEnabled())
@@ -269,7 +281,7 @@ uint64_t Renderer::Impl::DigestFrame() {
         if (x1 > x0 && y1 > y0)
             DigestScene(d, *c, x1 - x0, y1 - y0);
     }
-    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>())
+    for (Canvas* cv : std::vector<Canvas*>(Lists().canvases))
         if (cv->isActiveAndEnabled() && cv->rootCanvas()->renderMode != CanvasMode::World &&
             (cv->isRootCanvas() || cv->overrideSorting)) {
             d.Add(cv->effectiveSortingOrder());
@@ -279,7 +291,7 @@ uint64_t Renderer::Impl::DigestFrame() {
 }
 
 void Renderer::Impl::DigestScene(FrameDigest& d, Camera& camera, int w, int h) {
-    for (MeshDisplay* m : SceneObject::FindObjectsOfType<MeshDisplay>()) {
+    for (MeshDisplay* m : std::vector<MeshDisplay*>(Lists().meshes)) {
         if (!m->isActiveAndEnabled() || !Sees(camera, m->sceneObject()->layer()) || !m->material)
             continue;
         const Material& mat = *m->material;
@@ -300,7 +312,7 @@ void Renderer::Impl::DigestScene(FrameDigest& d, Camera& camera, int w, int h) {
         d.Add(mat.mainTexture.get());
         d.Add(mat.mainTexture ? mat.mainTexture->version() * 4 + uint64_t(mat.mainTexture->filterMode) : 0);
     }
-    ForWorldCanvases(camera, ViewProjection(camera, w, h), w,
+    ForWorldCanvases(Lists().canvases, camera, ViewProjection(camera, w, h), w,
                      [&](Canvas& cv, float ppu) { DigestCanvas(d, cv, ppu, true); });
 }
 
@@ -312,6 +324,7 @@ void Renderer::Impl::DrawFrame() {
     screenHeight = Screen::height();
     if (screenWidth <= 0 || screenHeight <= 0)
         return;
+    FrameScope scope(*this);
     // Nothing the picture shows changed: the screen keeps it, and nothing is drawn or presented.
     uint64_t digest = DigestFrame();
     if (drawn && !invalid && immediates.empty() && digest == shownDigest)
@@ -339,7 +352,7 @@ void Renderer::Impl::DrawFrame() {
         drawing = false;
         return;
     }
-    std::vector<Camera*> cameras = Camera::allCameras();
+    std::vector<Camera*> cameras = Lists().cameras;
     // the screen starts black, unless the first camera clears all of it anyway
     const Camera* first = cameras.empty() ? nullptr : cameras.front();
     bool covered =
@@ -360,14 +373,14 @@ void Renderer::Impl::DrawFrame() {
     for (Camera* c : cameras) {
         Ref<Camera> keep(c);
         for (CameraListener* l : Listeners<CameraListener>(*c))
-            l->OnPreCull(*c);
+            RunAppCode([&] { l->OnPreCull(*c); });
         if (keep && keep->isActiveAndEnabled())
             RenderCamera(*keep);
     }
 
     // screen-space canvases, and nested ones that sort on their own, by sorting order
     std::vector<Canvas*> canvases;
-    for (Canvas* cv : SceneObject::FindObjectsOfType<Canvas>())
+    for (Canvas* cv : Lists().canvases)
         if (cv->isActiveAndEnabled() && cv->rootCanvas()->renderMode != CanvasMode::World &&
             (cv->isRootCanvas() || cv->overrideSorting))
             canvases.push_back(cv);
@@ -447,7 +460,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
         DrawScene(camera, *src, 0, 0, w, h);
         for (ImageEffect* e : effects) {
             auto destination = Graphics::GetTemporary(w, h, 0);
-            e->OnRenderImage(source, destination);
+            RunAppCode([&] { e->OnRenderImage(source, destination); });
             Graphics::ReleaseTemporary(source);
             source = destination;
             if (!keep)
@@ -459,7 +472,7 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
     }
     if (keep)
         for (CameraListener* l : Listeners<CameraListener>(*keep))
-            l->OnPostRender(*keep);
+            RunAppCode([&] { l->OnPostRender(*keep); });
 }
 
 void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, int w, int h) {
@@ -489,7 +502,7 @@ void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, 
     glDisable(GL_SCISSOR_TEST);
     Mat4 viewProjection = ViewProjection(camera, w, h);
     DrawMeshes(camera, viewProjection);
-    ForWorldCanvases(camera, viewProjection, w, [&](Canvas& cv, float ppu) {
+    ForWorldCanvases(Lists().canvases, camera, viewProjection, w, [&](Canvas& cv, float ppu) {
         BindTarget(&target, x, y, w, h);
         DrawCanvas(cv, viewProjection, ppu, true);
     });
@@ -504,7 +517,7 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection) {
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
-    for (MeshDisplay* d : SceneObject::FindObjectsOfType<MeshDisplay>()) {
+    for (MeshDisplay* d : std::vector<MeshDisplay*>(Lists().meshes)) {
         if (!d->isActiveAndEnabled() || !Sees(camera, d->sceneObject()->layer()) || !d->material)
             continue;
         const Material& m = *d->material;

@@ -24,18 +24,7 @@ namespace engine {
 
 namespace {
 
-enum class StencilAction { Keep, Raise, Lower };
-
-struct Batch {
-    std::shared_ptr<Texture2D> texture; // null: vertex colours only
-    int stencilRef{0};
-    StencilAction action{StencilAction::Keep};
-    bool colorWrite{true};
-    size_t firstIndex{0}, indexCount{0};
-    // while building
-    std::vector<uint32_t> indices;
-    std::vector<Rect> bounds;
-};
+using Batch = UiBatch;
 
 bool Overlap(const Rect& a, const Rect& b) {
     return a.x < b.xMax() && b.x < a.xMax() && a.y < b.yMax() && b.y < a.yMax();
@@ -47,11 +36,15 @@ uint8_t Byte(float v) {
 
 class CanvasBuilder {
 public:
-    CanvasBuilder(Renderer::Impl& r, Canvas& root, float pixelsPerUnit, bool reorder)
-        : m_r(r), m_root(root), m_pixelsPerUnit(pixelsPerUnit), m_reorder(reorder), m_vertices(r.uiVertices),
-          m_indices(r.uiIndices) {
+    CanvasBuilder(Renderer::Impl& r, Canvas& root, float pixelsPerUnit, bool reorder, CanvasBuild& out)
+        : m_r(r), m_root(root), m_pixelsPerUnit(pixelsPerUnit), m_reorder(reorder), m_vertices(out.vertices),
+          m_indices(out.indices), m_batches(out.batches) {
+        out.canvas = &root;
+        out.pixelsPerUnit = pixelsPerUnit;
+        out.depthTest = !reorder;
         m_vertices.clear();
         m_indices.clear();
+        m_batches.clear();
     }
 
     void Walk(SceneObject& o, const Mat4& parentMatrix, float parentAlpha, int depth) {
@@ -239,9 +232,9 @@ private:
     bool m_reorder;
     std::vector<GpuVertex>& m_vertices;
     std::vector<uint32_t>& m_indices;
+    std::vector<Batch>& m_batches;
     std::vector<uint32_t> m_pending;
     size_t m_pendingVertex{0};
-    std::vector<Batch> m_batches;
     UIMesh m_mesh;
 };
 
@@ -268,13 +261,16 @@ void Renderer::Impl::DigestCanvas(FrameDigest& d, Canvas& canvas, float pixelsPe
     d.Add(&canvas);
     if (HasNoSize(canvas))
         return;
-    CanvasBuilder b(*this, canvas, pixelsPerUnit, !depthTest);
+    if (canvasBuildsUsed == canvasBuilds.size())
+        canvasBuilds.emplace_back();
+    CanvasBuild& built = canvasBuilds[canvasBuildsUsed++];
+    CanvasBuilder b(*this, canvas, pixelsPerUnit, !depthTest, built);
     const std::vector<Batch>& batches = Build(b, canvas);
     // glyphs the walk added to the atlas count as drawn from now on, not as a change of the next frame
     atlas.Apply();
     d.Add(batches.size());
-    d.Bytes(uiVertices.data(), uiVertices.size() * sizeof(GpuVertex));
-    d.Bytes(uiIndices.data(), uiIndices.size() * sizeof(uint32_t));
+    d.Bytes(built.vertices.data(), built.vertices.size() * sizeof(GpuVertex));
+    d.Bytes(built.indices.data(), built.indices.size() * sizeof(uint32_t));
     for (const Batch& batch : batches) {
         d.Add(batch.texture.get());
         d.Add(batch.texture ? batch.texture->version() * 4 + uint64_t(batch.texture->filterMode) : 0);
@@ -291,9 +287,19 @@ void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, floa
         WarnCanvas(canvas, "has zero size; not drawn");
         return;
     }
-    // world-space canvases keep strict order: their elements may stand at different depths
-    CanvasBuilder b(*this, canvas, pixelsPerUnit, !depthTest);
-    const std::vector<Batch>& batches = Build(b, canvas);
+    const CanvasBuild* built = nullptr;
+    if (framing)
+        for (size_t i = 0; i < canvasBuildsUsed && !built; ++i)
+            if (const CanvasBuild& c = canvasBuilds[i];
+                c.canvas == &canvas && c.pixelsPerUnit == pixelsPerUnit && c.depthTest == depthTest)
+                built = &c;
+    if (!built) {
+        // world-space canvases keep strict order: their elements may stand at different depths
+        CanvasBuilder b(*this, canvas, pixelsPerUnit, !depthTest, scratchBuild);
+        Build(b, canvas);
+        built = &scratchBuild;
+    }
+    const std::vector<Batch>& batches = built->batches;
     if (batches.empty())
         return;
     atlas.Apply();
@@ -308,17 +314,15 @@ void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, floa
     glDisable(GL_CULL_FACE);
     glEnable(GL_BLEND);
     glBlendFuncSeparate(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA, GL_ONE, GL_ONE_MINUS_SRC_ALPHA);
-    // every mask lowers the stencil again after its subtree, so each canvas starts on a clear stencil
-    bool masks = std::any_of(batches.begin(), batches.end(), [](const Batch& b) {
-        return b.action != StencilAction::Keep || b.stencilRef != 0;
-    });
-    if (masks) {
-        glStencilMask(0xFF);
-        glEnable(GL_STENCIL_TEST);
-    } else {
-        glDisable(GL_STENCIL_TEST);
-    }
-    stream->Upload(uiVertices, uiIndices, true);
+    // Every mask lowers the stencil again after its subtree, so each canvas starts on a clear stencil, and
+    // a batch outside all masks draws while the stencil is clear everywhere: it needs no stencil test
+    // (which costs a software GPU a read of the stencil per pixel).
+    glDisable(GL_STENCIL_TEST);
+    bool stencil = false;
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bool write = true;
+    stream->Upload(built->vertices, built->indices, true);
+    stream->Bind();
     GlPrograms::UnlitState st;
     st.mvp = viewProjection;
     glActiveTexture(GL_TEXTURE0);
@@ -329,14 +333,23 @@ void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, floa
         st.mode = tex ? SampleMode::Rgba : SampleMode::None;
         programs->UseUnlit(st);
         glBindTexture(GL_TEXTURE_2D, tex);
-        glStencilFunc(GL_EQUAL, batch.stencilRef, 0xFF);
-        GLenum pass = batch.action == StencilAction::Raise   ? GL_INCR
-                      : batch.action == StencilAction::Lower ? GL_DECR
-                                                             : GL_KEEP;
-        glStencilOp(GL_KEEP, GL_KEEP, pass);
-        bool write = batch.colorWrite;
-        glColorMask(write, write, write, write);
-        stream->Bind();
+        bool masked = batch.stencilRef != 0 || batch.action != StencilAction::Keep;
+        if (masked != stencil) {
+            stencil = masked;
+            stencil ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
+        }
+        if (masked) {
+            glStencilMask(0xFF);
+            glStencilFunc(GL_EQUAL, batch.stencilRef, 0xFF);
+            GLenum pass = batch.action == StencilAction::Raise   ? GL_INCR
+                          : batch.action == StencilAction::Lower ? GL_DECR
+                                                                 : GL_KEEP;
+            glStencilOp(GL_KEEP, GL_KEEP, pass);
+        }
+        if (batch.colorWrite != write) {
+            write = batch.colorWrite;
+            glColorMask(write, write, write, write);
+        }
         glDrawElements(GL_TRIANGLES, GLsizei(batch.indexCount), GL_UNSIGNED_INT,
                        reinterpret_cast<void*>(batch.firstIndex * sizeof(uint32_t)));
         ++drawCalls;
