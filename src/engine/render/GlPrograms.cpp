@@ -39,16 +39,17 @@ uniform sampler2D uTex2;
 uniform mat3 uYuvMatrix;
 uniform vec3 uYuvOffset;
 uniform vec3 uYuvScale;
-uniform bool uTwoBytes;
 out vec4 fragColor;
 float Code16(vec4 c) {
     return (c.r + c.g * 256.0) * 255.0;
 }
-// Two-byte samples are fetched as they stand and filtered here: a GPU filters each byte with 8 bits
-// of precision, which would break the high byte between texels.
+// Two-byte samples (a variant of their own: a software GPU runs both sides of a branch, and this one
+// is most of the shader's work) are fetched as they stand and filtered here: a GPU filters each byte
+// with 8 bits of precision, which would break the high byte between texels.
 float Code(sampler2D s, vec2 t) {
-    if (!uTwoBytes)
-        return texture(s, t).r * 255.0;
+#if !TWO_BYTES
+    return texture(s, t).r * 255.0;
+#else
     ivec2 size = textureSize(s, 0);
     vec2 p = t * vec2(size) - 0.5;
     vec2 f = fract(p);
@@ -58,6 +59,7 @@ float Code(sampler2D s, vec2 t) {
     float c = Code16(texelFetch(s, clamp(i + ivec2(0, 1), ivec2(0), hi), 0));
     float d = Code16(texelFetch(s, clamp(i + ivec2(1, 1), ivec2(0), hi), 0));
     return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
+#endif
 }
 vec3 Yuv(vec2 t) {
     vec3 code = vec3(Code(uTex0, t), Code(uTex1, t), Code(uTex2, t));
@@ -157,12 +159,15 @@ GLuint GlPrograms::Build(const std::string& name, const std::string& vertex, con
     return program;
 }
 
-// One variant per way of sampling, so the common cases run no branches.
+// One variant per way of sampling, so the common cases run no branches: none, RGBA, I420 of 8 bits and
+// I420 of two-byte samples (mode 2 again).
 GlPrograms::GlPrograms() {
-    for (int mode = 0; mode < 3; ++mode) {
-        Unlit& u = m_unlit[size_t(mode)];
-        std::string fragment =
-            "#version 300 es\n#define MODE " + std::to_string(mode) + "\n" + kUnlitFragment;
+    for (size_t variant = 0; variant < m_unlit.size(); ++variant) {
+        Unlit& u = m_unlit[variant];
+        int mode = std::min(int(variant), 2);
+        std::string fragment = "#version 300 es\n#define MODE " + std::to_string(mode) +
+                               "\n#define TWO_BYTES " + (variant == kTwoByteVariant ? "1" : "0") + "\n" +
+                               kUnlitFragment;
         u.program = Build("unlit", kUnlitVertex, fragment);
         if (!u.program)
             return;
@@ -175,7 +180,6 @@ GlPrograms::GlPrograms() {
         u.yuvMatrix = glGetUniformLocation(u.program, "uYuvMatrix");
         u.yuvOffset = glGetUniformLocation(u.program, "uYuvOffset");
         u.yuvScale = glGetUniformLocation(u.program, "uYuvScale");
-        u.twoBytes = glGetUniformLocation(u.program, "uTwoBytes");
         glUseProgram(u.program);
         glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
         glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
@@ -193,7 +197,7 @@ GlPrograms::~GlPrograms() {
 }
 
 void GlPrograms::UseUnlit(const UnlitState& s) {
-    const Unlit& u = m_unlit[size_t(s.mode)];
+    const Unlit& u = m_unlit[s.mode == SampleMode::I420 && s.tenBit ? kTwoByteVariant : size_t(s.mode)];
     glUseProgram(u.program);
     glUniformMatrix4fv(u.mvp, 1, GL_FALSE, s.mvp.m.data());
     glUniform4f(u.uvTransform, s.uvTransform.x, s.uvTransform.y, s.uvTransform.z, s.uvTransform.w);
@@ -231,7 +235,6 @@ void GlPrograms::SetYuv(const Unlit& u, const UnlitState& s) {
     glUniformMatrix3fv(u.yuvMatrix, 1, GL_FALSE, m);
     glUniform3f(u.yuvOffset, float(offY), float(offC), float(offC));
     glUniform3f(u.yuvScale, float(scaleY), float(scaleC), float(scaleC));
-    glUniform1i(u.twoBytes, s.tenBit ? 1 : 0);
 }
 
 bool GlPrograms::UseBlit(const Shader& shader, int pass, const Material* material, int sourceWidth,

@@ -10,6 +10,7 @@
 
 #include <GLES3/gl3.h>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <memory>
@@ -27,7 +28,9 @@ public:
     GlPrograms(const GlPrograms&) = delete;
     GlPrograms& operator=(const GlPrograms&) = delete;
 
-    bool ok() const { return m_unlit[0].program && m_unlit[1].program && m_unlit[2].program; }
+    bool ok() const {
+        return std::all_of(m_unlit.begin(), m_unlit.end(), [](const Unlit& u) { return u.program != 0; });
+    }
 
     struct UnlitState {
         Mat4 mvp;
@@ -57,7 +60,7 @@ private:
     struct Unlit {
         GLuint program{0};
         GLint mvp{-1}, uvTransform{-1}, tint{-1}, wrapBlack{-1}, clip{-1}, flipV{-1};
-        GLint yuvMatrix{-1}, yuvOffset{-1}, yuvScale{-1}, twoBytes{-1};
+        GLint yuvMatrix{-1}, yuvOffset{-1}, yuvScale{-1};
     };
     static void SetYuv(const Unlit& u, const UnlitState& s);
     struct Blit {
@@ -67,7 +70,8 @@ private:
     };
     static GLuint Build(const std::string& name, const std::string& vertex, const std::string& fragment);
 
-    std::array<Unlit, 3> m_unlit;
+    static constexpr size_t kTwoByteVariant = 3;
+    std::array<Unlit, 4> m_unlit; // by SampleMode, then I420 of two-byte samples
     // by pass source; one that failed keeps its entry (program 0), so its log line is written once
     std::map<std::string, Blit> m_blits;
 };
