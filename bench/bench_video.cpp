@@ -74,6 +74,7 @@ std::string MakeClip(const ClipSpec& c) {
 
 struct Run {
     double seconds{-1}; // wall
+    double openSeconds{0}; // the player's open, timed apart
     double cpu{0};
     long long frames{0};
     double peakMb{0}; // the tool's own account
@@ -108,9 +109,11 @@ Run Tool(const std::string& clip) {
     return r;
 }
 
-// The player's decoder on the same file, every frame handed out (by reference) and let go.
+// The player's decoder on the same file, every frame handed out (by reference) and let go. Timed from
+// the open on, as the tool's -benchmark time starts once its input is open and its stream information
+// found (for H.264 without B-frames that decodes seven frames on one thread: 12 ms at 1080p, 90 ms at 8K).
 Run Player(const std::string& clip) {
-    double t0 = bench::Now(), c0 = bench::CpuSeconds();
+    double opening = bench::Now();
     engine::video::MediaDecoder decoder;
     engine::video::MediaDecoder::Options options;
     options.threads = kThreads;
@@ -119,9 +122,11 @@ Run Player(const std::string& clip) {
     auto source = engine::video::OpenFileSource(clip, &error);
     if (!source || !decoder.Open(source, options))
         return {};
+    double t0 = bench::Now(), c0 = bench::CpuSeconds();
     std::shared_ptr<engine::VideoFrame> frame;
     engine::video::AudioChunk audio;
     Run r;
+    r.openSeconds = t0 - opening;
     for (;;) {
         auto step = decoder.Next(frame, audio);
         if (step == engine::video::MediaDecoder::Step::Video) {
@@ -318,7 +323,7 @@ int main(int argc, char** argv) {
             report.Failed("the ffmpeg tool could not make the " + label + " clip");
             continue;
         }
-        std::vector<double> tool, player, toolCpu, playerCpu;
+        std::vector<double> tool, player, toolCpu, playerCpu, opens;
         long long frames = 0, toolFrames = 0;
         for (int round = 0; round < kRounds; ++round)
             bench::InTurn(
@@ -327,6 +332,7 @@ int main(int argc, char** argv) {
                     Run r = Player(clip);
                     player.push_back(r.seconds);
                     playerCpu.push_back(r.cpu);
+                    opens.push_back(r.openSeconds);
                     frames = r.frames;
                 },
                 [&] {
@@ -346,11 +352,12 @@ int main(int argc, char** argv) {
         double p = bench::Median(player), t = bench::Median(tool);
         double peak = PlayerPeakMb(clip), toolPeak = Tool(clip).peakMb;
         char line[240];
-        std::snprintf(
-            line, sizeof line,
-            "%s: %lld frames with %d decoder threads: player %.3f s (CPU %.2f s), ffmpeg tool %.3f s "
-            "(CPU %.2f s, its -benchmark time), medians of %d",
-            label.c_str(), frames, kThreads, p, bench::Median(playerCpu), t, bench::Median(toolCpu), kRounds);
+        std::snprintf(line, sizeof line,
+                      "%s: %lld frames with %d decoder threads: player %.3f s (CPU %.2f s; its open before "
+                      "them %.3f s), "
+                      "ffmpeg tool %.3f s (CPU %.2f s, its -benchmark time), medians of %d",
+                      label.c_str(), frames, kThreads, p, bench::Median(playerCpu), bench::Median(opens), t,
+                      bench::Median(toolCpu), kRounds);
         report.Note(line);
         report.Latency(0, label);
         report.Ratio("video_decode_" + label, t / p, bench::AtLeast(1.0));
