@@ -114,7 +114,8 @@ struct FfmpegPlayback::Shared {
         if (!audioPlaying || !audioClockValid || frames.size() < 3 ||
             frames.back().frame->time - frames.front().frame->time < kVideoAhead)
             return;
-        while (frames.size() > 2 && frames[1].serial == serial && frames[1].frame->time <= audioClock) {
+        while (frames.size() > 2 && frames[0].serial == serial && frames[1].serial == serial &&
+               frames[1].frame->time <= audioClock) {
             PopFrame();
             ++dropped;
         }
