@@ -42,6 +42,7 @@ extern "C" {
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -113,14 +114,16 @@ int main() {
         std::printf("feed_first_frame: the ffmpeg tool could not make the clips FAIL\n");
         return 1;
     }
-    const std::string bytes = bench::ReadFile(clip), bigBytes = bench::ReadFile(big);
-    // Before any thread of this program: the server forks.
-    bench::ServerProcess server([&bytes, &bigBytes](platform::testing::LoopbackHttpServer& http) {
-        http.Get("/media/clip.mp4", [&bytes](const httplib::Request&, httplib::Response& res) {
-            res.set_content(bytes, "video/mp4");
+    // Before any thread of this program: the server forks. It reads the clips in its own process, so that
+    // their bytes stay out of this one's memory.
+    bench::ServerProcess server([&clip, &big](platform::testing::LoopbackHttpServer& http) {
+        auto bytes = std::make_shared<const std::string>(bench::ReadFile(clip));
+        auto bigBytes = std::make_shared<const std::string>(bench::ReadFile(big));
+        http.Get("/media/clip.mp4", [bytes](const httplib::Request&, httplib::Response& res) {
+            res.set_content(*bytes, "video/mp4");
         });
-        http.Get("/media/8k.mp4", [&bigBytes](const httplib::Request&, httplib::Response& res) {
-            res.set_content(bigBytes, "video/mp4");
+        http.Get("/media/8k.mp4", [bigBytes](const httplib::Request&, httplib::Response& res) {
+            res.set_content(*bigBytes, "video/mp4");
         });
     });
 

@@ -4,7 +4,9 @@
 // Sides take turns, medians of the rounds; the clips are made by the tool at bench time (short). Prints
 // the speed ratio per clip (goal: at least 1.0 of the tool's) and both sides' CPU time, and the peak
 // memory of the player's decoder in a process of its own against the tool's, each over its process's
-// resting size (goal: at most the tool's).
+// resting size (goal: at most the tool's): the same run over one tiny frame of the same codec, so that
+// each side's code and set-up count in its resting size alike (a process that decodes nothing has not
+// touched the libraries' pages the tool's own start touches).
 //
 // Then playback of the same sizes and codecs (12 s clips made by the tool, 30 fps with AAC sound) over
 // loopback HTTP for 10 s from the first picture: the app's player chain as the main scene builds it, in a
@@ -38,6 +40,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -53,18 +56,20 @@ struct ClipSpec {
     int seconds;
 };
 
+// seconds 0: a single frame
 std::string MakeClip(const ClipSpec& c) {
     auto path =
         std::filesystem::temp_directory_path() /
         (std::string("vidro-bench-") + c.name + "-" + c.codec + "-" + std::to_string(c.seconds) + "s.mp4");
+    std::string length = c.seconds > 0 ? ":d=" + std::to_string(c.seconds) : " -frames:v 1";
     if (!std::filesystem::exists(path)) {
         std::string tmp = path.string() + ".tmp.mp4";
         std::string enc = std::string(c.codec) == "libx265"
                               ? "-c:v libx265 -preset ultrafast -x265-params log-level=none"
                               : "-c:v libx264 -preset ultrafast";
         std::string cmd = "ffmpeg -y -loglevel error -f lavfi -i testsrc2=s=" + std::to_string(c.width) +
-                          "x" + std::to_string(c.height) + ":r=30:d=" + std::to_string(c.seconds) + " " +
-                          enc + " -crf 23 -pix_fmt yuv420p -an \"" + tmp + "\"";
+                          "x" + std::to_string(c.height) + ":r=30" + length + " " + enc +
+                          " -crf 23 -pix_fmt yuv420p -an \"" + tmp + "\"";
         if (std::system(cmd.c_str()) != 0)
             return {};
         std::filesystem::rename(tmp, path);
@@ -74,6 +79,7 @@ std::string MakeClip(const ClipSpec& c) {
 
 struct Run {
     double seconds{-1}; // wall
+    double openSeconds{0}; // the player's open, timed apart
     double cpu{0};
     long long frames{0};
     double peakMb{0}; // the tool's own account
@@ -108,9 +114,11 @@ Run Tool(const std::string& clip) {
     return r;
 }
 
-// The player's decoder on the same file, every frame handed out (by reference) and let go.
+// The player's decoder on the same file, every frame handed out (by reference) and let go. Timed from
+// the open on, as the tool's -benchmark time starts once its input is open and its stream information
+// found (for H.264 without B-frames that decodes seven frames on one thread: 12 ms at 1080p, 90 ms at 8K).
 Run Player(const std::string& clip) {
-    double t0 = bench::Now(), c0 = bench::CpuSeconds();
+    double opening = bench::Now();
     engine::video::MediaDecoder decoder;
     engine::video::MediaDecoder::Options options;
     options.threads = kThreads;
@@ -119,9 +127,11 @@ Run Player(const std::string& clip) {
     auto source = engine::video::OpenFileSource(clip, &error);
     if (!source || !decoder.Open(source, options))
         return {};
+    double t0 = bench::Now(), c0 = bench::CpuSeconds();
     std::shared_ptr<engine::VideoFrame> frame;
     engine::video::AudioChunk audio;
     Run r;
+    r.openSeconds = t0 - opening;
     for (;;) {
         auto step = decoder.Next(frame, audio);
         if (step == engine::video::MediaDecoder::Step::Video) {
@@ -138,28 +148,10 @@ Run Player(const std::string& clip) {
     return r;
 }
 
-// The player's decoder alone in a process of its own (this program again), for its peak memory; with
-// no clip, the resting size of such a process.
+// The player's decoder alone in a process of its own (this program again), for its peak memory.
 double PlayerPeakMb(const std::string& clip) {
-    auto child = clip.empty() ? bench::RunChild({"/proc/self/exe", "--rest"})
-                              : bench::RunChild({"/proc/self/exe", "--decode", clip});
+    auto child = bench::RunChild({"/proc/self/exe", "--decode", clip});
     return child.ok ? child.peakMb : -1;
-}
-
-// The tool's resting size: the same run over a single tiny frame.
-double ToolRestMb() {
-    FILE* p = popen("ffmpeg -nostdin -benchmark -f lavfi -i nullsrc=s=16x16:d=0.04 -f null - 2>&1", "r");
-    if (!p)
-        return -1;
-    double mb = -1;
-    char line[512];
-    long long kb = 0;
-    while (std::fgets(line, sizeof line, p))
-        if (const char* m = std::strstr(line, "bench: maxrss="))
-            if (std::sscanf(m, "bench: maxrss=%lldkB", &kb) == 1)
-                mb = double(kb) / 1024.0;
-    pclose(p);
-    return mb;
 }
 
 constexpr double kPlaySeconds = 10;
@@ -257,8 +249,6 @@ template <typename T, typename F> double MedianOf(const std::vector<T>& list, F 
 int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--decode") // the children of PlayerPeakMb
         return Player(argv[2]).seconds > 0 ? 0 : 1;
-    if (argc == 2 && std::string(argv[1]) == "--rest")
-        return 0;
     if (argc == 3 && std::string(argv[1]) == "--play") // the app's side of the playback lines
         return PlayChild(argv[2]);
     const ClipSpec clips[] = {
@@ -303,22 +293,29 @@ int main(int argc, char** argv) {
     });
     bench::Report report;
     report.WatchListener(server.port(), "the benchmark's server");
-    // What decoding adds to each side's process: its peak over the process's resting size.
-    const double playerRest = PlayerPeakMb(""), toolRest = ToolRestMb();
-    if (playerRest <= 0 || toolRest <= 0)
-        report.Failed("no resting size of one side's process");
-    char restLine[160];
-    std::snprintf(restLine, sizeof restLine, "resting process size: player's %.0f MB, ffmpeg tool's %.0f MB",
-                  playerRest, toolRest);
-    report.Note(restLine);
+    // What decoding adds to each side's process: its peak over the process's resting size, by codec.
+    std::map<std::string, std::pair<double, double>> rests;
+    for (const char* codec : {"libx264", "libx265"}) {
+        std::string tiny = MakeClip({"one-frame", 64, 64, codec, 0});
+        double player = tiny.empty() ? -1 : PlayerPeakMb(tiny), tool = tiny.empty() ? -1 : Tool(tiny).peakMb;
+        if (player <= 0 || tool <= 0)
+            report.Failed(std::string("no resting size of one side's process for ") + codec);
+        rests[codec] = {player, tool};
+        char restLine[200];
+        std::snprintf(restLine, sizeof restLine,
+                      "resting process size (one 64x64 frame of %s): player's %.0f MB, ffmpeg tool's %.0f MB",
+                      codec, player, tool);
+        report.Note(restLine);
+    }
     for (const auto& c : clips) {
         std::string label = labelOf(c);
+        const auto [playerRest, toolRest] = rests[c.codec];
         std::string clip = MakeClip(c);
         if (clip.empty()) {
             report.Failed("the ffmpeg tool could not make the " + label + " clip");
             continue;
         }
-        std::vector<double> tool, player, toolCpu, playerCpu;
+        std::vector<double> tool, player, toolCpu, playerCpu, opens;
         long long frames = 0, toolFrames = 0;
         for (int round = 0; round < kRounds; ++round)
             bench::InTurn(
@@ -327,6 +324,7 @@ int main(int argc, char** argv) {
                     Run r = Player(clip);
                     player.push_back(r.seconds);
                     playerCpu.push_back(r.cpu);
+                    opens.push_back(r.openSeconds);
                     frames = r.frames;
                 },
                 [&] {
@@ -348,9 +346,10 @@ int main(int argc, char** argv) {
         char line[240];
         std::snprintf(
             line, sizeof line,
-            "%s: %lld frames with %d decoder threads: player %.3f s (CPU %.2f s), ffmpeg tool %.3f s "
-            "(CPU %.2f s, its -benchmark time), medians of %d",
-            label.c_str(), frames, kThreads, p, bench::Median(playerCpu), t, bench::Median(toolCpu), kRounds);
+            "%s: %lld frames with %d decoder threads: player %.3f s (CPU %.2f s; its open before them "
+            "%.3f s), ffmpeg tool %.3f s (CPU %.2f s, its -benchmark time), medians of %d",
+            label.c_str(), frames, kThreads, p, bench::Median(playerCpu), bench::Median(opens), t,
+            bench::Median(toolCpu), kRounds);
         report.Note(line);
         report.Latency(0, label);
         report.Ratio("video_decode_" + label, t / p, bench::AtLeast(1.0));

@@ -397,6 +397,36 @@ TEST(Player, FramesFallDueOneByOneBetweenTheSoundOutputsTakes) {
     EXPECT_GE(st.stats.shown, kFrames - kFrames / 10);
 }
 
+// While the main thread takes no frames (a long frame of its own) the sound plays on, and the worker
+// decodes on to reach the sound's packets: the frames the sound has passed are let go as they come,
+// not held until the queue's most bytes.
+TEST(Player, FramesTheSoundPassedAreLetGoWhileNoneAreTaken) {
+    engine::video::FfmpegPlayback::Config config;
+    config.decoderThreads = 1;
+    config.makeAudio = [](int rate, int channels, engine::video::AudioOutput::Pull pull) {
+        return std::make_unique<ChunkyOutput>(rate, channels, std::move(pull));
+    };
+    engine::video::FfmpegPlayback playback(config);
+    playback.Open(ClipPath(Clip::H264Aac), true);
+    std::vector<engine::video::BackendEvent> events;
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    // taken up for a tenth of a second once playing, so that the sound plays
+    while (Clock::now() < deadline) {
+        playback.Update(events);
+        if (playback.state().playing && playback.frame() && deadline - Clock::now() > std::chrono::seconds(1))
+            deadline = Clock::now() + std::chrono::milliseconds(100);
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    ASSERT_TRUE(playback.state().playing);
+    int before = playback.state().framesQueuedPeak;
+    std::this_thread::sleep_for(std::chrono::milliseconds(1300));
+    playback.Update(events);
+    auto st = playback.state();
+    EXPECT_LE(st.framesQueuedPeak, std::max(before, 12)) << st.stats.dropped << " dropped";
+    EXPECT_GE(st.stats.dropped, 15) << "the frames passed meanwhile count as dropped";
+}
+
 // Frame threads by picture size and rate: a few for a small picture (each delays the first picture),
 // every core for 8K, never fewer than two nor more than the cores and one.
 TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {

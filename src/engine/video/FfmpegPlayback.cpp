@@ -107,6 +107,19 @@ struct FfmpegPlayback::Shared {
         frameBytes -= f ? f->bytes() : 0;
         return f;
     }
+    // While the main thread takes no frames (a long frame of its own) the sound plays on, and the worker
+    // decodes on past its span to reach the sound's packets. Frames the sound has passed would only be
+    // dropped by the next take: past the span they are let go here, rather than held up to the most bytes.
+    void DropPassedFrames() {
+        if (!audioPlaying || !audioClockValid || frames.size() < 3 ||
+            frames.back().frame->time - frames.front().frame->time < kVideoAhead)
+            return;
+        while (frames.size() > 2 && frames[0].serial == serial && frames[1].serial == serial &&
+               frames[1].frame->time <= audioClock) {
+            PopFrame();
+            ++dropped;
+        }
+    }
     void ClearFrames() {
         frames.clear();
         frameBytes = 0;
@@ -251,6 +264,7 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
             frame->serial = g_frameSerial.fetch_add(1);
             s.PushFrame({std::move(frame), serial});
             s.firstOfSerial = true;
+            s.DropPassedFrames();
             while (s.frames.size() > 2 && s.frameBytes > FfmpegPlayback::kQueueBytesMax) {
                 s.PopFrame();
                 ++s.dropped;
