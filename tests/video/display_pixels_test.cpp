@@ -83,19 +83,25 @@ TEST_F(VideoPixels, APictureStillBeingWrittenLeavesTheOneBeforeOnScreen) {
     world.video().last()->shownFrame = small;
     Draw();
     EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kRed);
+    EXPECT_TRUE(small->drawn);
 
     // 32 MB to write: long enough to be drawn around at least now and then
     auto big = plain(4096, 2048, 0, 255);
     big->serial = 2;
     world.video().last()->shownFrame = big;
-    bool blue = false;
+    bool blue = false, red = false;
     for (int i = 0; i < 200 && !blue; ++i) {
         Draw();
         Color c = At(kWidth / 2, kHeight / 2);
         blue = Near(c, kBlue);
+        red |= !blue;
         ASSERT_TRUE(blue || Near(c, kRed)) << "frame " << i << ": " << c;
     }
     EXPECT_TRUE(blue);
+    // what the player's counts read: the picture was drawn around while on its way, and then drawn
+    EXPECT_EQ(big->drawnAround, red);
+    EXPECT_TRUE(big->drawn);
+    EXPECT_FALSE(small->drawnAround);
 }
 
 } // namespace

@@ -427,6 +427,40 @@ TEST(Player, FramesTheSoundPassedAreLetGoWhileNoneAreTaken) {
     EXPECT_GE(st.stats.dropped, 15) << "the frames passed meanwhile count as dropped";
 }
 
+// A picture the renderer drew around (its upload outrun by the next one) and never drew did not reach
+// the screen: it counts as dropped, not shown. Here every other picture is drawn around.
+TEST(Player, PicturesNeverDrawnCountAsDroppedNotShown) {
+    engine::video::FfmpegPlayback::Config config;
+    config.decoderThreads = 1;
+    config.audio = engine::video::AudioOutputKind::Silent;
+    engine::video::FfmpegPlayback playback(config);
+    playback.Open(ClipPath(Clip::H264Aac), true);
+    std::vector<engine::video::BackendEvent> events;
+    using Clock = std::chrono::steady_clock;
+    auto deadline = Clock::now() + std::chrono::seconds(10);
+    int64_t around = 0;
+    std::shared_ptr<const engine::VideoFrame> last;
+    while (!playback.state().finished && Clock::now() < deadline) {
+        playback.Update(events);
+        auto frame = playback.frame();
+        if (frame && frame != last) {
+            last = frame;
+            bool drawnAround = frame->frameNumber % 2 == 1;
+            frame->drawnAround = drawnAround;
+            frame->drawn = !drawnAround;
+            around += drawnAround;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(4));
+    }
+    auto st = playback.state();
+    ASSERT_TRUE(st.finished);
+    ASSERT_GE(around, kFrames / 3);
+    // the last picture stays on screen: its count is settled only when another replaces it
+    EXPECT_LE(st.stats.shown, kFrames - around + 1);
+    EXPECT_GE(st.stats.dropped, around - 1);
+    EXPECT_EQ(st.stats.shown + st.stats.dropped, kFrames);
+}
+
 // Frame threads by picture size and rate: a few for a small picture (each delays the first picture),
 // every core for 8K, never fewer than two nor more than the cores and one.
 TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {

@@ -31,6 +31,11 @@ struct VideoFrame {
     double time{0};         // seconds from the start of the media
     int64_t frameNumber{0}; // 0-based index in decode order of the stream
     uint64_t serial{0};     // unique per frame made in this process
+    // Set by the renderer on the drawing thread: a picture it had to draw around (still on its way to
+    // the GPU) and whether it did reach the screen after all. One drawn around and never drawn was not
+    // shown, whatever the player handed on.
+    mutable bool drawnAround{false};
+    mutable bool drawn{false};
 
     bool yuv() const { return format != Format::RGBA; }
     int bytesPerSample() const { return format == Format::I420P10 ? 2 : 1; }

@@ -2,6 +2,7 @@
 
 #include "engine/core/Log.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 #include <utility>
@@ -31,31 +32,41 @@ GLuint NewTexture() {
 }
 
 // A plane as rows of a texture: one byte a texel (R8), two (RG8: a 16-bit sample's low and high byte,
-// put together and filtered in the shader) or four (RGBA8). False when the plane is too short.
+// put together and filtered in the shader) or four (RGBA8). False when the plane is too short. Written
+// in bands of rows, `between` called before each: the driver holds its texture lock for one band only.
 bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int width, int height, int bpp,
-                 bool fresh) {
+                 bool fresh, const std::function<void()>& between) {
     if (!data || width <= 0 || height <= 0 || stride < width * bpp || stride % bpp != 0 ||
         bytes < size_t(stride) * size_t(height - 1) + size_t(width * bpp))
         return false;
-    glBindTexture(GL_TEXTURE_2D, id);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
+    constexpr size_t kBandBytes = size_t(1) << 20;
+    int rows = int(std::clamp<size_t>(kBandBytes / size_t(stride), 1, size_t(height)));
     GLenum format = bpp == 4 ? GL_RGBA : bpp == 2 ? GL_RG : GL_RED;
     GLenum internal = bpp == 4 ? GL_RGBA8 : bpp == 2 ? GL_RG8 : GL_R8;
-    if (fresh) {
-        SetFilter(bpp == 2 ? FilterMode::Point : FilterMode::Bilinear, false);
-        glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, format, GL_UNSIGNED_BYTE, data);
-    } else {
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, 0, width, height, format, GL_UNSIGNED_BYTE, data);
+    for (int y = 0; y < height; y += rows) {
+        if (between)
+            between();
+        glBindTexture(GL_TEXTURE_2D, id);
+        if (fresh && y == 0) {
+            SetFilter(bpp == 2 ? FilterMode::Point : FilterMode::Bilinear, false);
+            glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, format, GL_UNSIGNED_BYTE,
+                         nullptr);
+        }
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
+        int n = std::min(rows, height - y);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, n, format, GL_UNSIGNED_BYTE,
+                        data + size_t(y) * size_t(stride));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
+        glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     return true;
 }
 
 } // namespace
 
-bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bool fresh) {
+bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bool fresh,
+                      const std::function<void()>& between) {
     int count = frame.yuv() ? 3 : 1;
     int bpp = frame.yuv() ? frame.bytesPerSample() : 4;
     for (int p = 0; p < count; ++p) {
@@ -64,7 +75,7 @@ bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bo
             fresh = true;
         }
         if (!UploadPlane(planes[size_t(p)], frame.Plane(p), frame.PlaneBytes(p), frame.strides[size_t(p)],
-                         frame.PlaneWidth(p), frame.PlaneHeight(p), bpp, fresh))
+                         frame.PlaneWidth(p), frame.PlaneHeight(p), bpp, fresh, between))
             return false;
     }
     return true;
@@ -286,6 +297,7 @@ const GpuVideo* GpuCache::StandIn(Drawn* drawn, const std::shared_ptr<const Vide
         return nullptr;
     it->second.used = true;
     m_stoodIn = true;
+    frame->drawnAround = true;
     return &it->second.video;
 }
 
@@ -311,6 +323,7 @@ const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame, 
         Adopt(e);
     if (drawn)
         drawn->frame = e.video.planes[0] ? frame : nullptr;
+    frame->drawn |= e.video.planes[0] != 0;
     return e.video.planes[0] ? &e.video : nullptr;
 }
 
@@ -329,7 +342,7 @@ void GpuCache::Prefetch(const std::shared_ptr<const VideoFrame>& frame) {
     StartUpload(e, frame);
 }
 
-void GpuCache::EndFrame() {
+void GpuCache::EndFrame(bool drew) {
     for (auto it = m_textures.begin(); it != m_textures.end();) {
         if (it->second.owner.expired()) {
             glDeleteTextures(1, &it->second.id);
@@ -367,8 +380,9 @@ void GpuCache::EndFrame() {
             ++it;
         }
     }
+    // a frame that drew nothing used nothing either: the pictures on screen stay as they are
     for (auto it = m_videos.begin(); it != m_videos.end();) {
-        if (!it->second.used || it->second.owner.expired()) {
+        if ((drew && !it->second.used) || it->second.owner.expired()) {
             // planes still being written are let go once they are; a frame gone meanwhile leaves its
             // place to whatever new frame comes at its address, which must not wait for them
             if (it->second.job && !m_uploader->Done(*it->second.job)) {
@@ -383,11 +397,11 @@ void GpuCache::EndFrame() {
             retire(it->second);
             it = m_videos.erase(it);
         } else {
-            it->second.used = false;
+            it->second.used = it->second.used && !drew;
             ++it;
         }
     }
-    for (auto it = m_lastDrawn.begin(); it != m_lastDrawn.end();) {
+    for (auto it = m_lastDrawn.begin(); it != m_lastDrawn.end() && drew;) {
         if (!std::exchange(it->second.used, false))
             it = m_lastDrawn.erase(it);
         else

@@ -57,7 +57,17 @@ public:
     // The screen's picture, remade at a new size.
     GpuTarget& Screen(int width, int height);
 
-    void EndFrame();
+    // Around the main thread's drawing: uploads pause meanwhile (see VideoUploader::Hold).
+    void HoldUploads() {
+        if (m_uploader)
+            m_uploader->Hold();
+    }
+    void ResumeUploads() {
+        if (m_uploader)
+            m_uploader->Resume();
+    }
+    // Lets go of what freed objects held, and, after a frame that drew, of the pictures it did not draw.
+    void EndFrame(bool drew);
     int maxTextureSize() const { return m_maxTextureSize; }
 
     // Render target storage, shared with the screen.

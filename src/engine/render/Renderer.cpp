@@ -335,6 +335,7 @@ void Renderer::Impl::DrawFrame() {
         return;
     }
     shownDigest = digest;
+    cache->HoldUploads(); // until the frame is finished
     // immediate draws show on this frame only: the next one draws without them
     invalid = !immediates.empty();
     drewThisFrame = true;
@@ -398,8 +399,11 @@ void Renderer::Impl::DrawFrame() {
 }
 
 void Renderer::Impl::FinishFrame() {
-    if (lost || !drawn)
+    if (lost || !drawn) {
+        cache->ResumeUploads();
         return;
+    }
+    cache->HoldUploads();
     if (!immediates.empty())
         drewThisFrame = invalid = true; // drawn after the frame's pass: the next frame draws again
     FlushImmediates();
@@ -409,7 +413,7 @@ void Renderer::Impl::FinishFrame() {
     std::erase_if(temporaries, [this](const Temporary& t) { return frames - t.lastUsed > 60; });
     if (cache->TakeStandIns())
         invalid = true; // a picture still on its way is drawn once it is there
-    cache->EndFrame();
+    cache->EndFrame(drewThisFrame);
     meshes->EndFrame();
     if (context->isWindow() && drewThisFrame) {
         GpuTarget& screen = ScreenTarget();
@@ -422,8 +426,12 @@ void Renderer::Impl::FinishFrame() {
         glClearColor(0, 0, 0, 1);
         glClear(GL_COLOR_BUFFER_BIT);
         glBlitFramebuffer(0, 0, screen.width, screen.height, 0, 0, w, h, GL_COLOR_BUFFER_BIT, GL_LINEAR);
+        cache->ResumeUploads(); // a swap may wait for the display
         context->Swap();
+    } else if (drewThisFrame) {
+        glFlush(); // the frame goes to the GPU now, as a swap sends it, not with the next frame's draws
     }
+    cache->ResumeUploads();
     GLenum err = glGetError();
     if (err == 0x0507 /* GL_CONTEXT_LOST */) {
         lost = true;

@@ -6,6 +6,7 @@
 #include <EGL/eglext.h>
 
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -50,6 +51,7 @@ VideoUploader::~VideoUploader() {
         m_stop = true;
     }
     m_wake.notify_all();
+    m_resumed.notify_all();
     if (m_thread.joinable())
         m_thread.join();
     for (auto& job : m_jobs) // never started: nothing of theirs reached GL
@@ -75,10 +77,29 @@ bool VideoUploader::Done(Job& job) {
     return job.done;
 }
 
+void VideoUploader::Hold() {
+    std::lock_guard lock(m_mutex);
+    m_held = true;
+}
+
+void VideoUploader::Resume() {
+    {
+        std::lock_guard lock(m_mutex);
+        if (!std::exchange(m_held, false))
+            return;
+    }
+    m_resumed.notify_all();
+}
+
 bool VideoUploader::Finish(Job& job) {
     {
         std::unique_lock lock(m_mutex);
-        m_finished.wait(lock, [&] { return job.done; });
+        if (!job.done) {
+            bool held = std::exchange(m_held, false); // the writes this thread waits for go on
+            m_resumed.notify_all();
+            m_finished.wait(lock, [&] { return job.done; });
+            m_held = held;
+        }
     }
     if (job.written) {
         glWaitSync(job.written, 0, GL_TIMEOUT_IGNORED);
@@ -107,7 +128,17 @@ void VideoUploader::Run() {
         m_jobs.pop_front();
         lock.unlock();
         bool fresh = !job->planes[0];
-        bool ok = WriteVideoPlanes(job->planes, *job->frame, fresh);
+        bool ok = WriteVideoPlanes(job->planes, *job->frame, fresh, [this, software, fresh] {
+            {
+                std::unique_lock held(m_mutex);
+                m_resumed.wait(held, [&] { return !m_held || m_stop; });
+            }
+            // A software GPU waits for all drawing queued so far before it writes a texture an earlier
+            // frame drew from (and it counts frames long done among them), holding the texture lock
+            // the main thread's draws need. Waited for here instead, without that lock.
+            if (software && !fresh)
+                glFinish();
+        });
         GLsync written = software ? nullptr : glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();
         lock.lock();

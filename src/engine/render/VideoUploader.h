@@ -10,6 +10,7 @@
 #include <array>
 #include <condition_variable>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <thread>
@@ -41,6 +42,10 @@ public:
     // are the caller's to free either way).
     bool Finish(Job& job);
     bool Done(Job& job);
+    // While the main thread draws, writes wait between bands of rows: the driver's texture lock, which
+    // its draws take too, is then held for one band at most.
+    void Hold();
+    void Resume();
 
 private:
     VideoUploader() = default;
@@ -50,14 +55,16 @@ private:
     void* m_display{nullptr};
     void* m_context{nullptr};
     std::mutex m_mutex;
-    std::condition_variable m_wake, m_finished;
+    std::condition_variable m_wake, m_finished, m_resumed;
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_stop{false};
+    bool m_held{false};
     std::thread m_thread;
 };
 
 // The frame's planes into textures (each made when 0); false when a plane is too short. Any thread
-// whose context shares the textures.
-bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bool fresh);
+// whose context shares the textures. Written in bands of rows, `between` called before each.
+bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bool fresh,
+                      const std::function<void()>& between = {});
 
 } // namespace engine

@@ -12,6 +12,10 @@
 #include <mutex>
 #include <utility>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 namespace engine::video {
 
 namespace {
@@ -24,6 +28,56 @@ constexpr double kSeekTolerance = 0.001;
 // Between an output's takes the sound clock runs on with real time for at least this long.
 constexpr double kAudioSmoothMin = 0.05;
 std::atomic<uint64_t> g_frameSerial{1};
+// How much lower than the app's other threads the decoding runs (a nice value).
+constexpr int kDecoderNice = 10;
+} // namespace
+
+namespace {
+
+// Decoded pictures go back to the decoder on its worker thread: the last reference often ends on the
+// main thread (a frame dropped, a picture replaced), and giving the buffers back takes the decoder's
+// pool lock, which its frame threads take all the time.
+struct Returns {
+    std::mutex mutex;
+    std::vector<std::shared_ptr<const void>> held;
+    std::atomic<bool> pending{false};
+    bool open{true};
+
+    void Give(std::shared_ptr<const void> buffers) {
+        std::lock_guard lock(mutex);
+        if (!open)
+            return; // the worker is gone: let go here, after the lock
+        held.push_back(std::move(buffers));
+        pending = true;
+    }
+    // On the worker thread.
+    void Release(std::vector<std::shared_ptr<const void>>& spare) {
+        {
+            std::lock_guard lock(mutex);
+            spare.swap(held);
+            pending = false;
+        }
+        spare.clear();
+    }
+    void Close() {
+        std::vector<std::shared_ptr<const void>> rest;
+        std::lock_guard lock(mutex);
+        open = false;
+        rest.swap(held);
+    }
+};
+
+// The frame's buffers come back through `returns` when the last reference to them goes.
+void ReturnThrough(const std::shared_ptr<Returns>& returns, VideoFrame& frame) {
+    if (!frame.buffers)
+        return;
+    const void* raw = frame.buffers.get();
+    frame.buffers =
+        std::shared_ptr<const void>(raw, [returns, buffers = std::move(frame.buffers)](const void*) mutable {
+            returns->Give(std::move(buffers));
+        });
+}
+
 } // namespace
 
 struct FfmpegPlayback::Shared {
@@ -42,6 +96,7 @@ struct FfmpegPlayback::Shared {
     std::shared_ptr<ByteSource> source;
     std::string liveUrl;              // a live stream the decoder reads itself (no source)
     std::atomic<bool> reading{false}; // the worker waits in the demuxer for a live stream's bytes
+    std::shared_ptr<Returns> returns{std::make_shared<Returns>()};
 
     // main thread -> worker
     uint64_t serial{0};
@@ -198,12 +253,20 @@ namespace {
 
 void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
     auto& s = *shared;
+    // The screen comes first: this thread and the decoder's own threads, which it starts and which
+    // inherit its priority, take the cores the main and render threads leave.
+    setpriority(PRIO_PROCESS, static_cast<id_t>(syscall(SYS_gettid)), kDecoderNice);
     MediaDecoder decoder;
     MediaDecoder::Options options;
     options.threads = threads;
     options.audioRate = kAudioRate;
     options.audioChannels = kAudioChannels;
     options.interrupt = &s.stop;
+    struct Closer {
+        Returns& returns;
+        ~Closer() { returns.Close(); }
+    } closer{*s.returns};
+    std::vector<std::shared_ptr<const void>> spare;
     bool opened = s.liveUrl.empty() ? decoder.Open(s.source, options) : decoder.OpenLive(s.liveUrl, options);
     if (!opened) {
         if (!s.stop)
@@ -225,10 +288,15 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
     AudioChunk chunk;
     for (;;) {
         {
+            s.returns->Release(spare);
             std::unique_lock lock(s.mutex);
-            s.wake.wait(lock, [&] { return s.stop || s.seekPending || (!s.eof && s.HasRoom()); });
+            s.wake.wait(lock, [&] {
+                return s.stop || s.seekPending || s.returns->pending || (!s.eof && s.HasRoom());
+            });
             if (s.stop)
                 return;
+            if (s.returns->pending && !s.seekPending && (s.eof || !s.HasRoom()))
+                continue; // buffers to give back, nothing else to do yet
             if (s.lagging != skipping) {
                 skipping = s.lagging;
                 decoder.SkipNonReferenceFrames(skipping);
@@ -262,6 +330,7 @@ void RunWorker(std::shared_ptr<FfmpegPlayback::Shared> shared, int threads) {
                 s.dropped += frame->frameNumber - lastNumber - 1;
             lastNumber = frame->frameNumber;
             frame->serial = g_frameSerial.fetch_add(1);
+            ReturnThrough(s.returns, *frame);
             s.PushFrame({std::move(frame), serial});
             s.firstOfSerial = true;
             s.DropPassedFrames();
@@ -351,6 +420,7 @@ void FfmpegPlayback::Close() {
     m_serial = 0;
     m_awaitingFrame = true;
     m_frame.reset();
+    m_frameLate = false;
     m_next.reset();
     m_stats = {};
     m_peak = 0;
@@ -548,8 +618,14 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         m_stats.dropped += std::exchange(s.dropped, 0);
         double interval = m_info.frameRate > 0 ? 1 / m_info.frameRate : 0.04;
         if (shown) {
-            if (shown->time < m_clock - 1.5 * interval)
-                ++m_stats.late;
+            // the picture before never reached the screen (the renderer drew around it): dropped
+            if (m_frame && m_frame->drawnAround && !m_frame->drawn) {
+                --m_stats.shown;
+                m_stats.late -= m_frameLate;
+                ++m_stats.dropped;
+            }
+            m_frameLate = shown->time < m_clock - 1.5 * interval;
+            m_stats.late += m_frameLate;
             ++m_stats.shown;
             m_frame = std::move(shown);
         }

@@ -81,6 +81,7 @@ private:
     uint64_t m_serial{0};
     bool m_awaitingFrame{true};
     std::shared_ptr<const VideoFrame> m_frame;
+    bool m_frameLate{false}; // m_frame counts as late
     std::shared_ptr<const VideoFrame> m_next;
     DecodeStats m_stats;
     int m_peak{0};

@@ -46,7 +46,7 @@ using TimeRanges = std::vector<TimeRange>;
 
 struct DecodeStats {
     int64_t decoded{0}; // video frames out of the decoder
-    int64_t shown{0};   // frames handed to the displays
+    int64_t shown{0};   // frames handed to the displays (not those the renderer drew around and never drew)
     int64_t dropped{0}; // decoded frames that were never shown (skipped to keep up with the clock)
     int64_t late{0};    // frames shown more than one frame interval after their time
     // The decoder cannot keep up with the clock: the picture trails it by `lag` seconds, frames are
