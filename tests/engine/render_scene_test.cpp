@@ -326,6 +326,7 @@ TEST_F(ScenePixels, AFrameDrawsOnlyWhenWhatItShowsChanged) {
         const char* what;
         std::function<void()> change;
     };
+    std::shared_ptr<VideoFrame> next;
     std::vector<Case> cases = {
         {"a mesh moved",
          [&] {
@@ -353,7 +354,7 @@ TEST_F(ScenePixels, AFrameDrawsOnlyWhenWhatItShowsChanged) {
          }},
         {"a new video frame",
          [&] {
-             auto next = std::make_shared<VideoFrame>(*frame);
+             next = std::make_shared<VideoFrame>(*frame);
              next->serial = 2;
              screen->material->videoFrame = next;
          }},
@@ -370,6 +371,15 @@ TEST_F(ScenePixels, AFrameDrawsOnlyWhenWhatItShowsChanged) {
         drawn = renderer->framesDrawn();
         world.RunFrames(1);
         EXPECT_EQ(renderer->framesDrawn(), drawn + 1) << c.what;
+        // a picture still on its way was drawn around by the one before (by one camera or more): drawn
+        // again until it is there
+        if (next && next->drawnAround) {
+            for (int i = 0; i < 100 && renderer->drewLastFrame(); ++i)
+                world.RunFrames(1);
+            EXPECT_TRUE(next->drawn);
+            drawn = renderer->framesDrawn() - 1;
+            next.reset();
+        }
         world.RunFrames(2);
         EXPECT_EQ(renderer->framesDrawn(), drawn + 1 + (std::string(c.what) == "an immediate draw"))
             << c.what << ", then nothing";
