@@ -266,10 +266,9 @@ void MediaController::OpenMedia(const MediaPath& path, bool, bool) {
 }
 
 void MediaController::PhotoCheck() {
-    auto black = engine::Resources::LoadTexture("AV_Default_black");
-    for (auto* display : {displays.sphere.get(), displays.plane.get()})
-        if (display)
-            display->SetDefaultTexture(black);
+    // Every eye's display, as a still shows on all of them: a photo left behind on one eye would show
+    // through the next video's loading.
+    ShowStill(engine::Resources::LoadTexture("AV_Default_black"));
     auto* q = Queue();
     if (!q || !q->CurrentItem() || q->CurrentItem()->LocalAlbumMediaType != MediaItem::kPhoto)
         return;
