@@ -10,20 +10,29 @@ namespace engine {
 
 namespace {
 
-template <typename I> std::vector<I*> Live(const SceneObject& o) {
-    std::vector<I*> out;
-    for (auto& c : o.components())
+// The live components of an object that are an I, in order. A pass asks this several times for each
+// row, so it walks the components in place rather than making a list; by index and only over those
+// there at the start, as a visited component may add others.
+template <typename I, typename F> void ForLive(const SceneObject& o, F&& f) {
+    const auto& all = o.components();
+    for (size_t k = 0, n = all.size(); k < n && k < all.size(); ++k) {
+        Component* c = all[k].get();
         if (c->isActiveAndEnabled() && !c->isDestroying())
-            if (auto* i = dynamic_cast<I*>(c.get()))
-                out.push_back(i);
-    return out;
+            if (auto* i = ComponentCast<I>(c))
+                f(*i);
+    }
+}
+
+template <typename I> bool HasLive(const SceneObject& o) {
+    bool any = false;
+    ForLive<I>(o, [&](I&) { any = true; });
+    return any;
 }
 
 bool HasChildController(const SceneObject& o) {
-    for (auto* c : Live<LayoutController>(o))
-        if (c->controlsChildren())
-            return true;
-    return false;
+    bool any = false;
+    ForLive<LayoutController>(o, [&](LayoutController& c) { any = any || c.controlsChildren(); });
+    return any;
 }
 
 template <typename F> void PostOrder(SceneObject& o, F&& f) {
@@ -42,31 +51,34 @@ template <typename F> void PreOrder(SceneObject& o, F&& f) {
         PreOrder(*c, f);
 }
 
+void ForSources(SceneObject& o, void (LayoutSource::*calculate)()) {
+    ForLive<LayoutSource>(o, [&](LayoutSource& s) { (s.*calculate)(); });
+}
+
 // Own-size controllers (fitters) before child-placing ones, so a group lays out in its final size.
 void RunControllers(SceneObject& o, bool horizontal) {
-    auto controllers = Live<LayoutController>(o);
-    std::stable_sort(controllers.begin(), controllers.end(), [](LayoutController* a, LayoutController* b) {
-        return !a->controlsChildren() && b->controlsChildren();
-    });
-    for (auto* c : controllers)
-        horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+    for (bool children : {false, true})
+        ForLive<LayoutController>(o, [&](LayoutController& c) {
+            if (c.controlsChildren() == children)
+                horizontal ? c.SetLayoutHorizontal() : c.SetLayoutVertical();
+        });
 }
 
 float Opinion(const RectTransform& rect, float (LayoutSource::*get)() const) {
     int best = INT_MIN;
     float value = 0;
-    for (auto* s : Live<LayoutSource>(*rect.sceneObject())) {
-        float v = (s->*get)();
+    ForLive<LayoutSource>(*rect.sceneObject(), [&](LayoutSource& s) {
+        float v = (s.*get)();
         if (v < 0)
-            continue;
-        int p = s->layoutPriority();
+            return;
+        int p = s.layoutPriority();
         if (p > best) {
             best = p;
             value = v;
         } else if (p == best) {
             value = std::max(value, v);
         }
-    }
+    });
     return value;
 }
 
@@ -77,7 +89,7 @@ LayoutSystem::LayoutSystem() {
 }
 
 RectTransform* LayoutSystem::LayoutRoot(RectTransform& rect) {
-    RectTransform* root = Live<LayoutController>(*rect.sceneObject()).empty() ? nullptr : &rect;
+    RectTransform* root = HasLive<LayoutController>(*rect.sceneObject()) ? &rect : nullptr;
     for (SceneObject* p = rect.sceneObject()->parent(); p && HasChildController(*p); p = p->parent())
         if (auto* prt = RectTransform::Of(p))
             root = prt;
@@ -130,15 +142,9 @@ void LayoutSystem::Rebuild(RectTransform& root) {
     bool outer = !m_rebuilding;
     m_rebuilding = true;
     SceneObject& top = *root.sceneObject();
-    PostOrder(top, [](SceneObject& o) {
-        for (auto* s : Live<LayoutSource>(o))
-            s->CalculateLayoutInputHorizontal();
-    });
+    PostOrder(top, [](SceneObject& o) { ForSources(o, &LayoutSource::CalculateLayoutInputHorizontal); });
     PreOrder(top, [](SceneObject& o) { RunControllers(o, true); });
-    PostOrder(top, [](SceneObject& o) {
-        for (auto* s : Live<LayoutSource>(o))
-            s->CalculateLayoutInputVertical();
-    });
+    PostOrder(top, [](SceneObject& o) { ForSources(o, &LayoutSource::CalculateLayoutInputVertical); });
     PreOrder(top, [](SceneObject& o) { RunControllers(o, false); });
     if (outer)
         m_rebuilding = false;
