@@ -64,22 +64,34 @@ void RunControllers(SceneObject& o, bool horizontal) {
         });
 }
 
-float Opinion(const RectTransform& rect, float (LayoutSource::*get)() const) {
-    int best = INT_MIN;
-    float value = 0;
-    ForLive<LayoutSource>(*rect.sceneObject(), [&](LayoutSource& s) {
-        float v = (s.*get)();
+// The highest-priority opinion among the sources; values below 0 are none.
+struct Opinion {
+    int best{INT_MIN};
+    float value{0};
+    void Take(float v, int priority) {
         if (v < 0)
             return;
-        int p = s.layoutPriority();
-        if (p > best) {
-            best = p;
+        if (priority > best) {
+            best = priority;
             value = v;
-        } else if (p == best) {
+        } else if (priority == best) {
             value = std::max(value, v);
         }
+    }
+};
+
+// The three opinions of a rectangle along an axis, in one walk over its sources (a layout group asks
+// for all three of each child, twice a pass).
+LayoutSystem::Sizes Opinions(const RectTransform& rect, Axis axis) {
+    bool h = axis == Axis::Horizontal;
+    Opinion min, preferred, flexible;
+    ForLive<LayoutSource>(*rect.sceneObject(), [&](LayoutSource& s) {
+        int p = s.layoutPriority();
+        min.Take(h ? s.minWidth() : s.minHeight(), p);
+        preferred.Take(h ? s.preferredWidth() : s.preferredHeight(), p);
+        flexible.Take(h ? s.flexibleWidth() : s.flexibleHeight(), p);
     });
-    return value;
+    return {min.value, std::max(min.value, preferred.value), flexible.value};
 }
 
 } // namespace
@@ -150,19 +162,20 @@ void LayoutSystem::Rebuild(RectTransform& root) {
         m_rebuilding = false;
 }
 
+LayoutSystem::Sizes LayoutSystem::SizesOf(const RectTransform& rect, Axis axis) {
+    return Opinions(rect, axis);
+}
+
 float LayoutSystem::MinSize(const RectTransform& rect, Axis axis) {
-    return Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::minWidth : &LayoutSource::minHeight);
+    return Opinions(rect, axis).min;
 }
 
 float LayoutSystem::PreferredSize(const RectTransform& rect, Axis axis) {
-    float pref = Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::preferredWidth
-                                                        : &LayoutSource::preferredHeight);
-    return std::max(MinSize(rect, axis), pref);
+    return Opinions(rect, axis).preferred;
 }
 
 float LayoutSystem::FlexibleSize(const RectTransform& rect, Axis axis) {
-    return Opinion(rect,
-                   axis == Axis::Horizontal ? &LayoutSource::flexibleWidth : &LayoutSource::flexibleHeight);
+    return Opinions(rect, axis).flexible;
 }
 
 } // namespace engine
