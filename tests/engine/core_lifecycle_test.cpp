@@ -137,6 +137,46 @@ TEST_F(LifecycleTest, FindsByNamePathTagAndTypeSkipInactiveObjects) {
     EXPECT_EQ(root->transform().Find("A/B"), &b->transform()); // a child lookup sees inactive ones
 }
 
+// Lookups by type answer what dynamic_cast does, also the second time a class is met (when the answer
+// is remembered): by the class itself, by a base, by an interface that lies at an offset inside it.
+struct Pinged {
+    virtual ~Pinged() = default;
+    int pings{0};
+};
+class Base : public engine::Component {};
+class Derived : public Base, public Pinged {
+public:
+    double padding{1};
+};
+class Other : public engine::Component, public Pinged {};
+struct Unrelated {
+    virtual ~Unrelated() = default;
+};
+
+TEST_F(LifecycleTest, LookupsByTypeFindBasesAndInterfacesAsACastWould) {
+    for (int round = 0; round < 2; ++round) {
+        auto* o = SceneObject::Create("Obj" + std::to_string(round));
+        auto* recorder = o->AddComponent<Recorder>();
+        auto* derived = o->AddComponent<Derived>();
+        auto* other = o->AddComponent<Other>();
+        EXPECT_EQ(o->GetComponent<Recorder>(), recorder);
+        EXPECT_EQ(o->GetComponent<Base>(), derived);
+        EXPECT_EQ(o->GetComponent<Derived>(), derived);
+        EXPECT_EQ(o->GetComponent<Other>(), other);
+        EXPECT_EQ(o->GetComponent<engine::Component>(), recorder);
+        Pinged* asInterface = derived;
+        ASSERT_NE(static_cast<void*>(asInterface), static_cast<void*>(derived)); // at an offset
+        EXPECT_EQ(o->GetComponent<Pinged>(), asInterface);
+        EXPECT_EQ(o->GetComponents<Pinged>(), (std::vector<Pinged*>{asInterface, other}));
+        EXPECT_EQ(o->GetComponents<Base>(), std::vector<Base*>{derived});
+        EXPECT_EQ(o->GetComponent<Unrelated>(), nullptr);
+        engine::Destroy(derived);
+        world.RunFrames(1);
+        EXPECT_EQ(o->GetComponent<Pinged>(), other);
+        EXPECT_EQ(o->GetComponent<Base>(), nullptr);
+    }
+}
+
 TEST_F(LifecycleTest, SiblingOrderAndReparentingKeepWorldPlacement) {
     auto* root = SceneObject::Create("Root");
     auto* a = SceneObject::Create("A", root);

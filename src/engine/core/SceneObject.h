@@ -120,6 +120,7 @@ bool SendMessage(std::string_view objectName, std::string_view method, const std
 } // namespace engine
 
 #include "engine/core/Component.h"
+#include "engine/core/ComponentCast.h"
 
 namespace engine {
 
@@ -141,7 +142,7 @@ template <typename T, typename... Args> T* SceneObject::AddComponent(Args&&... a
 template <typename T> T* SceneObject::GetComponent() const {
     for (auto& c : m_components)
         if (!c->isDestroying())
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentCast<T>(c.get()))
                 return t;
     return nullptr;
 }
@@ -150,7 +151,7 @@ template <typename T> std::vector<T*> SceneObject::GetComponents() const {
     std::vector<T*> out;
     for (auto& c : m_components)
         if (!c->isDestroying())
-            if (auto* t = dynamic_cast<T*>(c.get()))
+            if (auto* t = ComponentCast<T>(c.get()))
                 out.push_back(t);
     return out;
 }
@@ -161,7 +162,7 @@ void SceneObject::CollectInChildren(std::vector<T*>& out, bool includeInactive, 
         return;
     for (auto& c : m_components)
         if (!c->isDestroying())
-            if (auto* t = dynamic_cast<T*>(c.get())) {
+            if (auto* t = ComponentCast<T>(c.get())) {
                 out.push_back(t);
                 if (firstOnly)
                     return;

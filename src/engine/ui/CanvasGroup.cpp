@@ -11,8 +11,10 @@ namespace {
 template <typename F> void ForGroups(const SceneObject& object, F&& visit) {
     for (const SceneObject* o = &object; o; o = o->parent()) {
         bool stop = false;
-        for (auto* g : o->GetComponents<CanvasGroup>()) {
-            if (!g->enabled())
+        // every graphic asks this on every raycast: no list of the groups is made
+        for (auto& c : o->components()) {
+            auto* g = c->isDestroying() ? nullptr : ComponentCast<CanvasGroup>(c.get());
+            if (!g || !g->enabled())
                 continue;
             visit(*g);
             stop = stop || g->ignoreParentGroups;

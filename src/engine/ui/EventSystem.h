@@ -98,12 +98,12 @@ template <typename H, typename F> bool EventSystem::Execute(SceneObject* object,
         return false;
     std::vector<Ref<Component>> targets;
     for (auto& c : object->components())
-        if (dynamic_cast<H*>(c.get()))
+        if (ComponentCast<H>(c.get()))
             targets.emplace_back(c.get());
     bool any = false;
     for (auto& t : targets)
         if (Component* c = t.get(); c && c->isActiveAndEnabled() && !c->isDestroying()) {
-            f(*dynamic_cast<H*>(c));
+            f(*ComponentCast<H>(c));
             any = true;
         }
     return any;
@@ -112,7 +112,7 @@ template <typename H, typename F> bool EventSystem::Execute(SceneObject* object,
 template <typename H> SceneObject* EventSystem::FindHandler(SceneObject* start) {
     for (SceneObject* o = start; o; o = o->parent())
         for (auto& c : o->components())
-            if (c->isActiveAndEnabled() && !c->isDestroying() && dynamic_cast<H*>(c.get()))
+            if (c->isActiveAndEnabled() && !c->isDestroying() && ComponentCast<H>(c.get()))
                 return o;
     return nullptr;
 }

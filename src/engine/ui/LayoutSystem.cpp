@@ -10,20 +10,29 @@ namespace engine {
 
 namespace {
 
-template <typename I> std::vector<I*> Live(const SceneObject& o) {
-    std::vector<I*> out;
-    for (auto& c : o.components())
+// The live components of an object that are an I, in order. A pass asks this several times for each
+// row, so it walks the components in place rather than making a list; by index and only over those
+// there at the start, as a visited component may add others.
+template <typename I, typename F> void ForLive(const SceneObject& o, F&& f) {
+    const auto& all = o.components();
+    for (size_t k = 0, n = all.size(); k < n && k < all.size(); ++k) {
+        Component* c = all[k].get();
         if (c->isActiveAndEnabled() && !c->isDestroying())
-            if (auto* i = dynamic_cast<I*>(c.get()))
-                out.push_back(i);
-    return out;
+            if (auto* i = ComponentCast<I>(c))
+                f(*i);
+    }
+}
+
+template <typename I> bool HasLive(const SceneObject& o) {
+    bool any = false;
+    ForLive<I>(o, [&](I&) { any = true; });
+    return any;
 }
 
 bool HasChildController(const SceneObject& o) {
-    for (auto* c : Live<LayoutController>(o))
-        if (c->controlsChildren())
-            return true;
-    return false;
+    bool any = false;
+    ForLive<LayoutController>(o, [&](LayoutController& c) { any = any || c.controlsChildren(); });
+    return any;
 }
 
 template <typename F> void PostOrder(SceneObject& o, F&& f) {
@@ -42,32 +51,47 @@ template <typename F> void PreOrder(SceneObject& o, F&& f) {
         PreOrder(*c, f);
 }
 
-// Own-size controllers (fitters) before child-placing ones, so a group lays out in its final size.
-void RunControllers(SceneObject& o, bool horizontal) {
-    auto controllers = Live<LayoutController>(o);
-    std::stable_sort(controllers.begin(), controllers.end(), [](LayoutController* a, LayoutController* b) {
-        return !a->controlsChildren() && b->controlsChildren();
-    });
-    for (auto* c : controllers)
-        horizontal ? c->SetLayoutHorizontal() : c->SetLayoutVertical();
+void ForSources(SceneObject& o, void (LayoutSource::*calculate)()) {
+    ForLive<LayoutSource>(o, [&](LayoutSource& s) { (s.*calculate)(); });
 }
 
-float Opinion(const RectTransform& rect, float (LayoutSource::*get)() const) {
-    int best = INT_MIN;
-    float value = 0;
-    for (auto* s : Live<LayoutSource>(*rect.sceneObject())) {
-        float v = (s->*get)();
+// Own-size controllers (fitters) before child-placing ones, so a group lays out in its final size.
+void RunControllers(SceneObject& o, bool horizontal) {
+    for (bool children : {false, true})
+        ForLive<LayoutController>(o, [&](LayoutController& c) {
+            if (c.controlsChildren() == children)
+                horizontal ? c.SetLayoutHorizontal() : c.SetLayoutVertical();
+        });
+}
+
+// The highest-priority opinion among the sources; values below 0 are none.
+struct Opinion {
+    int best{INT_MIN};
+    float value{0};
+    void Take(float v, int priority) {
         if (v < 0)
-            continue;
-        int p = s->layoutPriority();
-        if (p > best) {
-            best = p;
+            return;
+        if (priority > best) {
+            best = priority;
             value = v;
-        } else if (p == best) {
+        } else if (priority == best) {
             value = std::max(value, v);
         }
     }
-    return value;
+};
+
+// The three opinions of a rectangle along an axis, in one walk over its sources (a layout group asks
+// for all three of each child, twice a pass).
+LayoutSystem::Sizes Opinions(const RectTransform& rect, Axis axis) {
+    bool h = axis == Axis::Horizontal;
+    Opinion min, preferred, flexible;
+    ForLive<LayoutSource>(*rect.sceneObject(), [&](LayoutSource& s) {
+        int p = s.layoutPriority();
+        min.Take(h ? s.minWidth() : s.minHeight(), p);
+        preferred.Take(h ? s.preferredWidth() : s.preferredHeight(), p);
+        flexible.Take(h ? s.flexibleWidth() : s.flexibleHeight(), p);
+    });
+    return {min.value, std::max(min.value, preferred.value), flexible.value};
 }
 
 } // namespace
@@ -77,7 +101,7 @@ LayoutSystem::LayoutSystem() {
 }
 
 RectTransform* LayoutSystem::LayoutRoot(RectTransform& rect) {
-    RectTransform* root = Live<LayoutController>(*rect.sceneObject()).empty() ? nullptr : &rect;
+    RectTransform* root = HasLive<LayoutController>(*rect.sceneObject()) ? &rect : nullptr;
     for (SceneObject* p = rect.sceneObject()->parent(); p && HasChildController(*p); p = p->parent())
         if (auto* prt = RectTransform::Of(p))
             root = prt;
@@ -130,33 +154,28 @@ void LayoutSystem::Rebuild(RectTransform& root) {
     bool outer = !m_rebuilding;
     m_rebuilding = true;
     SceneObject& top = *root.sceneObject();
-    PostOrder(top, [](SceneObject& o) {
-        for (auto* s : Live<LayoutSource>(o))
-            s->CalculateLayoutInputHorizontal();
-    });
+    PostOrder(top, [](SceneObject& o) { ForSources(o, &LayoutSource::CalculateLayoutInputHorizontal); });
     PreOrder(top, [](SceneObject& o) { RunControllers(o, true); });
-    PostOrder(top, [](SceneObject& o) {
-        for (auto* s : Live<LayoutSource>(o))
-            s->CalculateLayoutInputVertical();
-    });
+    PostOrder(top, [](SceneObject& o) { ForSources(o, &LayoutSource::CalculateLayoutInputVertical); });
     PreOrder(top, [](SceneObject& o) { RunControllers(o, false); });
     if (outer)
         m_rebuilding = false;
 }
 
+LayoutSystem::Sizes LayoutSystem::SizesOf(const RectTransform& rect, Axis axis) {
+    return Opinions(rect, axis);
+}
+
 float LayoutSystem::MinSize(const RectTransform& rect, Axis axis) {
-    return Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::minWidth : &LayoutSource::minHeight);
+    return Opinions(rect, axis).min;
 }
 
 float LayoutSystem::PreferredSize(const RectTransform& rect, Axis axis) {
-    float pref = Opinion(rect, axis == Axis::Horizontal ? &LayoutSource::preferredWidth
-                                                        : &LayoutSource::preferredHeight);
-    return std::max(MinSize(rect, axis), pref);
+    return Opinions(rect, axis).preferred;
 }
 
 float LayoutSystem::FlexibleSize(const RectTransform& rect, Axis axis) {
-    return Opinion(rect,
-                   axis == Axis::Horizontal ? &LayoutSource::flexibleWidth : &LayoutSource::flexibleHeight);
+    return Opinions(rect, axis).flexible;
 }
 
 } // namespace engine

@@ -23,6 +23,11 @@ public:
     static void RebuildIfDirty(RectTransform& rect);
 
     // What a layout pass reads for one rectangle: the highest-priority opinion of its sources.
+    // Preferred is never below min.
+    struct Sizes {
+        float min, preferred, flexible;
+    };
+    static Sizes SizesOf(const RectTransform& rect, Axis axis);
     static float MinSize(const RectTransform& rect, Axis axis);
     static float PreferredSize(const RectTransform& rect, Axis axis);
     static float FlexibleSize(const RectTransform& rect, Axis axis);

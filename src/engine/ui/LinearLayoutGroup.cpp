@@ -12,9 +12,10 @@ void LinearLayoutGroup::ChildSizes(RectTransform& child, int axis, float& min, f
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     if (control) {
-        min = LayoutSystem::MinSize(child, a);
-        preferred = LayoutSystem::PreferredSize(child, a);
-        flexible = LayoutSystem::FlexibleSize(child, a);
+        auto sizes = LayoutSystem::SizesOf(child, a);
+        min = sizes.min;
+        preferred = sizes.preferred;
+        flexible = sizes.flexible;
     } else {
         min = preferred = Get(child.size(), a);
         flexible = 0;

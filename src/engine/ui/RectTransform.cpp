@@ -81,19 +81,28 @@ template <typename F> void RectTransform::Reshape(F&& change) {
     Changed();
 }
 
+// Setting what is already there changes nothing (a layout pass sets every child's anchors each time).
 void RectTransform::SetAnchorMin(Vec2 v) {
+    if (v == m_anchorMin)
+        return;
     Reshape([&] { m_anchorMin = v; });
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
+    if (v == m_anchorMax)
+        return;
     Reshape([&] { m_anchorMax = v; });
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
+    if (min == m_anchorMin && max == m_anchorMax)
+        return;
     Reshape([&] {
         m_anchorMin = min;
         m_anchorMax = max;
     });
 }
 void RectTransform::SetPivot(Vec2 v) {
+    if (v == m_pivot)
+        return;
     Reshape([&] { m_pivot = v; });
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
