@@ -1,7 +1,8 @@
 // A chat of 10,000 messages scrolled by a finger for 600 frames of 1/60 s: through the windowed chat list
 // (rows of wrapped text sized by the layout, made one a frame within a margin of the view and dropped
 // again beyond it), against a plain windowed list in the same view doing the same work at the same pace:
-// it makes only the rows that overlap the view, from the same templates filled the same way, measures each
+// it keeps the rows the chat list keeps (those within its margin of the view, dropped only beyond twice
+// the margin), made from the same templates filled the same way, measures each
 // message's wrapped height once with the app's own text shaping, and places the rows itself. Sides take
 // turns; the figure is the median over the rounds of each side's mean frame time, app against plain (goal:
 // at most 1.5), with both sides' 99th percentile frames and the most rows each ever held, and a check
@@ -32,6 +33,7 @@ constexpr int kFrames = 600;
 constexpr int kRounds = 15;
 constexpr double kFrame = 1.0 / 60;
 constexpr float kSpacing = 4;
+constexpr float kMargin = 200; // the chat list's own margin beyond each end of the view, as the app sets it
 
 std::string Message(int i) {
     std::string text = "#" + std::to_string(i);
@@ -57,17 +59,20 @@ void Fill(engine::SceneObject* row, int i) {
 // reaches one view beyond the last row measured, so a finger never meets an end it has not measured yet.
 class PlainList {
 public:
-    PlainList(engine::RectTransform* content, float viewHeight, engine::Text* message,
+    PlainList(engine::RectTransform* content, float viewHeight, float margin, engine::Text* message,
               engine::SceneObject* notice)
-        : m_content(content), m_view(viewHeight), m_message(message), m_notice(notice),
+        : m_content(content), m_view(viewHeight), m_margin(margin), m_message(message), m_notice(notice),
           m_noticeHeight(engine::RectTransform::Of(notice)->size().y) {
         m_textSettings = message->settings();
         m_textSettings.extents = {content->size().x, 0};
     }
 
-    // After the frame's scrolling: the rows overlapping the view exist, the others do not.
+    // After the frame's scrolling: the rows within the margin of the view exist, and rows stay until they
+    // lie beyond twice the margin.
     void Step() {
-        float from = std::max(0.f, m_content->anchoredPosition().y), to = from + m_view;
+        float view = std::max(0.f, m_content->anchoredPosition().y);
+        float from = std::max(0.f, view - m_margin), to = view + m_view + m_margin;
+        float keepFrom = view - 2 * m_margin, keepTo = view + m_view + 2 * m_margin;
         while (m_tops.empty() || (m_tops.back() < to && static_cast<int>(m_tops.size()) < kRows))
             Measure();
         int first =
@@ -77,7 +82,8 @@ public:
             ++first;
         int last = static_cast<int>(std::lower_bound(m_tops.begin(), m_tops.end(), to) - m_tops.begin()) - 1;
         for (auto it = m_rows.begin(); it != m_rows.end();) {
-            if (it->first < first || it->first > last) {
+            float top = m_tops[it->first], bottom = top + m_heights[it->first];
+            if (bottom <= keepFrom || top >= keepTo) {
                 engine::Destroy(it->second);
                 it = m_rows.erase(it);
             } else {
@@ -120,7 +126,7 @@ private:
     }
 
     engine::RectTransform* m_content;
-    float m_view;
+    float m_view, m_margin;
     engine::Text* m_message;
     engine::SceneObject* m_notice;
     float m_noticeHeight;
@@ -151,7 +157,7 @@ Chat Build(bool app) {
     notice->AddComponent<engine::LayoutOverride>()->preferredHeightValue = 60;
     if (app) {
         chat.helper = vr::ChatListHelper::Get(chat.list.content);
-        chat.helper->Init(Fill, Key, 200);
+        chat.helper->Init(Fill, Key, kMargin);
         chat.helper->Refresh(0, kRows, false);
     } else {
         // no layout: the plain list places its rows itself; the templates wait outside the content
@@ -162,7 +168,10 @@ Chat Build(bool app) {
         templates->SetActive(false);
         for (auto* t : {message->sceneObject(), notice})
             t->transform().SetParent(&templates->transform(), false);
-        chat.plain = std::make_unique<PlainList>(chat.list.contentRect(), 600, message, notice);
+        // the margin as the chat list widens it for a template taller than it allows
+        float margin = std::max({kMargin, engine::RectTransform::Of(message->sceneObject())->size().y + 50,
+                                 engine::RectTransform::Of(notice)->size().y + 50});
+        chat.plain = std::make_unique<PlainList>(chat.list.contentRect(), 600, margin, message, notice);
         chat.plain->Step();
     }
     chat.engine->Frame(kFrame); // the first layout of the rows made so far
