@@ -7,6 +7,7 @@
 
 #include "engine/app/Screen.h"
 #include "engine/resources/Resources.h"
+#include "net/session/ZAVUserSessionManager.h"
 #include "shell/panels/PanelManager.h"
 #include "shell/phone/HomePanels.h"
 #include "shell/phone/Home_LiveCertifPanel.h"
@@ -179,6 +180,24 @@ TEST_F(AnchorCertifTest, PressesWhileAFaceCheckRunsAreIgnoredAndShownAgainTheFor
     world.RunFrames(2);
     EXPECT_FALSE(Panel()->isDetecting);
     EXPECT_EQ(Message(), Home_LiveCertifPanel::kFailed);
+}
+
+// A logout while the face check runs ends the verification there: the panel may start again, and the
+// plug-in's late result is not reported to the server under whoever logs in next.
+TEST_F(AnchorCertifTest, ALogoutEndsTheRunningVerificationAndItsLateResultIsNotReported) {
+    world.permissions().Grant(kCamera);
+    world.plugin().ScriptFaceCheck("silent");
+    ASSERT_TRUE(world.Type(P("M_LivecertifPanel/name_inputField"), kName));
+    ASSERT_TRUE(world.Type(P("M_LivecertifPanel/identity_inputField"), kNumber));
+    ASSERT_TRUE(world.Click(P("M_LivecertifPanel/StartCertifBtn")));
+    ASSERT_TRUE(WaitFor([&] { return world.plugin().CallsTo("StartDetect").size() == 1; }));
+    ZAVUserSessionManager::NotifyUserLogout();
+    world.RunFrames(2);
+    EXPECT_FALSE(Panel()->isDetecting);
+    EXPECT_FALSE(FaceID::Instance()->IsWaiting());
+    engine::SendMessage(FaceID::kObjectName, "OnDetectFinish", "liveness-passed:verify-7");
+    Settle();
+    EXPECT_EQ(Sent(FaceID::kPathComplete), 0u);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "engine/core/LastInstance.h"
 #include "engine/core/Log.h"
 #include "net/api/ApiRequest.h"
+#include "net/session/ZAVUserSessionManager.h"
 #include "platform/Services.h"
 #include "shell/permissions/PermissionManager.h"
 
@@ -27,12 +28,31 @@ void FaceID::Awake() {
     if (!slot)
         slot = this;
     engine::DontDestroyOnLoad(sceneObject());
+    ZAVUserSessionManager::AddNotification(UserSessionNotice::logOut,
+                                           SessionAction::Of(this, &FaceID::Abandon));
 }
 
 void FaceID::OnDestroy() {
+    ZAVUserSessionManager::RemoveNotification(UserSessionNotice::logOut,
+                                              SessionAction::Of(this, &FaceID::Abandon));
     auto& slot = engine::LastInstance<FaceID>();
     if (slot == this)
         slot.reset();
+}
+
+void FaceID::Abandon() {
+    // later answers of the plug-in or the server find another number and are dropped
+    m_abandoned = m_verification++;
+    End(Failed);
+}
+
+bool FaceID::EndedByLogout(int verification, const DetectOver& over) {
+    if (verification == m_verification)
+        return false;
+    // abandoned while its token was on its way: the end action has not run yet
+    if (verification == m_abandoned && over)
+        over(Failed);
+    return true;
 }
 
 void FaceID::StartDetect(const std::string& realName, const std::string& idNumber, DetectOver over) {
@@ -44,14 +64,14 @@ void FaceID::StartDetect(const std::string& realName, const std::string& idNumbe
     ApiRequest::Get<Token>(kPathStart, Json{{"realName", realName}, {"idNumber", idNumber}},
                            {this,
                             [this, verification, over](const Token& answer) {
-                                if (verification != m_verification)
+                                if (EndedByLogout(verification, over))
                                     return;
                                 detectOver = over;
                                 token = answer.token;
                                 CallPlugin(verification);
                             }},
                            {this, [this, verification, over](const std::string& message) {
-                                if (verification != m_verification)
+                                if (EndedByLogout(verification, over))
                                     return;
                                 engine::Log::Info("获取人脸识别Token失败：" + message);
                                 if (over)

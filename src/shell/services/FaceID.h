@@ -63,12 +63,18 @@ public:
 private:
     void CallPlugin(int verification);
     void End(int result);
+    // Ends the running verification as failed and drops its later answers: at a logout it belongs to a
+    // user no longer here, and its result must not be reported under the next login.
+    void Abandon();
+    // Whether an answer belongs to a verification no longer running (ending it when a logout left it).
+    bool EndedByLogout(int verification, const DetectOver& over);
 
     DetectOver detectOver;
     // A credential: handed to the plug-in only, never logged.
     std::string token;
     // Which verification is running; answers of an earlier one find another number and are dropped.
     int m_verification{0};
+    int m_abandoned{-1};
 };
 
 } // namespace vr
