@@ -304,6 +304,27 @@ TEST(ViewControls, TheOverlayAsksForTheViewerSwitchesModesAndTheJoystickTurnsThe
     EXPECT_EQ(controls.gyroImage->sprite, controls.gyroOnSprite);
 }
 
+// A press during a button's press animation starts it again: the first one's end no longer hides the
+// pressed background while the second runs, and the button ends at its full size.
+TEST(ViewControls, APressDuringThePressAnimationStartsItAgain) {
+    GlassesScene s(false);
+    engine::Screen::SetResolution(1280, 720);
+    s.world.RunFrames(2);
+    auto& controls = s.controls();
+    ASSERT_TRUE(controls.btnPressBg);
+    const std::string button = "ViewControlCanvas/ViewControlPanel/ResetViewBtn";
+    ASSERT_TRUE(s.world.Click(button));
+    s.world.Advance(0.3);
+    ASSERT_TRUE(s.world.Click(button));
+    s.world.Advance(0.15); // past the first animation's end
+    EXPECT_TRUE(controls.btnPressBg->activeSelf()) << "the second press still shows its background";
+    s.world.Advance(0.4);
+    EXPECT_FALSE(controls.btnPressBg->activeSelf());
+    auto* reset = engine::SceneObject::Find(button);
+    ASSERT_TRUE(reset);
+    EXPECT_NEAR(reset->transform().localScale().x, 1, 1e-4);
+}
+
 // With the phone's panels: the back button opens the user centre (or closes the glasses settings first),
 // the viewer tip's choose button opens the glasses list, and the sign-in reminder comes and goes with
 // its two events.

@@ -29,6 +29,8 @@ inline constexpr size_t kCastSlots = 64; // the hash below keeps 6 bits
 // from a library that is unloaded); a class with two such objects only takes two slots.
 template <typename T> T* ComponentCast(const Component* component) {
     auto* c = const_cast<Component*>(component);
+    if (!c)
+        return nullptr;
     if constexpr (std::is_base_of_v<T, Component>) {
         return c;
     } else {

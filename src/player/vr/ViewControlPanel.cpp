@@ -264,7 +264,8 @@ void ViewControlPanel::PressAnimation(engine::Button* button) {
         .AppendCallback([bg] {
             if (bg)
                 bg->SetActive(false);
-        });
+        })
+        .SetTarget(button->sceneObject()); // so the next press's Kill ends this one, callback and all
 }
 
 void ViewControlPanel::ToggleGlassSetings() {
