@@ -127,6 +127,42 @@ TEST(DanMuRelease, NothingFliesWhilePausedOrWhileALiveRoomPlays) {
     EXPECT_EQ(Flying(), std::vector<std::string>{});
 }
 
+// Over a paused video the texts in flight stand still, and one shown meanwhile waits at its start; all go
+// on with the video at their speed of a view's width in 7.5 s.
+TEST(DanMuEngine, FlightsStandStillWhileTheVideoIsPausedAndGoOnWithIt) {
+    FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4")});
+    ServeComments(s.server, {{"w0", kComments}});
+    s.ShowFirstFrame(20);
+    s.playback().clockRuns = false;
+    s.playback().scripted.position = 0;
+    View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
+    ASSERT_TRUE(ListArrived(s, kComments.size()));
+    s.playback().clockRuns = true;
+    s.world.Advance(0.3);
+    auto* mgr = ZAVDanMuNewMgr::Instance();
+    ASSERT_EQ(Flying(), std::vector<std::string>{"a0"});
+    engine::SceneObject* first = mgr->msgTextList[0].get();
+    const float W = engine::RectTransform::Of(View(s).sceneObject())->rect().width;
+    auto x = [](engine::SceneObject* o) { return o->transform().localPosition().x; };
+
+    s.player().Pause();
+    s.world.RunFrames(2);
+    const float still = x(first);
+    EXPECT_LT(still, W);
+    ASSERT_TRUE(mgr->ShowDanMu("mine", true, 0));
+    engine::SceneObject* mine = mgr->msgTextList.back().get();
+    s.world.Advance(3);
+    EXPECT_FLOAT_EQ(x(first), still);
+    EXPECT_FLOAT_EQ(x(mine), W) << "shown while paused, it waits at its start";
+
+    s.player().Play();
+    s.world.RunFrames(1);
+    const float going = x(first);
+    s.world.Advance(1.5);
+    EXPECT_NEAR(going - x(first), 2 * W * 1.5f / 15, 2 * W * 0.1f / 15);
+    EXPECT_LT(x(mine), W);
+}
+
 TEST(DanMuView, AListThatComesAfterTheUserMovedOnIsDropped) {
     FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4"), Work("w1", 111, "http://m/1.mp4")});
     ServeComments(s.server, {{"w0", json::array({Comment(1, "old work", 0)})}, {"w1", kComments}},
