@@ -36,6 +36,17 @@ const json kComments = json::array({Comment(1, "a0", 0), Comment(2, "a05", 500),
                                     Comment(4, "b1x", 1000), Comment(5, "c25", 2500), Comment(6, "d5", 5000),
                                     Comment(7, "d55", 5500), Comment(8, "e9", 9000)});
 
+// The first work showing at 0 s with the comments above listed, its clock held.
+bool ShowWithComments(FeedScene& s) {
+    ServeComments(s.server, {{"w0", kComments}});
+    s.ShowFirstFrame(20);
+    s.playback().clockRuns = false;
+    s.playback().scripted.position = 0;
+    // the view asked when the work came, before the route above: ask again
+    View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
+    return ListArrived(s, kComments.size());
+}
+
 // What flies for a road through the video: each step sets the position and runs one frame of that length.
 TEST(DanMuRelease, EveryMomentPlayedFliesOnceWhateverTheFramesAndSeeksDo) {
     struct Step {
@@ -79,14 +90,8 @@ TEST(DanMuRelease, EveryMomentPlayedFliesOnceWhateverTheFramesAndSeeksDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
         FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4")});
-        ServeComments(s.server, {{"w0", kComments}});
-        s.ShowFirstFrame(20);
+        ASSERT_TRUE(ShowWithComments(s));
         auto& p = s.playback();
-        p.clockRuns = false;
-        p.scripted.position = 0;
-        // the view asked when the work came, before the route above: ask again
-        View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
-        ASSERT_TRUE(ListArrived(s, kComments.size()));
         for (const Step& step : c.steps) {
             p.scripted.position = step.position;
             s.world.clock().Advance(step.frame);
@@ -99,12 +104,7 @@ TEST(DanMuRelease, EveryMomentPlayedFliesOnceWhateverTheFramesAndSeeksDo) {
 
 TEST(DanMuRelease, NothingFliesWhilePausedOrWhileALiveRoomPlays) {
     FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4"), LiveRoom("L1", 121, "http://m/live.flv")});
-    ServeComments(s.server, {{"w0", kComments}});
-    s.ShowFirstFrame(20);
-    s.playback().clockRuns = false;
-    s.playback().scripted.position = 0;
-    View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
-    ASSERT_TRUE(ListArrived(s, kComments.size()));
+    ASSERT_TRUE(ShowWithComments(s));
     s.player().Pause();
     s.world.RunFrames(1);
     s.playback().scripted.position = 0.3;
@@ -131,12 +131,7 @@ TEST(DanMuRelease, NothingFliesWhilePausedOrWhileALiveRoomPlays) {
 // on with the video at their speed of a view's width in 7.5 s.
 TEST(DanMuEngine, FlightsStandStillWhileTheVideoIsPausedAndGoOnWithIt) {
     FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4")});
-    ServeComments(s.server, {{"w0", kComments}});
-    s.ShowFirstFrame(20);
-    s.playback().clockRuns = false;
-    s.playback().scripted.position = 0;
-    View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
-    ASSERT_TRUE(ListArrived(s, kComments.size()));
+    ASSERT_TRUE(ShowWithComments(s));
     s.playback().clockRuns = true;
     s.world.Advance(0.3);
     auto* mgr = ZAVDanMuNewMgr::Instance();
