@@ -95,7 +95,7 @@ TEST_F(WorkListsTest, AnEmptyListStopsAndAFailedPageIsAskedAgain) {
     // slow, as on a loaded machine: the refusal lands well after the request was seen here
     server.On(kWorks, [](const Request&) {
         auto reply = Reply::Json(Refusal("50000", "busy"));
-        reply.delaySeconds = 0.3;
+        reply.delaySeconds = 0.15; // within the request's timeout
         return reply;
     });
     auto* tab = Find(kPersonPage, "WorksPage")->GetComponent<ZAVPersonPageVideoListController>();
