@@ -230,6 +230,32 @@ TEST_F(AnchorCertifTest, APassAfterBackLeavesTheUserWhereTheyWent) {
         WaitFor([] { return engine::SceneManager::GetActiveScene().name() == "CreateLiveBroadcast"; }));
 }
 
+// The user centre's live check answers after the user left the user centre: nothing opens over where
+// they went, neither the broadcast scene of a certified anchor nor the certification panel.
+TEST_F(AnchorCertifTest, ALateLiveCheckOfAUserCentreLeftSinceOpensNothing) {
+    ASSERT_TRUE(world.Click(P("M_LivecertifPanel/TitleBar/BackBtn")));
+    world.RunFrames(4);
+    ASSERT_EQ(Current(), "M_UserCenterPanel");
+    for (int state : {2, 0}) {
+        SCOPED_TRACE(state);
+        server.On("/vr/live/anchor_is_verified", [state](const Request&) {
+            auto reply = Reply::Json(Envelope({{"state", state}, {"isInWhiteList", 1}}));
+            reply.delaySeconds = 0.15; // within the request's timeout
+            return reply;
+        });
+        size_t asked = Sent("/vr/live/anchor_is_verified");
+        ASSERT_TRUE(world.Click(P("M_UserCenterPanel/OpenLiveBtn")));
+        ASSERT_TRUE(world.Click(P("M_UserCenterPanel/TitleBar/BackBtn")));
+        ASSERT_TRUE(WaitFor([&] { return Sent("/vr/live/anchor_is_verified") == asked + 1; }));
+        world.RunUntil([] { return false; }, 0.8);
+        Settle();
+        EXPECT_NE(engine::SceneManager::GetActiveScene().name(), "CreateLiveBroadcast");
+        EXPECT_EQ(Current(), "none");
+        panels->OpenPanel(PanelName::Mobile_UserCenter_PANEL, nullptr, "");
+        world.RunFrames(5);
+    }
+}
+
 // A logout while the face check runs ends the verification there: the panel may start again, and the
 // plug-in's late result is not reported to the server under whoever logs in next.
 TEST_F(AnchorCertifTest, ALogoutEndsTheRunningVerificationAndItsLateResultIsNotReported) {
