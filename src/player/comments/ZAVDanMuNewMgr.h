@@ -62,7 +62,6 @@ public:
     // waits at its start until they go on.
     void PauseDanMuMove();
     void ResumeDanMuMove();
-    bool IsDanMuMovePaused() const { return m_paused; }
     void OnClickDanMuText(const std::string& content, std::int32_t id, bool isSelf);
     static bool isGameobjct(const engine::SceneObject*) { return true; }
 
