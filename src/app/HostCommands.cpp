@@ -53,9 +53,9 @@ std::optional<engine::Vec2> Fraction(const std::string& text) {
 }
 
 // "down X,Y", "move X,Y" or "up": the primary mouse button as a window delivers it (to the input state
-// and the event system), in window pixels from the top-left corner; the button stays down between lines.
-std::string Mouse(const std::string& rest) {
-    static engine::Vec2 at;
+// and the event system), in window pixels from the top-left corner; the button stays down between lines,
+// and "up" lands where the last point was (at).
+std::string Mouse(const std::string& rest, engine::Vec2& at) {
     auto [what, point] = Split(rest);
     int x = 0, y = 0, used = 0;
     if (what != "up" &&
@@ -220,7 +220,7 @@ void HostCommands::Run(const std::string& raw, double now) {
         if (auto err = Drag(rest); !err.empty())
             Say(err);
     } else if (verb == "mouse") {
-        if (auto err = Mouse(rest); !err.empty())
+        if (auto err = Mouse(rest, m_mouseAt); !err.empty())
             Say("! " + Echo(err) + "\n");
     } else if (verb == "type") {
         auto [path, text] = Split(rest);

@@ -5,6 +5,7 @@
 #pragma once
 
 #include "app/ScreenText.h"
+#include "engine/core/Math.h"
 
 #include <deque>
 #include <functional>
@@ -80,6 +81,8 @@ private:
     bool m_noMoreWaits{false};
     bool m_quit{false};
     ScreenText m_screen;
+    // The mouse's last point, where its button goes up.
+    engine::Vec2 m_mouseAt{0, 0};
 };
 
 } // namespace vr::app

@@ -109,4 +109,20 @@ float RecyclingGridView::PulledPastEnd() const {
     return y < 0 ? -y * contentHeight : 0;
 }
 
+void RecyclingGridView::OnPulledPastEnd(const engine::Object* owner, float beyond,
+                                        std::function<void()> load) {
+    m_pullBeyond = beyond;
+    if (!scrollRect)
+        return;
+    engine::Ref<RecyclingGridView> self(this);
+    scrollRect->onValueChanged.Add(owner, [self, load = std::move(load)](engine::Vec2) {
+        if (!self)
+            return;
+        if (self->PulledPastEnd() <= self->m_pullBeyond)
+            self->m_failedPull = false;
+        else if (!self->m_failedPull)
+            load();
+    });
+}
+
 } // namespace vr

@@ -31,6 +31,15 @@ public:
     // How far the content has been pulled past its end, as the normalised position times the content's
     // height; 0 while it is not pulled or fits the view.
     float PulledPastEnd() const;
+    // Paging by pulls: load runs (while owner lives) at every step the content is pulled past its end by
+    // more than beyond units. A page such a pull asked for that failed (PullFailed) is asked again on the
+    // next pull, not at every step of the one that asked as it springs back.
+    void OnPulledPastEnd(const engine::Object* owner, float beyond, std::function<void()> load);
+    // The page failed: while the pull that asked still holds past the end it asks nothing more; landed
+    // after the list is back, the next step past the end asks at once.
+    void PullFailed() { m_failedPull = PulledPastEnd() > m_pullBeyond; }
+    // The list was reloaded or emptied: the next pull asks at once.
+    void ResetPull() { m_failedPull = false; }
 
     engine::Ref<engine::ScrollRect> scrollRect;
     engine::Ref<engine::RectTransform> content;
@@ -52,6 +61,8 @@ private:
     int m_filling{-1};
     std::vector<Cell> m_cells;
     std::vector<Cell> m_pool;
+    float m_pullBeyond{0};
+    bool m_failedPull{false};
 };
 
 } // namespace vr

@@ -182,6 +182,80 @@ TEST_F(AnchorCertifTest, PressesWhileAFaceCheckRunsAreIgnoredAndShownAgainTheFor
     EXPECT_EQ(Message(), Home_LiveCertifPanel::kFailed);
 }
 
+// A pass that comes after the user left the panel by Back belongs to a form no longer there: it ends the
+// verification but leaves the user where they went, in portrait; the panel opened again starts afresh.
+TEST_F(AnchorCertifTest, APassAfterBackLeavesTheUserWhereTheyWent) {
+    world.permissions().Grant(kCamera);
+    ASSERT_NE(Panel(), nullptr);
+    auto startSilently = [&] {
+        world.plugin().ScriptFaceCheck("silent");
+        size_t detects = world.plugin().CallsTo("StartDetect").size();
+        ASSERT_TRUE(world.Type(P("M_LivecertifPanel/name_inputField"), kName));
+        ASSERT_TRUE(world.Type(P("M_LivecertifPanel/identity_inputField"), kNumber));
+        ASSERT_TRUE(world.Click(P("M_LivecertifPanel/StartCertifBtn")));
+        ASSERT_TRUE(WaitFor([&] { return world.plugin().CallsTo("StartDetect").size() == detects + 1; }));
+        ASSERT_TRUE(world.Click(P("M_LivecertifPanel/TitleBar/BackBtn")));
+        world.RunFrames(4);
+        ASSERT_EQ(Current(), "M_UserCenterPanel");
+    };
+    auto passLate = [&](const char* where) {
+        size_t completes = Sent(FaceID::kPathComplete);
+        engine::SendMessage(FaceID::kObjectName, "OnDetectFinish", "liveness-passed:verify-7");
+        ASSERT_TRUE(WaitFor([&] { return Sent(FaceID::kPathComplete) == completes + 1; }));
+        Settle();
+        world.Advance(1);
+        EXPECT_FALSE(Panel()->isDetecting);
+        EXPECT_EQ(Current(), where);
+        EXPECT_NE(engine::SceneManager::GetActiveScene().name(), "CreateLiveBroadcast");
+        EXPECT_LT(engine::Screen::width(), engine::Screen::height());
+    };
+    {
+        SCOPED_TRACE("the panel closed");
+        startSilently();
+        passLate("M_UserCenterPanel");
+    }
+    {
+        SCOPED_TRACE("the panel opened again since");
+        panels->OpenPanel(PanelName::Mobile_LiveCertif_PANEL, nullptr, "");
+        world.RunFrames(4);
+        startSilently();
+        panels->OpenPanel(PanelName::Mobile_LiveCertif_PANEL, nullptr, "");
+        world.RunFrames(4);
+        passLate("M_LivecertifPanel");
+    }
+    // the panel's own attempt still goes through
+    world.plugin().ScriptFaceCheck("pass");
+    Attempt(kName, kNumber);
+    EXPECT_TRUE(
+        WaitFor([] { return engine::SceneManager::GetActiveScene().name() == "CreateLiveBroadcast"; }));
+}
+
+// The user centre's live check answers after the user left the user centre: nothing opens over where
+// they went, neither the broadcast scene of a certified anchor nor the certification panel.
+TEST_F(AnchorCertifTest, ALateLiveCheckOfAUserCentreLeftSinceOpensNothing) {
+    ASSERT_TRUE(world.Click(P("M_LivecertifPanel/TitleBar/BackBtn")));
+    world.RunFrames(4);
+    ASSERT_EQ(Current(), "M_UserCenterPanel");
+    for (int state : {2, 0}) {
+        SCOPED_TRACE(state);
+        server.On("/vr/live/anchor_is_verified", [state](const Request&) {
+            auto reply = Reply::Json(Envelope({{"state", state}, {"isInWhiteList", 1}}));
+            reply.delaySeconds = 0.15; // within the request's timeout
+            return reply;
+        });
+        size_t asked = Sent("/vr/live/anchor_is_verified");
+        ASSERT_TRUE(world.Click(P("M_UserCenterPanel/OpenLiveBtn")));
+        ASSERT_TRUE(world.Click(P("M_UserCenterPanel/TitleBar/BackBtn")));
+        ASSERT_TRUE(WaitFor([&] { return Sent("/vr/live/anchor_is_verified") == asked + 1; }));
+        world.RunUntil([] { return false; }, 0.8);
+        Settle();
+        EXPECT_NE(engine::SceneManager::GetActiveScene().name(), "CreateLiveBroadcast");
+        EXPECT_EQ(Current(), "none");
+        panels->OpenPanel(PanelName::Mobile_UserCenter_PANEL, nullptr, "");
+        world.RunFrames(5);
+    }
+}
+
 // A logout while the face check runs ends the verification there: the panel may start again, and the
 // plug-in's late result is not reported to the server under whoever logs in next.
 TEST_F(AnchorCertifTest, ALogoutEndsTheRunningVerificationAndItsLateResultIsNotReported) {

@@ -83,8 +83,11 @@ TEST(MainScene, TheMenuBarComesBackAfterSettingsAndClicksOnIt) {
     auto s = RunScript(server, world,
                        "open ZAVPersonSettingPagePanel\nwait 1\n"
                        "click _TagCanvas/Normal/ZAVPersonSettingPagePanel/CloseBtn\nwait 0.3\nkey Escape\n"
-                       // apart by more than a double tap's 0.5 s, so each is a click of its own
-                       "click 285,290\nwait 0.6\nclick 900,320\nwait 0.6\nclick 800,432\nwait 0.6\n"
+                       // Apart by twice a double tap's 0.5 s, so each is a click of its own: a wait counts
+                       // from the start of the frame before the one its line runs in, and under load that
+                       // frame and the clicked form's work eat a good part of it in real time, which is
+                       // what the double tap measures.
+                       "click 285,290\nwait 1\nclick 900,320\nwait 1\nclick 800,432\nwait 1\n"
                        "shot " +
                            dir + "/clicks.png\nwait 6.5\nshot " + dir +
                            "/idle.png\n"

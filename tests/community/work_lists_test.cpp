@@ -1,6 +1,7 @@
 // The person page's work tabs: paging per tab, late pages, the cards, playing and deleting.
 #include "PersonFixture.h"
 
+#include "community/person/ZAVPersonPageVideoListController.h"
 #include "community/person/ZAVPersonPageVideoListItem.h"
 #include "engine/ui/EventSystem.h"
 #include "player/lists/MainVideoPlayListController.h"
@@ -91,9 +92,16 @@ TEST_F(WorkListsTest, AnEmptyListStopsAndAFailedPageIsAskedAgain) {
     server.OnJson(kWorks, WorksPage("w", 0, 20, 30));
     Open("503");
     ASSERT_TRUE(WaitFor([&] { return Cells(kPersonPage, "WorksPage") == 20; }));
-    server.OnJson(kWorks, Refusal("50000", "busy"));
+    // slow, as on a loaded machine: the refusal lands well after the request was seen here
+    server.On(kWorks, [](const Request&) {
+        auto reply = Reply::Json(Refusal("50000", "busy"));
+        reply.delaySeconds = 0.15; // within the request's timeout
+        return reply;
+    });
+    auto* tab = Find(kPersonPage, "WorksPage")->GetComponent<ZAVPersonPageVideoListController>();
     PullPastEndAndLetGo(kPersonPage, "WorksPage");
-    ASSERT_TRUE(WaitFor([&] { return Sent(kWorks) >= 3; }));
+    // sent is not landed: the next pull below must begin after the refusal came back
+    ASSERT_TRUE(WaitFor([&] { return Sent(kWorks) >= 3 && tab->_isCanLoadData; }));
     Settle();
     EXPECT_EQ(Sent(kWorks), 3u) << "the refusal only re-arms loading";
 
@@ -116,6 +124,7 @@ TEST_F(WorkListsTest, AnEmptyListStopsAndAFailedPageIsAskedAgain) {
         },
         1);
     EXPECT_EQ(Sent(kWorks), 4u) << "one request per pull";
+    ASSERT_TRUE(WaitFor([&] { return tab->_isCanLoadData; }));
     scroll->StopMovement();
     scroll->SetVerticalNormalizedPosition(0);
     world.RunFrames(1);

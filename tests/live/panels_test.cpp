@@ -151,6 +151,12 @@ TEST(LiveResolution, OnlyTheRoomsLevelsAndAMissingOneFallsBackToAuto) {
         if (picker->Button(level)->activeSelf())
             shown.push_back(level);
     EXPECT_EQ(shown, (std::vector<L>{L::AUTO, L::STANDARD}));
+    // the buttons name their levels in the app's language
+    auto label = [&](L level) {
+        return picker->Button(level)->GetComponentInChildren<engine::Text>(true)->text();
+    };
+    EXPECT_EQ(label(L::AUTO), "自动");
+    EXPECT_EQ(label(L::STANDARD), "标清");
     EXPECT_EQ(picker->currentRatioType(), L::STANDARD);
     // the current level: only the list closes
     PrefstoreManager::Instance().SetIntWithType(PrefstoreType::RATIO, 9);

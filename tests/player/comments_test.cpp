@@ -36,6 +36,17 @@ const json kComments = json::array({Comment(1, "a0", 0), Comment(2, "a05", 500),
                                     Comment(4, "b1x", 1000), Comment(5, "c25", 2500), Comment(6, "d5", 5000),
                                     Comment(7, "d55", 5500), Comment(8, "e9", 9000)});
 
+// The first work showing at 0 s with the comments above listed, its clock held.
+bool ShowWithComments(FeedScene& s) {
+    ServeComments(s.server, {{"w0", kComments}});
+    s.ShowFirstFrame(20);
+    s.playback().clockRuns = false;
+    s.playback().scripted.position = 0;
+    // the view asked when the work came, before the route above: ask again
+    View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
+    return ListArrived(s, kComments.size());
+}
+
 // What flies for a road through the video: each step sets the position and runs one frame of that length.
 TEST(DanMuRelease, EveryMomentPlayedFliesOnceWhateverTheFramesAndSeeksDo) {
     struct Step {
@@ -79,14 +90,8 @@ TEST(DanMuRelease, EveryMomentPlayedFliesOnceWhateverTheFramesAndSeeksDo) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.road);
         FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4")});
-        ServeComments(s.server, {{"w0", kComments}});
-        s.ShowFirstFrame(20);
+        ASSERT_TRUE(ShowWithComments(s));
         auto& p = s.playback();
-        p.clockRuns = false;
-        p.scripted.position = 0;
-        // the view asked when the work came, before the route above: ask again
-        View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
-        ASSERT_TRUE(ListArrived(s, kComments.size()));
         for (const Step& step : c.steps) {
             p.scripted.position = step.position;
             s.world.clock().Advance(step.frame);
@@ -99,12 +104,7 @@ TEST(DanMuRelease, EveryMomentPlayedFliesOnceWhateverTheFramesAndSeeksDo) {
 
 TEST(DanMuRelease, NothingFliesWhilePausedOrWhileALiveRoomPlays) {
     FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4"), LiveRoom("L1", 121, "http://m/live.flv")});
-    ServeComments(s.server, {{"w0", kComments}});
-    s.ShowFirstFrame(20);
-    s.playback().clockRuns = false;
-    s.playback().scripted.position = 0;
-    View(s).OnGetRecommendVideoBack(s.lists().GetCurrentPlayVidroItemInfo());
-    ASSERT_TRUE(ListArrived(s, kComments.size()));
+    ASSERT_TRUE(ShowWithComments(s));
     s.player().Pause();
     s.world.RunFrames(1);
     s.playback().scripted.position = 0.3;
@@ -125,6 +125,37 @@ TEST(DanMuRelease, NothingFliesWhilePausedOrWhileALiveRoomPlays) {
     s.playback().clockRuns = true;
     s.world.Advance(3);
     EXPECT_EQ(Flying(), std::vector<std::string>{});
+}
+
+// Over a paused video the texts in flight stand still, and one shown meanwhile waits at its start; all go
+// on with the video at their speed of a view's width in 7.5 s.
+TEST(DanMuEngine, FlightsStandStillWhileTheVideoIsPausedAndGoOnWithIt) {
+    FeedScene s(Feed{Work("w0", 111, "http://m/0.mp4")});
+    ASSERT_TRUE(ShowWithComments(s));
+    s.playback().clockRuns = true;
+    s.world.Advance(0.3);
+    auto* mgr = ZAVDanMuNewMgr::Instance();
+    ASSERT_EQ(Flying(), std::vector<std::string>{"a0"});
+    engine::SceneObject* first = mgr->msgTextList[0].get();
+    const float W = engine::RectTransform::Of(View(s).sceneObject())->rect().width;
+    auto x = [](engine::SceneObject* o) { return o->transform().localPosition().x; };
+
+    s.player().Pause();
+    s.world.RunFrames(2);
+    const float still = x(first);
+    EXPECT_LT(still, W);
+    ASSERT_TRUE(mgr->ShowDanMu("mine", true, 0));
+    engine::SceneObject* mine = mgr->msgTextList.back().get();
+    s.world.Advance(3);
+    EXPECT_FLOAT_EQ(x(first), still);
+    EXPECT_FLOAT_EQ(x(mine), W) << "shown while paused, it waits at its start";
+
+    s.player().Play();
+    s.world.RunFrames(1);
+    const float going = x(first);
+    s.world.Advance(1.5);
+    EXPECT_NEAR(going - x(first), 2 * W * 1.5f / 15, 2 * W * 0.1f / 15);
+    EXPECT_LT(x(mine), W);
 }
 
 TEST(DanMuView, AListThatComesAfterTheUserMovedOnIsDropped) {

@@ -51,15 +51,8 @@ void ZAVPersonPageUserListController::Start() {
             LikedWorkId.clear();
             CloseUiFormWithModel(false);
         });
-    if (GridView && GridView->scrollRect)
-        GridView->scrollRect->onValueChanged.Add(this, [this](engine::Vec2) {
-            if (!GridView)
-                return;
-            if (-GridView->PulledPastEnd() >= -10)
-                m_failedPull = false;
-            else if (!m_failedPull)
-                LoadData();
-        });
+    if (GridView)
+        GridView->OnPulledPastEnd(this, kPullToLoad, [this] { LoadData(); });
 }
 
 void ZAVPersonPageUserListController::SetTitle(const std::string& text) {
@@ -93,7 +86,8 @@ void ZAVPersonPageUserListController::Display() {
     UserFansResp = ZAVUserFansResp{};
     _pageIndex = 1;
     _isCanLoadData = true;
-    m_failedPull = false;
+    if (GridView)
+        GridView->ResetPull();
     if (GridView && GridView->IsInitialised())
         GridView->SetListItemCount(0, true);
     LoadData();
@@ -124,8 +118,8 @@ void ZAVPersonPageUserListController::LoadData() {
     OnRequestFailDelegate failure{this, [this, display](const std::string&) {
                                       if (display == m_display) {
                                           _isCanLoadData = true;
-                                          // only while the pull that asked still holds past the end
-                                          m_failedPull = GridView && -GridView->PulledPastEnd() < -10;
+                                          if (GridView)
+                                              GridView->PullFailed();
                                       }
                                   }};
     if (ListType == Likers) {

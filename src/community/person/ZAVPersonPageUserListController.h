@@ -15,6 +15,8 @@ class ZAVPersonPageUserListController final : public BaseUIForm {
 public:
     static constexpr int kPageSize = 20;
     static constexpr const char* kRowTemplate = "ItemKitform0";
+    // How far past its end a pull asks for the next page.
+    static constexpr float kPullToLoad = 10;
     enum ListTypes { Fans = 0, Follows = 1, Likers = 2 };
 
     // Pushes the list of the users who liked that work.
@@ -30,8 +32,6 @@ public:
     ZAVUserFansResp UserFansResp;
     std::int32_t _pageIndex{1};
     bool _isCanLoadData{true};
-    // A failed page is asked again on the next pull, not on every step of the one that failed springing back.
-    bool m_failedPull{false};
     engine::Ref<RecyclingGridView> GridView;
     engine::Ref<engine::SceneObject> CloseObj;
     engine::Ref<engine::SceneObject> titleText;

@@ -42,15 +42,8 @@ void ZAVPersonPageVideoListController::LinkHeader(ZAVPersonPageInfoController* h
 }
 
 void ZAVPersonPageVideoListController::Start() {
-    if (mGridView && mGridView->scrollRect)
-        mGridView->scrollRect->onValueChanged.Add(this, [this](engine::Vec2) {
-            if (!mGridView)
-                return;
-            if (-mGridView->PulledPastEnd() >= _offsetY)
-                m_failedPull = false;
-            else if (!m_failedPull)
-                LoadData();
-        });
+    if (mGridView)
+        mGridView->OnPulledPastEnd(this, -_offsetY, [this] { LoadData(); });
 }
 
 void ZAVPersonPageVideoListController::OnEnable() {
@@ -68,7 +61,8 @@ void ZAVPersonPageVideoListController::RefreshVideoData(const std::string& userI
     ++m_generation;
     CurrentUserId = userId;
     _isCanLoadData = true;
-    m_failedPull = false;
+    if (mGridView)
+        mGridView->ResetPull();
     workResp = ZAVUserWorkResp{};
     UserWorks.clear();
     VideoWorkInfos.clear();
@@ -78,7 +72,8 @@ void ZAVPersonPageVideoListController::RefreshVideoData(const std::string& userI
 void ZAVPersonPageVideoListController::HideUI() {
     ++m_generation;
     _isCanLoadData = true;
-    m_failedPull = false;
+    if (mGridView)
+        mGridView->ResetPull();
     VideoWorkInfos.clear();
     workResp = ZAVUserWorkResp{};
     if (mGridView && mGridView->IsInitialised()) {
@@ -122,8 +117,8 @@ void ZAVPersonPageVideoListController::LoadData() {
     OnRequestFailDelegate failure{this, [this, generation](const std::string&) {
                                       if (generation == m_generation) {
                                           _isCanLoadData = true;
-                                          // only while the pull that asked still holds past the end
-                                          m_failedPull = mGridView && -mGridView->PulledPastEnd() < _offsetY;
+                                          if (mGridView)
+                                              mGridView->PullFailed();
                                       }
                                   }};
     switch (TabListType) {

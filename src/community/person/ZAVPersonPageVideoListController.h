@@ -57,8 +57,6 @@ private:
     bool m_linked{false};
     // Bumped by every reload and empty: a page asked for before one belongs to a list that is gone.
     int m_generation{0};
-    // A failed page is asked again on the next pull, not on every step of the one that failed springing back.
-    bool m_failedPull{false};
 };
 
 } // namespace vr

@@ -135,7 +135,12 @@ void ZAVDanMuNewControl::SetList(std::vector<ZAVDanMuInfo> list) {
 void ZAVDanMuNewControl::Update() {
     auto* state = StateManager::GetInstance();
     MediaController* player = MediaController::Instance();
-    if ((state && state->GetCurrentState() == States::SuspendPlaying) || !player || !player->IsPlaying())
+    const bool playing =
+        player && player->IsPlaying() && !(state && state->GetCurrentState() == States::SuspendPlaying);
+    // the texts in flight stand still over a paused video (a view without a player leaves them be)
+    if (auto* mgr = player ? Engine() : nullptr)
+        playing ? mgr->ResumeDanMuMove() : mgr->PauseDanMuMove();
+    if (!playing)
         return;
     // Until the list is here no moment counts as played, so the first second's comments still fly.
     if (!DanMuList)

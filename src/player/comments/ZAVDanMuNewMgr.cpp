@@ -20,6 +20,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 namespace vr::DanMuFunc {
 
@@ -171,6 +172,8 @@ bool ZAVDanMuNewMgr::ShowDanMu(const std::string& tx, bool isSelf, std::int32_t 
                                   if (self && flying)
                                       self->RemoveMsgTextList(flying.get());
                               });
+    if (m_paused)
+        tween.Pause();
     m_flights.push_back({flying, lane, tween});
     ++m_laneCounts[lane];
 
@@ -215,6 +218,20 @@ void ZAVDanMuNewMgr::DeleteAllMsgList() {
         }
     }
     std::erase_if(msgTextList, [](const auto& o) { return isGameobjct(o.get()); });
+}
+
+void ZAVDanMuNewMgr::PauseDanMuMove() {
+    if (std::exchange(m_paused, true))
+        return;
+    for (Flight& f : m_flights)
+        f.tween.Pause();
+}
+
+void ZAVDanMuNewMgr::ResumeDanMuMove() {
+    if (!std::exchange(m_paused, false))
+        return;
+    for (Flight& f : m_flights)
+        f.tween.Play();
 }
 
 void ZAVDanMuNewMgr::OnClickDanMuText(const std::string& content, std::int32_t id, bool isSelf) {

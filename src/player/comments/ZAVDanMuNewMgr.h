@@ -58,6 +58,10 @@ public:
     engine::SceneObject* GetObjectPool();
     void RemoveMsgTextList(engine::SceneObject* object);
     void DeleteAllMsgList();
+    // The texts in flight stand still with the video and go on with it; a comment shown while they stand
+    // waits at its start until they go on.
+    void PauseDanMuMove();
+    void ResumeDanMuMove();
     void OnClickDanMuText(const std::string& content, std::int32_t id, bool isSelf);
     static bool isGameobjct(const engine::SceneObject*) { return true; }
 
@@ -84,6 +88,7 @@ private:
     std::vector<Flight> m_flights;
     std::array<int, kLanes> m_laneCounts{};
     bool m_madeAhead{false};
+    bool m_paused{false};
 };
 
 } // namespace DanMuFunc

@@ -1,5 +1,6 @@
 #include "shell/phone/Home_LiveCertifPanel.h"
 
+#include "engine/core/Log.h"
 #include "engine/core/Scene.h"
 #include "shell/panels/PanelManager.h"
 #include "shell/phone/HomeFacade.h"
@@ -54,6 +55,8 @@ void Home_LiveCertifPanel::OnDisable() {
     auto* panels = PanelManager::instence();
     m_covered = panels && std::any_of(panels->PanelStack.begin(), panels->PanelStack.end(),
                                       [this](const auto& covered) { return covered.get() == this; });
+    if (!m_covered)
+        ++m_closings;
 }
 
 void Home_LiveCertifPanel::Start() {
@@ -73,6 +76,7 @@ void Home_LiveCertifPanel::OnStartCertif() {
         return;
     }
     isDetecting = true;
+    m_askedBefore = m_closings;
     FaceID::Instance()->StartDetect(name, number, {this, [this](int result) { OnDetectOver(result); }});
 }
 
@@ -80,6 +84,10 @@ void Home_LiveCertifPanel::OnDetectOver(int result) {
     isDetecting = false;
     switch (result) {
     case FaceID::Verified:
+        if (m_askedBefore != m_closings) {
+            engine::Log::Info("[LiveCertif] verified after the panel was closed; staying where the user is");
+            break;
+        }
         if (auto* panels = PanelManager::instence())
             panels->CloseAllPanel();
         HomeFacade::instence().SetOrientationLandscape([] {

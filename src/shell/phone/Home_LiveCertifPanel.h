@@ -35,6 +35,10 @@ public:
 private:
     // Hidden under a panel opened above it, rather than closed.
     bool m_covered{false};
+    // Counts the panel's closings: a pass that ends a verification asked for before the last one (Back
+    // pressed while it ran) leaves the user where they went since.
+    int m_closings{0};
+    int m_askedBefore{0};
 };
 
 } // namespace vr

@@ -215,8 +215,17 @@ void Home_UserCenterPanel::OnOpenLive() {
         UMeng::Instance()->Login();
         return;
     }
+    // An answer that comes after the user left this page, or for a login that has ended, changes nothing:
+    // it must not open a panel or the broadcast scene over wherever the user went.
+    std::string asker = ZAVUserSessionManager::CurUser().userId;
     WorkAPI::GetLiveVerified({this,
-                              [](const LiveVerified& v) {
+                              [this, asker](const LiveVerified& v) {
+                                  auto* panels = PanelManager::instence();
+                                  if (!panels || panels->CurrentShowPanel.get() != this ||
+                                      !sceneObject()->activeInHierarchy() ||
+                                      !ZAVUserSessionManager::IsLogin() ||
+                                      ZAVUserSessionManager::CurUser().userId != asker)
+                                      return;
                                   if (v.isInWhiteList == 0) {
                                       OpenPhonePanel(PanelName::Mobile_Liveillustrate_PANEL);
                                   } else if (v.state == 0) {
