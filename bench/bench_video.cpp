@@ -11,11 +11,11 @@
 // Then playback of the same sizes and codecs (12 s clips made by the tool, 30 fps with AAC sound) over
 // loopback HTTP for 10 s from the first picture: the app's player chain as the main scene builds it, in a
 // process of its own with the headless renderer at 1280x720 and a frame every 1/60 s, in turns with mpv
-// (GPU output on the same Mesa GL under Xvfb, drawn at 1280x720 too, sound to nowhere as the app's
-// silent output). Goals: speed (position moved over time passed) at least 0.99, no more frames dropped
-// or shown late than mpv drops, CPU per second played at most mpv's over the same span (from the first
-// picture), peak memory of the whole process at most mpv's. Without mpv or Xvfb the mpv figures are left
-// out, saying so. One round a line; VIDRO_VIDEO_PLAY_ROUNDS asks for more (medians).
+// (GPU output on the same Mesa GL under Xvfb, the picture stretched over 1280x720 too, sound to nowhere
+// as the app's silent output). Goals: speed (position moved over time passed) at least 0.99, no more frames
+// dropped or shown late than mpv drops, CPU per second played at most mpv's over the same span (from the
+// first picture), peak memory of the whole process at most mpv's. Without mpv or Xvfb the mpv figures are
+// left out, saying so. One round a line; VIDRO_VIDEO_PLAY_ROUNDS asks for more (medians).
 #include "ChildProcess.h"
 #include "FeedChain.h"
 #include "Harness.h"
@@ -372,8 +372,10 @@ int main(int argc, char** argv) {
     if (const char* r = std::getenv("VIDRO_VIDEO_PLAY_ROUNDS"))
         rounds = std::max(1, std::atoi(r));
     bench::VirtualScreen screen(kPlayWidth, kPlayHeight);
-    const std::vector<std::string> mpvOptions = {"--autofit=" + std::to_string(kPlayWidth) + "x" +
-                                                 std::to_string(kPlayHeight)};
+    // mpv draws the whole picture into a window of the app's size, as many pixels as the app draws: fitted
+    // by its aspect, a 2:1 clip took 1280x640, a ninth fewer (and without a size, 8K filled 7680x3840)
+    const std::vector<std::string> mpvOptions = {
+        "--geometry=" + std::to_string(kPlayWidth) + "x" + std::to_string(kPlayHeight), "--keepaspect=no"};
     std::string mpvMissing;
     for (size_t i = 0; i < std::size(clips); ++i) {
         std::string name = "video_play_" + labelOf(clips[i]);

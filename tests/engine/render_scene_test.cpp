@@ -293,6 +293,124 @@ TEST_F(ScenePixels, AVideoFramesColourBarsShowOnAFlatDisplay) {
     EXPECT_COLOR_AT(120, 60, kBlue);
 }
 
+// A camera whose scene is one mesh that cannot cover itself draws it without the depth buffer (each
+// pixel takes one fragment either way); whatever else could read that depth keeps the test.
+TEST_F(ScenePixels, DepthDecidesWhereMeshesOverlapAndALoneSphereLooksTheSameWithout) {
+    auto checker = Texture2D::Create(8, 4);
+    checker->filterMode = FilterMode::Point;
+    for (int y = 0; y < 4; ++y)
+        for (int x = 0; x < 8; ++x)
+            checker->SetPixel(x, y, (x + y) % 2 ? kRed : Color{1, 1, 0, 1});
+    auto* eye = MakeCamera("Eye");
+    eye->fieldOfView = 75;
+    auto* sphere = SceneObject::Create("Sphere")->AddComponent<MeshDisplay>();
+    sphere->mesh = Mesh::Sphere(10, 16, true);
+    sphere->material->mainTexture = checker;
+    Draw();
+    auto alone = shot;
+    // the same sphere twice draws the same fragments again, under the depth test
+    auto* twin = SceneObject::Create("Twin")->AddComponent<MeshDisplay>();
+    twin->mesh = sphere->mesh;
+    twin->material->mainTexture = checker;
+    Draw();
+    int differing = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            differing += alone->GetPixel(x, y) != shot->GetPixel(x, y);
+    EXPECT_EQ(differing, 0);
+    twin->sceneObject()->SetActive(false);
+
+    // a later camera that clears nothing draws against the sphere's depth: a quad beyond it stays hidden,
+    // one inside it shows
+    auto* over = MakeCamera("Over", 1);
+    over->clearFlags = CameraClearFlags::Nothing;
+    over->cullingMask = 1 << 8;
+    eye->cullingMask = ~(1 << 8);
+    auto* beyond = Quad("Beyond", {0, 0, 15}, 40, 40, kGreen, 8);
+    Draw();
+    EXPECT_TRUE(Near(At(80, 60), kRed) || Near(At(80, 60), Color{1, 1, 0, 1})) << At(80, 60);
+    beyond->transform().SetPosition({0, 0, 5});
+    Draw();
+    EXPECT_COLOR_AT(80, 60, kGreen);
+    over->sceneObject()->SetActive(false);
+    sphere->sceneObject()->SetActive(false);
+
+    // one mesh of its own making whose far triangle comes last: the near one still shows
+    auto* folded = SceneObject::Create("Folded")->AddComponent<MeshDisplay>();
+    folded->mesh = std::make_shared<Mesh>();
+    folded->mesh->vertices = {{-2, -2, 4}, {0, 2, 4}, {2, -2, 4}, {-8, -8, 8}, {0, 8, 8}, {8, -8, 8}};
+    folded->mesh->uv = {{0.25f, 0.5f}, {0.25f, 0.5f}, {0.25f, 0.5f},
+                        {0.75f, 0.5f}, {0.75f, 0.5f}, {0.75f, 0.5f}};
+    folded->mesh->indices = {0, 1, 2, 3, 4, 5};
+    auto halves = Texture2D::Create(2, 1);
+    halves->filterMode = FilterMode::Point;
+    halves->SetPixel(0, 0, kBlue);
+    halves->SetPixel(1, 0, kGreen);
+    folded->material->mainTexture = halves;
+    folded->doubleSided = true;
+    Draw();
+    EXPECT_COLOR_AT(80, 60, kBlue);
+    EXPECT_COLOR_AT(80, 100, kGreen); // above the near triangle
+}
+
+// An opaque video sphere around the eye fills the view, so the camera's colour clear under it is left
+// out; wherever it may not fill it, the background is cleared as before.
+TEST_F(ScenePixels, AVideoSphereAroundTheEyeFillsTheViewAndAnyOtherLeavesTheBackground) {
+    auto grey = std::make_shared<VideoFrame>();
+    grey->width = grey->height = 16;
+    grey->planes[0].assign(16 * 16, 126);
+    grey->planes[1].assign(8 * 8, 128);
+    grey->planes[2].assign(8 * 8, 128);
+    grey->strides = {16, 8, 8};
+    auto* eye = MakeCamera("Eye", 0, kRed);
+    eye->fieldOfView = 75;
+    auto* sphere = SceneObject::Create("Sphere")->AddComponent<MeshDisplay>();
+    sphere->mesh = Mesh::Sphere(10, 64, true);
+    sphere->material->videoFrame = grey;
+    Draw();
+    for (int i = 0; i < 100 && Near(At(80, 60), kRed); ++i)
+        Draw();
+    const Color shade = At(80, 60);
+    ASSERT_FALSE(Near(shade, kRed));
+    int other = 0;
+    for (int y = 0; y < kHeight; ++y)
+        for (int x = 0; x < kWidth; ++x)
+            other += !Near(At(x, y), shade);
+    EXPECT_EQ(other, 0);
+    // No pixel keeps the frame before: drawn after one of the background alone, each is the sphere's or
+    // the new background (looking straight up at the pole and back at the seam too).
+    auto drawAfterBackground = [&](Color background) {
+        sphere->sceneObject()->SetActive(false);
+        Draw();
+        sphere->sceneObject()->SetActive(true);
+        eye->backgroundColor = background;
+        Draw();
+        int stale = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                stale += !Near(At(x, y), shade) && !Near(At(x, y), background);
+        return stale;
+    };
+    for (Vec3 turn : {Vec3{-90, 0, 0}, Vec3{0, 180, 0}, Vec3{30, 45, 10}}) {
+        eye->transform().SetEulerAngles(turn);
+        EXPECT_EQ(drawAfterBackground(kBlue), 0) << turn.x << " " << turn.y;
+        EXPECT_COLOR_AT(80, 60, shade);
+        eye->backgroundColor = kRed;
+    }
+    eye->transform().SetRotation({});
+    // mirrored (its inside then faces away), seen from outside, or so close that the near plane cuts it
+    sphere->transform().SetLocalScale({-1, 1, 1});
+    EXPECT_EQ(drawAfterBackground(kBlue), 0);
+    sphere->transform().SetLocalScale({1, 1, 1});
+    sphere->transform().SetPosition({0, 0, 40});
+    EXPECT_EQ(drawAfterBackground(kGreen), 0);
+    EXPECT_COLOR_AT(80, 60, shade);
+    EXPECT_COLOR_AT(2, 2, kGreen);
+    sphere->transform().SetPosition({0, 0, -9.9f});
+    EXPECT_EQ(drawAfterBackground(kWhite), 0);
+    EXPECT_COLOR_AT(80, 60, kWhite);
+}
+
 // A frame that would draw what the screen shows already draws nothing and presents nothing: the picture
 // stays (a capture still has it). Each kind of change draws again, once.
 TEST_F(ScenePixels, AFrameDrawsOnlyWhenWhatItShowsChanged) {

@@ -27,8 +27,27 @@ public:
     // around, starting behind the viewer so that u = 0.5 lies straight ahead on +Z; v = 0 at the bottom.
     static std::shared_ptr<Mesh> Sphere(float radius, int segments, bool inward);
 
+    // Whether two of its triangles can cover the same pixel, as its maker knows it: never for triangles
+    // side by side in one plane, nor for a convex surface with its back faces culled. Until it changes.
+    bool MayOverlapItself(bool culled) const {
+        return !(m_flatAt == m_version || (culled && m_convexAt == m_version));
+    }
+
+    // Whether it is an inward surface closed around its origin: every face lies between `inner` and `outer`
+    // of it, so a viewer within `inner` sees it wherever it looks. Until it changes.
+    bool Encloses(float& inner, float& outer) const {
+        if (m_enclosesAt != m_version)
+            return false;
+        inner = m_radius / 2; // the faces of the coarsest sphere (4 around) are sqrt(1/3) of it away
+        outer = m_radius;
+        return true;
+    }
+
 private:
     uint64_t m_version{1};
+    uint64_t m_enclosesAt{0};
+    float m_radius{0};
+    uint64_t m_flatAt{0}, m_convexAt{0}; // the versions its maker made so
 };
 
 } // namespace engine

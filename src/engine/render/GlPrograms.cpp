@@ -32,23 +32,23 @@ const char* kUnlitFragment = R"(
 precision highp float;
 in vec2 vUv;
 in vec4 vColor;
+uniform vec4 uTint;
 uniform vec4 uClip;
 uniform bool uFlipV;
 uniform sampler2D uTex0;
 uniform sampler2D uTex1;
 uniform sampler2D uTex2;
-uniform mat3 uYuvMatrix;
-uniform vec3 uYuvOffset;
-uniform vec3 uYuvScale;
+uniform mat3 uYuvMatrix; // from samples (0..1 of a byte) to R'G'B', levels and scale included
+uniform vec3 uYuvOffset;  // subtracted after it
 out vec4 fragColor;
 float Code16(vec4 c) {
-    return (c.r + c.g * 256.0) * 255.0;
+    return c.r + c.g * 256.0;
 }
 // Two-byte samples are fetched as they stand and filtered here: a GPU filters each byte with 8 bits
 // of precision, which would break the high byte between texels.
 float Code(sampler2D s, vec2 t) {
 #if !TWO_BYTES
-    return texture(s, t).r * 255.0;
+    return texture(s, t).r;
 #else
     ivec2 size = textureSize(s, 0);
     vec2 p = t * vec2(size) - 0.5;
@@ -63,10 +63,14 @@ float Code(sampler2D s, vec2 t) {
 }
 vec3 Yuv(vec2 t) {
     vec3 code = vec3(Code(uTex0, t), Code(uTex1, t), Code(uTex2, t));
-    return clamp(uYuvMatrix * ((code - uYuvOffset) * uYuvScale), 0.0, 1.0);
+    return clamp(uYuvMatrix * code - uYuvOffset, 0.0, 1.0);
 }
 void main() {
+#if MODE == 2
+    vec4 c = uTint; // video draws on meshes, whose vertices are white: no colour to interpolate
+#else
     vec4 c = vColor;
+#endif
 #if MODE != 0
     vec2 t = vUv;
 #if WRAP_BLACK
@@ -189,7 +193,6 @@ const GlPrograms::Unlit& GlPrograms::Variant(SampleMode mode, bool tenBit, bool 
     u.flipV = glGetUniformLocation(u.program, "uFlipV");
     u.yuvMatrix = glGetUniformLocation(u.program, "uYuvMatrix");
     u.yuvOffset = glGetUniformLocation(u.program, "uYuvOffset");
-    u.yuvScale = glGetUniformLocation(u.program, "uYuvScale");
     glUseProgram(u.program);
     glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
     glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
@@ -242,9 +245,17 @@ void GlPrograms::SetYuv(const Unlit& u, const UnlitState& s) {
     double k = s.tenBit ? 4 : 1, top = s.tenBit ? 1023 : 255;
     double offY = s.fullRange ? 0 : 16 * k, offC = 128 * k;
     double scaleY = s.fullRange ? 1 / top : 1 / (219 * k), scaleC = s.fullRange ? 1 / top : 1 / (224 * k);
-    glUniformMatrix3fv(u.yuvMatrix, 1, GL_FALSE, m);
-    glUniform3f(u.yuvOffset, float(offY), float(offC), float(offC));
-    glUniform3f(u.yuvScale, float(scaleY), float(scaleC), float(scaleC));
+    // the shader reads samples as 0..1 of a byte: each column takes the byte's 255 and its scale, and
+    // the offsets go through the matrix once here instead of at every pixel
+    double scale[3] = {255 * scaleY, 255 * scaleC, 255 * scaleC}, offset[3] = {offY, offC, offC};
+    float folded[9], bias[3] = {0, 0, 0};
+    for (int col = 0; col < 3; ++col)
+        for (int row = 0; row < 3; ++row) {
+            folded[col * 3 + row] = float(m[col * 3 + row] * scale[col]);
+            bias[row] += float(m[col * 3 + row] * scale[col] / 255 * offset[col]);
+        }
+    glUniformMatrix3fv(u.yuvMatrix, 1, GL_FALSE, folded);
+    glUniform3f(u.yuvOffset, bias[0], bias[1], bias[2]);
 }
 
 bool GlPrograms::UseBlit(const Shader& shader, int pass, const Material* material, int sourceWidth,

@@ -58,7 +58,7 @@ private:
         bool built{false}; // tried; a variant that does not compile stays at program 0, logged once
         GLuint program{0};
         GLint mvp{-1}, uvTransform{-1}, tint{-1}, clip{-1}, flipV{-1};
-        GLint yuvMatrix{-1}, yuvOffset{-1}, yuvScale{-1};
+        GLint yuvMatrix{-1}, yuvOffset{-1};
     };
     // The unlit program for a way of sampling, 10-bit planes and the black wrap, built on first use.
     const Unlit& Variant(SampleMode mode, bool tenBit, bool wrapBlack);

@@ -24,6 +24,9 @@ struct GpuTarget {
     GLuint depthStencil{0};
     int width{0}, height{0};
     bool hasDepth{false};
+    // Its depth and stencil hold nothing anyone reads (a new target, or a camera that needed neither
+    // left them uncleared): cleared before the next draw that tests them.
+    bool depthStale{true};
 };
 
 struct GpuVideo {

@@ -61,6 +61,7 @@ struct UiBatch {
     StencilAction action{StencilAction::Keep};
     bool colorWrite{true};
     size_t firstIndex{0}, indexCount{0};
+    bool masked() const { return stencilRef != 0 || action != StencilAction::Keep; } // tests the stencil
     // while building
     std::vector<uint32_t> indices;
     std::vector<Rect> bounds;
@@ -106,6 +107,7 @@ struct Renderer::Impl {
     bool drawing{false};
     int drawCalls{0};
     int screenWidth{0}, screenHeight{0};
+    GpuTarget* boundTarget{nullptr};
     std::vector<ImmediateCommand> immediates;
     struct Temporary {
         std::shared_ptr<RenderTexture> texture;
@@ -167,7 +169,17 @@ struct Renderer::Impl {
     void DigestCanvas(FrameDigest& d, Canvas& canvas, float pixelsPerUnit, bool depthTest);
     void RenderCamera(Camera& camera);
     void DrawScene(Camera& camera, GpuTarget& target, int x, int y, int w, int h);
-    void DrawMeshes(Camera& camera, const Mat4& viewProjection);
+    // Whether the camera's scene needs its depth buffer: not when it is one mesh whose drawn triangles
+    // never cover each other (each pixel then takes its one fragment, with or without the test) and no
+    // later draw reads that depth. A software GPU pays for the clear and the test on every pixel.
+    bool SceneNeedsDepth(const Camera& camera);
+    // An opaque video sphere around the eye, near and far planes clear of it: it fills every pixel of the
+    // camera's view, so the colour clear under it can be left out. Null when there is none.
+    const MeshDisplay* CoveringMesh(const Camera& camera, int w, int h);
+    void DrawMeshes(Camera& camera, const Mat4& viewProjection, bool depth, const MeshDisplay* cover,
+                    bool whole);
+    // Clears the bound target's depth and stencil if they are stale, before a draw that tests them.
+    void ReadyDepthStencil();
     void FlushImmediates();
 
     // Draws one canvas tree (nested canvases that sort on their own excluded); screen-space canvases

@@ -15,6 +15,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 namespace engine {
 
@@ -34,13 +35,17 @@ Mat4 ViewProjection(const Camera& camera, int w, int h) {
     return projection * camera.worldToCameraMatrix();
 }
 
+bool IsWorldCanvasOf(const Canvas& cv, const Camera& camera) {
+    return cv.isActiveAndEnabled() && cv.renderMode == CanvasMode::World && cv.isRootCanvas() &&
+           Sees(camera, cv.sceneObject()->layer());
+}
+
 // The world-space canvases a camera sees, each with its pixels per world unit (for sharp glyphs).
 template <typename F>
 void ForWorldCanvases(std::vector<Canvas*> all, const Camera& camera, const Mat4& viewProjection, int w,
                       F&& each) {
     for (Canvas* cv : all) {
-        if (!cv->isActiveAndEnabled() || cv->renderMode != CanvasMode::World || !cv->isRootCanvas() ||
-            !Sees(camera, cv->sceneObject()->layer()))
+        if (!IsWorldCanvasOf(*cv, camera))
             continue;
         Vec3 at = cv->transform().position();
         Vec3 a = viewProjection.MultiplyPoint(at);
@@ -224,7 +229,8 @@ GpuTarget& Renderer::Impl::ScreenTarget() {
 }
 
 void Renderer::Impl::BindTarget(GpuTarget* target, int x, int y, int w, int h) {
-    glBindFramebuffer(GL_FRAMEBUFFER, target ? target->framebuffer : ScreenTarget().framebuffer);
+    boundTarget = target ? target : &ScreenTarget();
+    glBindFramebuffer(GL_FRAMEBUFFER, boundTarget->framebuffer);
     glViewport(x, y, w, h);
     glScissor(x, y, w, h);
 }
@@ -367,8 +373,10 @@ void Renderer::Impl::DrawFrame() {
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
-    if (!covered)
+    if (!covered) {
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        screen.depthStale = false;
+    }
     drawn = true;
 
     for (Camera* c : cameras) {
@@ -486,38 +494,127 @@ void Renderer::Impl::RenderCamera(Camera& camera) {
 void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, int w, int h) {
     BindTarget(&target, x, y, w, h);
     // a clear of part of a target stays inside its viewport
-    if (x == 0 && y == 0 && w == target.width && h == target.height)
+    bool whole = x == 0 && y == 0 && w == target.width && h == target.height;
+    if (whole)
         glDisable(GL_SCISSOR_TEST);
     else
         glEnable(GL_SCISSOR_TEST);
     glDepthMask(GL_TRUE);
     glStencilMask(0xFF);
     glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+    bool depth = SceneNeedsDepth(camera);
+    GLbitfield depthBits = depth ? GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT : 0;
+    if (!depth)
+        target.depthStale = true; // what the camera would clear, nobody reads
+    else if (camera.clearFlags != CameraClearFlags::Nothing && whole)
+        target.depthStale = false;
+    const MeshDisplay* cover = nullptr;
     switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor: {
         Color c = camera.backgroundColor;
         glClearColor(c.r, c.g, c.b, c.a);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        cover = CoveringMesh(camera, w, h);
+        if (!cover || depthBits)
+            glClear((cover ? 0 : GL_COLOR_BUFFER_BIT) | depthBits);
         break;
     }
     case CameraClearFlags::Depth:
-        glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+        if (depthBits)
+            glClear(depthBits);
         break;
     case CameraClearFlags::Nothing:
         break;
     }
     glDisable(GL_SCISSOR_TEST);
     Mat4 viewProjection = ViewProjection(camera, w, h);
-    DrawMeshes(camera, viewProjection);
+    DrawMeshes(camera, viewProjection, depth, cover, whole);
     ForWorldCanvases(Lists().canvases, camera, viewProjection, w, [&](Canvas& cv, float ppu) {
         BindTarget(&target, x, y, w, h);
         DrawCanvas(cv, viewProjection, ppu, true);
     });
 }
 
-void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection) {
-    glEnable(GL_DEPTH_TEST);
+const MeshDisplay* Renderer::Impl::CoveringMesh(const Camera& camera, int w, int h) {
+    if (camera.orthographic || camera.hasExplicitProjection() || w <= 0 || h <= 0)
+        return nullptr;
+    // how far the corners of the near plane are from the eye
+    float t = std::tan(camera.fieldOfView * 0.5f * kDeg2Rad), aspect = float(w) / float(h);
+    float nearCorner = camera.nearClipPlane * std::sqrt(1 + t * t * (1 + aspect * aspect));
+    for (MeshDisplay* d : Lists().meshes) {
+        float inner = 0, outer = 0;
+        if (!d->isActiveAndEnabled() || !Sees(camera, d->sceneObject()->layer()) || !d->material ||
+            !d->material->videoFrame || !d->mesh || !d->mesh->Encloses(inner, outer))
+            continue;
+        // in the eye's space, turned, moved and scaled alike on every axis (else not taken)
+        Mat4 m = camera.worldToCameraMatrix() * LocalToWorld(d->transform());
+        Vec3 ax{m(0, 0), m(1, 0), m(2, 0)}, ay{m(0, 1), m(1, 1), m(2, 1)}, az{m(0, 2), m(1, 2), m(2, 2)};
+        float s2 = Vec3::Dot(ax, ax), tolerance = 1e-4f * s2;
+        if (!(s2 > 0) || std::fabs(Vec3::Dot(ay, ay) - s2) > tolerance ||
+            std::fabs(Vec3::Dot(az, az) - s2) > tolerance || std::fabs(Vec3::Dot(ax, ay)) > tolerance ||
+            std::fabs(Vec3::Dot(ax, az)) > tolerance || std::fabs(Vec3::Dot(ay, az)) > tolerance)
+            continue;
+        // the eye's space is mirrored (it looks down -z); a sphere mirrored itself turns its inside away
+        // and is culled
+        if (!d->doubleSided && Vec3::Dot(Vec3::Cross(ax, ay), az) >= 0)
+            continue;
+        float s = std::sqrt(s2), centre = Vec3{m(0, 3), m(1, 3), m(2, 3)}.Length();
+        if (centre + nearCorner < inner * s && centre + outer * s < camera.farClipPlane)
+            return d;
+    }
+    return nullptr;
+}
+
+bool Renderer::Impl::SceneNeedsDepth(const Camera& camera) {
+    // with nothing cleared, the depth of what is on the target already counts
+    if (camera.clearFlags == CameraClearFlags::Nothing || !Listeners<CameraListener>(camera).empty())
+        return true;
+    int meshes = 0;
+    for (MeshDisplay* d : Lists().meshes)
+        if (d->isActiveAndEnabled() && Sees(camera, d->sceneObject()->layer()) && d->material &&
+            (++meshes > 1 || !d->mesh || d->mesh->MayOverlapItself(!d->doubleSided)))
+            return true;
+    for (const Canvas* cv : Lists().canvases)
+        if (IsWorldCanvasOf(*cv, camera))
+            return true;
+    // a camera after it that clears nothing draws against this one's depth
+    for (const Camera* c : Lists().cameras)
+        if (c != &camera && c->clearFlags == CameraClearFlags::Nothing &&
+            c->targetTexture == camera.targetTexture)
+            return true;
+    return false;
+}
+
+void Renderer::Impl::ReadyDepthStencil() {
+    if (!boundTarget || !boundTarget->depthStale)
+        return;
+    glDisable(GL_SCISSOR_TEST);
+    glDepthMask(GL_TRUE);
+    glStencilMask(0xFF);
+    glClearDepthf(1);
+    glClearStencil(0);
+    glClear(GL_DEPTH_BUFFER_BIT | GL_STENCIL_BUFFER_BIT);
+    boundTarget->depthStale = false;
+}
+
+void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool depth,
+                                const MeshDisplay* cover, bool whole) {
+    // the camera's colour clear, left to the mesh that fills its view: done before anything else draws
+    bool clearPending = cover != nullptr;
+    auto clearNow = [&] {
+        if (!std::exchange(clearPending, false))
+            return;
+        if (!whole)
+            glEnable(GL_SCISSOR_TEST);
+        glClear(GL_COLOR_BUFFER_BIT);
+        glDisable(GL_SCISSOR_TEST);
+    };
+    if (depth) {
+        ReadyDepthStencil();
+        glEnable(GL_DEPTH_TEST);
+    } else {
+        glDisable(GL_DEPTH_TEST);
+    }
     glDepthFunc(GL_LEQUAL);
     glDepthMask(GL_TRUE);
     glDisable(GL_STENCIL_TEST);
@@ -573,14 +670,19 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection) {
         else
             glEnable(GL_CULL_FACE);
         // a video frame under an opaque tint needs no blending
-        if (st.mode == SampleMode::I420 && m.color.a >= 1)
+        bool opaque = st.mode == SampleMode::I420 && m.color.a >= 1;
+        if (opaque)
             glDisable(GL_BLEND);
         else
             glEnable(GL_BLEND);
+        if (d == cover && opaque)
+            clearPending = false; // it leaves no pixel of the view as it was
+        clearNow();
         va->Bind();
         glDrawElements(GL_TRIANGLES, GLsizei(va->indexCount()), GL_UNSIGNED_INT, nullptr);
         ++drawCalls;
     }
+    clearNow();
     glDisable(GL_CULL_FACE);
     glBindVertexArray(0);
 }
@@ -623,7 +725,10 @@ void Renderer::Impl::FlushImmediates() {
     for (const ImmediateCommand& cmd : std::exchange(immediates, {})) {
         if (cmd.clearDepth) {
             glDepthMask(GL_TRUE);
-            glClear(GL_DEPTH_BUFFER_BIT);
+            if (screen.depthStale)
+                ReadyDepthStencil();
+            else
+                glClear(GL_DEPTH_BUFFER_BIT);
             continue;
         }
         verts.clear();

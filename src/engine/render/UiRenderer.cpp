@@ -304,6 +304,9 @@ void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, floa
         return;
     atlas.Apply();
 
+    // masks step the stencil up and down, world canvases test the depth
+    if (depthTest || std::any_of(batches.begin(), batches.end(), [](const Batch& b) { return b.masked(); }))
+        ReadyDepthStencil();
     if (depthTest) {
         glEnable(GL_DEPTH_TEST);
         glDepthFunc(GL_LEQUAL);
@@ -333,7 +336,7 @@ void Renderer::Impl::DrawCanvas(Canvas& canvas, const Mat4& viewProjection, floa
         st.mode = tex ? SampleMode::Rgba : SampleMode::None;
         programs->UseUnlit(st);
         glBindTexture(GL_TEXTURE_2D, tex);
-        bool masked = batch.stencilRef != 0 || batch.action != StencilAction::Keep;
+        bool masked = batch.masked();
         if (masked != stencil) {
             stencil = masked;
             stencil ? glEnable(GL_STENCIL_TEST) : glDisable(GL_STENCIL_TEST);
