@@ -13,6 +13,11 @@
 #include "shell/phone/Home_LiveCertifPanel.h"
 #include "shell/services/FaceID.h"
 
+#include <atomic>
+#include <chrono>
+#include <memory>
+#include <thread>
+
 namespace vr::testing {
 namespace {
 
@@ -253,6 +258,34 @@ TEST_F(AnchorCertifTest, ALateLiveCheckOfAUserCentreLeftSinceOpensNothing) {
         EXPECT_EQ(Current(), "none");
         panels->OpenPanel(PanelName::Mobile_UserCenter_PANEL, nullptr, "");
         world.RunFrames(5);
+    }
+}
+
+// Left and come back before the answer: the check belonged to the showing that ended.
+TEST_F(AnchorCertifTest, ALiveCheckAskedBeforeTheUserCentreWasLeftAndOpenedAgainOpensNothing) {
+    ASSERT_TRUE(world.Click(P("M_LivecertifPanel/TitleBar/BackBtn")));
+    world.RunFrames(4);
+    ASSERT_EQ(Current(), "M_UserCenterPanel");
+    for (int state : {2, 0}) {
+        SCOPED_TRACE(state);
+        auto back = std::make_shared<std::atomic<bool>>(false);
+        server.On("/vr/live/anchor_is_verified", [state, back](const Request&) {
+            // held until the page shows again, within the request's timeout
+            for (int i = 0; i < 40 && !*back; ++i)
+                std::this_thread::sleep_for(std::chrono::milliseconds(5));
+            return Reply::Json(Envelope({{"state", state}, {"isInWhiteList", 1}}));
+        });
+        size_t asked = Sent("/vr/live/anchor_is_verified");
+        ASSERT_TRUE(world.Click(P("M_UserCenterPanel/OpenLiveBtn")));
+        ASSERT_TRUE(world.Click(P("M_UserCenterPanel/TitleBar/BackBtn")));
+        panels->OpenPanel(PanelName::Mobile_UserCenter_PANEL, nullptr, "");
+        world.RunFrames(2);
+        *back = true;
+        ASSERT_TRUE(WaitFor([&] { return Sent("/vr/live/anchor_is_verified") == asked + 1; }));
+        world.RunUntil([] { return false; }, 0.5);
+        Settle();
+        EXPECT_NE(engine::SceneManager::GetActiveScene().name(), "CreateLiveBroadcast");
+        EXPECT_EQ(Current(), "M_UserCenterPanel");
     }
 }
 

@@ -57,6 +57,12 @@ void ZAVDanMuNewControl::OnEnable() {
     m_clock.Reset();
 }
 
+void ZAVDanMuNewControl::OnDisable() {
+    // hidden, the view follows no pause or play: its flights wait until the next step decides
+    if (auto* mgr = Engine())
+        mgr->PauseDanMuMove();
+}
+
 void ZAVDanMuNewControl::OnDestroy() {
     if (m_playChangeId >= 0)
         MainVideoPlayListController::GetInstance().RemoveOnPlayVideoChangeAction(m_playChangeId);

@@ -52,6 +52,7 @@ public:
     void Start() override;
     void Update() override;
     void OnEnable() override;
+    void OnDisable() override;
     void OnDestroy() override;
 
     static void Describe(engine::TypeBuilder<ZAVDanMuNewControl>& b);

@@ -56,7 +56,7 @@ void Home_LiveCertifPanel::OnDisable() {
     m_covered = panels && std::any_of(panels->PanelStack.begin(), panels->PanelStack.end(),
                                       [this](const auto& covered) { return covered.get() == this; });
     if (!m_covered)
-        ++m_closings;
+        m_askedHere = false;
 }
 
 void Home_LiveCertifPanel::Start() {
@@ -76,7 +76,7 @@ void Home_LiveCertifPanel::OnStartCertif() {
         return;
     }
     isDetecting = true;
-    m_askedBefore = m_closings;
+    m_askedHere = true;
     FaceID::Instance()->StartDetect(name, number, {this, [this](int result) { OnDetectOver(result); }});
 }
 
@@ -84,7 +84,7 @@ void Home_LiveCertifPanel::OnDetectOver(int result) {
     isDetecting = false;
     switch (result) {
     case FaceID::Verified:
-        if (m_askedBefore != m_closings) {
+        if (!std::exchange(m_askedHere, false)) {
             engine::Log::Info("[LiveCertif] verified after the panel was closed; staying where the user is");
             break;
         }

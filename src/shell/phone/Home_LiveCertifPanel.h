@@ -35,10 +35,8 @@ public:
 private:
     // Hidden under a panel opened above it, rather than closed.
     bool m_covered{false};
-    // Counts the panel's closings: a pass that ends a verification asked for before the last one (Back
-    // pressed while it ran) leaves the user where they went since.
-    int m_closings{0};
-    int m_askedBefore{0};
+    // The running check was started by this showing of the panel (not one closed since by Back).
+    bool m_askedHere{false};
 };
 
 } // namespace vr

@@ -210,6 +210,10 @@ void Home_UserCenterPanel::BuildBanners() {
         pageView->Init();
 }
 
+void Home_UserCenterPanel::OnDisable() {
+    ++m_liveShowing;
+}
+
 void Home_UserCenterPanel::OnOpenLive() {
     if (!ZAVUserSessionManager::IsLogin()) {
         UMeng::Instance()->Login();
@@ -219,9 +223,10 @@ void Home_UserCenterPanel::OnOpenLive() {
     // it must not open a panel or the broadcast scene over wherever the user went.
     std::string asker = ZAVUserSessionManager::CurUser().userId;
     WorkAPI::GetLiveVerified({this,
-                              [this, asker](const LiveVerified& v) {
+                              [this, asker, showing = m_liveShowing](const LiveVerified& v) {
                                   auto* panels = PanelManager::instence();
-                                  if (!panels || panels->CurrentShowPanel.get() != this ||
+                                  if (showing != m_liveShowing || !panels ||
+                                      panels->CurrentShowPanel.get() != this ||
                                       !sceneObject()->activeInHierarchy() ||
                                       !ZAVUserSessionManager::IsLogin() ||
                                       ZAVUserSessionManager::CurUser().userId != asker)

@@ -35,6 +35,7 @@ public:
 
     void Refresh() override;
     void OnEnable() override;
+    void OnDisable() override;
     void Start() override;
     static void Describe(engine::TypeBuilder<Home_UserCenterPanel>& b);
 
@@ -48,6 +49,8 @@ private:
     void OnAccountCancellation();
     void OnNice();
     int m_bannerRequest{0};
+    // Each time the page is left; a live check asked before the last one is stale.
+    int m_liveShowing{0};
 };
 
 } // namespace vr
