@@ -101,9 +101,10 @@ struct RealTimePlay {
 };
 
 // Opens `url` and waits for its first picture drawn (at most `openSeconds`), then runs a frame every
-// 1/60 s for `seconds`, each handed to the GPU as a window's swap does. False when nothing was drawn.
+// 1/60 s for `seconds`, each handed to the GPU as a window's swap does when `flush`. False when nothing
+// was drawn.
 inline bool PlayInRealTime(engine::Engine& engine, FeedPlayer& feed, const std::string& url, double seconds,
-                           double openSeconds, RealTimePlay& p) {
+                           double openSeconds, RealTimePlay& p, bool flush = true) {
     constexpr double kFrame = 1.0 / 60;
     feed.Open(url);
     double start = Now();
@@ -119,7 +120,8 @@ inline bool PlayInRealTime(engine::Engine& engine, FeedPlayer& feed, const std::
     while (Now() - start < seconds) {
         double now = Now();
         engine.Frame(now - last);
-        glFlush();
+        if (flush)
+            glFlush();
         p.frameTimes.push_back(Now() - now);
         p.impossible += std::max(0LL, static_cast<long long>((now - last) / kFrame) - 1);
         last = now;

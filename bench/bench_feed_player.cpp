@@ -187,49 +187,22 @@ int main() {
 
         // Real time: a frame every 1/60 s for 10 s, then the player's own counts; in turns with mpv
         // playing the same clip from the same server for 10 s.
-        struct Play {
-            long long shown{0}, dropped{0}, late{0}, impossible{0};
-            double speed{0}, cpu{0};
-            bool behind{false};
-        };
-        std::vector<Play> ours;
+        std::vector<bench::RealTimePlay> ours;
         std::vector<bench::MpvPlay> theirs;
         std::vector<double> frameTimes;
         bench::VirtualScreen screen(1280, 720);
         auto load = bench::Report::MarkNow();
+        // Not latencies of the run: an engine frame is the player's own work, and a slow one shows in the
+        // drops judged below instead of hiding every figure as disturbed.
         auto playOurs = [&](int round) {
-            feed.Open(server.Url("/media/clip.mp4?pacing=" + std::to_string(round)));
-            double start = bench::Now();
-            while (!feed.drawn && bench::Now() - start < 10) {
-                engine.Frame(kFrame);
-                std::this_thread::sleep_for(std::chrono::milliseconds(1));
+            std::string url = server.Url("/media/clip.mp4?pacing=" + std::to_string(round));
+            bench::RealTimePlay p;
+            if (!bench::PlayInRealTime(engine, feed, url, 10, 10, p, false)) {
+                report.Failed("no frame drawn of " + url);
+                return;
             }
-            auto before = feed.player->stats();
-            double position0 = feed.player->position(), cpu0 = bench::CpuSeconds();
-            double next = start = bench::Now(), last = start;
-            Play p;
-            // Not latencies of the run: an engine frame is the player's own work, and a slow one shows
-            // in the drops judged below instead of hiding every figure as disturbed.
-            while (bench::Now() - start < 10) {
-                double now = bench::Now();
-                engine.Frame(now - last);
-                frameTimes.push_back(bench::Now() - now);
-                // clip frames that fell due and passed within one gap of the frame loop
-                p.impossible += std::max(0LL, static_cast<long long>((now - last) / kFrame) - 1);
-                last = now;
-                next += kFrame;
-                double wait = next - bench::Now();
-                if (wait > 0)
-                    std::this_thread::sleep_for(std::chrono::duration<double>(wait));
-            }
-            auto after = feed.player->stats();
-            p.cpu = bench::CpuSeconds() - cpu0;
-            p.speed = (feed.player->position() - position0) / (last - start);
-            p.shown = after.shown - before.shown;
-            p.dropped = after.dropped - before.dropped;
-            p.late = after.late - before.late;
-            p.behind = after.behind;
-            ours.push_back(p);
+            frameTimes.insert(frameTimes.end(), p.frameTimes.begin(), p.frameTimes.end());
+            ours.push_back(std::move(p));
         };
         for (int round = 0; round < kPlayRounds; ++round)
             bench::InTurn(
@@ -250,11 +223,12 @@ int main() {
                 v.push_back(static_cast<double>(field(x)));
             return bench::Median(v);
         };
-        double speed = median(ours, [](const Play& p) { return p.speed; });
-        double dropped = median(ours, [](const Play& p) { return p.dropped + p.late; });
-        double beyond =
-            median(ours, [](const Play& p) { return std::max(0LL, p.dropped + p.late - p.impossible); });
-        double cpu = median(ours, [](const Play& p) { return p.cpu; });
+        double speed = median(ours, [](const bench::RealTimePlay& p) { return p.speed; });
+        double dropped = median(ours, [](const bench::RealTimePlay& p) { return p.dropped + p.late; });
+        double beyond = median(ours, [](const bench::RealTimePlay& p) {
+            return std::max(0LL, p.dropped + p.late - p.impossible);
+        });
+        double cpu = median(ours, [](const bench::RealTimePlay& p) { return p.cpuSeconds; });
         double peak = bench::OwnPeakMemoryMb();
         std::string plays;
         for (auto& p : ours)

@@ -4,8 +4,12 @@
 
 #include "engine/core/SceneObject.h"
 #include "engine/media/Camera.h"
+#include "engine/media/Material.h"
+#include "engine/render/GpuCache.h"
 #include "engine/video/ScriptedPlayback.h"
 #include "engine/video/VideoDisplay.h"
+
+#include <new>
 
 namespace engine::testing {
 namespace {
@@ -102,6 +106,43 @@ TEST_F(VideoPixels, APictureStillBeingWrittenLeavesTheOneBeforeOnScreen) {
     EXPECT_EQ(big->drawnAround, red);
     EXPECT_TRUE(big->drawn);
     EXPECT_FALSE(small->drawnAround);
+}
+
+// The last picture a material drew stands in for its next one only: a material made where a freed one
+// was gets none of the freed one's pictures while its own first picture is being written.
+TEST_F(VideoPixels, AMaterialMadeWhereAFreedOneWasIsNotShownItsPicture) {
+    GpuCache cache(4096);
+    auto plain = [](uint8_t r) {
+        auto frame = std::make_shared<VideoFrame>();
+        frame->format = VideoFrame::Format::RGBA;
+        frame->width = 64;
+        frame->height = 32;
+        frame->planes[0].assign(size_t(64) * 32 * 4, r);
+        frame->strides = {64 * 4, 0, 0};
+        return frame;
+    };
+    // the second material is made exactly where the first one was
+    alignas(Material) unsigned char place[sizeof(Material)];
+    auto make = [&] {
+        return std::shared_ptr<const void>(new (place) Material, [](Material* m) { m->~Material(); });
+    };
+    auto freed = plain(255), next = plain(0);
+    auto first = make();
+    const GpuVideo* v = cache.Video(freed, first);
+    ASSERT_TRUE(v);
+    GLuint freedPlane = v->planes[0];
+    cache.EndFrame(true);
+    first.reset();
+    auto second = make();
+    ASSERT_EQ(second.get(), static_cast<void*>(place));
+    cache.HoldUploads(); // the new picture is still on its way when it is asked for
+    v = cache.Video(next, second);
+    cache.ResumeUploads();
+    ASSERT_TRUE(v);
+    EXPECT_NE(v->planes[0], freedPlane);
+    EXPECT_FALSE(next->drawnAround);
+    EXPECT_TRUE(next->drawn);
+    cache.EndFrame(true);
 }
 
 } // namespace

@@ -24,6 +24,10 @@ void SetFilter(FilterMode filter, bool mipmaps) {
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
 }
 
+bool SameShape(const GpuVideo& v, int width, int height, VideoFrame::Format format) {
+    return v.width == width && v.height == height && v.format == format;
+}
+
 GLuint NewTexture() {
     GLuint id = 0;
     glGenTextures(1, &id);
@@ -243,21 +247,27 @@ void GpuCache::Adopt(VideoEntry& e) {
         FreeVideo(e.video);
 }
 
+// On a software GPU a small frame goes into new planes: making them costs less than the wait for the
+// drawing that read the old ones (a whole frame under load), which a large frame's planes are worth.
+bool GpuCache::FreshPlanes(const VideoFrame& frame) const {
+    constexpr size_t kFreshBytes = size_t(8) << 20;
+    return m_uploader && m_uploader->software() && frame.bytes() <= kFreshBytes;
+}
+
 // Fills the entry's planes with the frame: on the upload thread where there is one, else here.
 void GpuCache::StartUpload(VideoEntry& e, const std::shared_ptr<const VideoFrame>& frame) {
     if (e.job)
         Adopt(e);
     e.owner = frame;
+    e.reuse = !FreshPlanes(*frame);
     auto format = frame->format;
-    if (e.video.planes[0] &&
-        (e.video.width != frame->width || e.video.height != frame->height || e.video.format != format))
+    if (e.video.planes[0] && (!e.reuse || !SameShape(e.video, frame->width, frame->height, format)))
         FreeVideo(e.video);
-    if (!e.video.planes[0]) {
+    if (!e.video.planes[0] && e.reuse) {
         // planes of a frame gone by are filled again, once the draws that read them are done (waiting
         // for those would hold the upload up for a whole frame of drawing: new planes are made instead)
         for (auto it = m_spareVideos.begin(); it != m_spareVideos.end(); ++it)
-            if (it->video.width == frame->width && it->video.height == frame->height &&
-                it->video.format == format &&
+            if (SameShape(it->video, frame->width, frame->height, format) &&
                 (!it->reusable || glClientWaitSync(it->reusable, 0, 0) != GL_TIMEOUT_EXPIRED)) {
                 e.video = it->video;
                 if (it->reusable)
@@ -284,6 +294,8 @@ int GpuCache::UploadsRunning() {
     int n = 0;
     for (auto& [k, e] : m_videos)
         n += e.job && !m_uploader->Done(*e.job);
+    for (auto& e : m_orphans) // their frames are gone, their writes are not
+        n += !m_uploader->Done(*e.job);
     return n;
 }
 
@@ -301,10 +313,13 @@ const GpuVideo* GpuCache::StandIn(Drawn* drawn, const std::shared_ptr<const Vide
     return &it->second.video;
 }
 
-const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame, const void* drawer) {
+const GpuVideo* GpuCache::Video(const std::shared_ptr<const VideoFrame>& frame,
+                                const std::shared_ptr<const void>& drawer) {
     if (!frame || !Fits(frame->width, frame->height))
         return nullptr;
-    Drawn* drawn = drawer && m_uploader ? &m_lastDrawn[drawer] : nullptr;
+    Drawn* drawn = drawer && m_uploader ? &m_lastDrawn[drawer.get()] : nullptr;
+    if (drawn && drawn->owner.lock() != drawer)
+        *drawn = Drawn{drawer, nullptr, false};
     if (drawn)
         drawn->used = true;
     auto& e = m_videos[frame.get()];
@@ -364,7 +379,7 @@ void GpuCache::EndFrame(bool drew) {
         if (e.job)
             Adopt(e);
         // draws of this frame may still read the planes: they are filled again once this fence passed
-        if (e.video.planes[0] && m_spareVideos.size() < 8) {
+        if (e.video.planes[0] && e.reuse && m_spareVideos.size() < 8) {
             m_spareVideos.push_back(
                 {e.video, m_uploader ? glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0) : nullptr});
             fenced |= m_uploader != nullptr;
@@ -401,8 +416,8 @@ void GpuCache::EndFrame(bool drew) {
             ++it;
         }
     }
-    for (auto it = m_lastDrawn.begin(); it != m_lastDrawn.end() && drew;) {
-        if (!std::exchange(it->second.used, false))
+    for (auto it = m_lastDrawn.begin(); it != m_lastDrawn.end();) {
+        if (it->second.owner.expired() || (drew && !std::exchange(it->second.used, false)))
             it = m_lastDrawn.erase(it);
         else
             ++it;

@@ -52,7 +52,8 @@ public:
     // Null for a frame without planes. While the frame is still being written off this thread, the last
     // picture drawn for the same `drawer` (a material) is given instead, so a slow upload never holds this
     // thread up; the first picture a drawer gets is waited for.
-    const GpuVideo* Video(const std::shared_ptr<const VideoFrame>& frame, const void* drawer = nullptr);
+    const GpuVideo* Video(const std::shared_ptr<const VideoFrame>& frame,
+                          const std::shared_ptr<const void>& drawer = nullptr);
     // True once after a frame that drew a stand-in picture: the next frame must draw again.
     bool TakeStandIns() { return std::exchange(m_stoodIn, false); }
     // Starts writing a frame due soon into its textures, off this thread where it can.
@@ -94,6 +95,7 @@ private:
         std::weak_ptr<const VideoFrame> owner;
         GpuVideo video;
         bool used{false};
+        bool reuse{true};                        // its planes go on to later frames once retired
         std::shared_ptr<VideoUploader::Job> job; // its planes are being written
     };
     struct SpareVideo {
@@ -109,6 +111,7 @@ private:
     struct Drawn;
     const GpuVideo* StandIn(Drawn* drawn, const std::shared_ptr<const VideoFrame>& frame);
     static constexpr int kUploadsAtOnce = 2; // the frame due and the next
+    bool FreshPlanes(const VideoFrame& frame) const;
     void Adopt(VideoEntry& e);
 
     int m_maxTextureSize;
@@ -117,11 +120,13 @@ private:
     std::map<const VideoFrame*, VideoEntry> m_videos;
     std::vector<VideoEntry> m_orphans; // of frames gone while their planes were still being written
     struct Drawn {
+        std::weak_ptr<const void> owner;         // a drawer made where a freed one was is not its heir
         std::shared_ptr<const VideoFrame> frame; // the last picture this drawer drew
         bool used{false};
     };
     bool m_stoodIn{false};
-    std::map<const void*, Drawn> m_lastDrawn; // by drawer; dropped in a frame that draws no video for it
+    // by drawer; dropped in a frame that draws no video for it, or once the drawer is gone
+    std::map<const void*, Drawn> m_lastDrawn;
     std::vector<SpareVideo> m_spareVideos;
     std::unique_ptr<VideoUploader> m_uploader;
     GpuTarget m_screen;

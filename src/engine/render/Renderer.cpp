@@ -634,7 +634,7 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool
         st.clip = {m.clipRect.x, m.clipRect.y, m.clipRect.xMax(), m.clipRect.yMax()};
         std::array<GLuint, 3> textures{0, 0, 0};
         cache->Prefetch(m.nextVideoFrame);
-        if (const GpuVideo* v = cache->Video(m.videoFrame, &m)) {
+        if (const GpuVideo* v = cache->Video(m.videoFrame, d->material)) {
             st.mode = v->i420 ? SampleMode::I420 : SampleMode::Rgba;
             st.matrix = v->matrix;
             st.fullRange = v->fullRange;

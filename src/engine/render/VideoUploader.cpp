@@ -39,6 +39,8 @@ std::unique_ptr<VideoUploader> VideoUploader::Make() {
     if (context == EGL_NO_CONTEXT)
         return nullptr;
     auto up = std::unique_ptr<VideoUploader>(new VideoUploader());
+    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
+    up->m_software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
     up->m_display = display;
     up->m_context = context;
     up->m_thread = std::thread([u = up.get()] { u->Run(); });
@@ -117,8 +119,7 @@ void VideoUploader::Run() {
     }
     // A software GPU has written the texture when the call returns, and its fences wait for every
     // context's drawing in its one shared queue, a whole frame of it: there, no fence is needed or wanted.
-    const auto* renderer = reinterpret_cast<const char*>(glGetString(GL_RENDERER));
-    bool software = renderer && (std::strstr(renderer, "llvmpipe") || std::strstr(renderer, "softpipe"));
+    const bool software = m_software;
     std::unique_lock lock(m_mutex);
     for (;;) {
         m_wake.wait(lock, [&] { return m_stop || !m_jobs.empty(); });

@@ -46,6 +46,8 @@ public:
     // its draws take too, is then held for one band at most.
     void Hold();
     void Resume();
+    // A software GPU (llvmpipe): writing a texture an earlier frame drew from waits for the drawing.
+    bool software() const { return m_software; }
 
 private:
     VideoUploader() = default;
@@ -59,6 +61,7 @@ private:
     std::deque<std::shared_ptr<Job>> m_jobs;
     bool m_stop{false};
     bool m_held{false};
+    bool m_software{false};
     std::thread m_thread;
 };
 
