@@ -44,9 +44,10 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, bool inward) {
                 m->indices.insert(m->indices.end(), {a, b, d, a, d, c});
         }
     m->m_convexAt = m->m_version; // its faces are those of the convex hull of its vertices
-    if (inward) {
+    // a negative radius turns the faces outward again: culled from inside, it covers nothing
+    if (inward && radius > 0) {
         m->m_enclosesAt = m->m_version;
-        m->m_radius = std::fabs(radius);
+        m->m_radius = radius;
     }
     return m;
 }

@@ -566,8 +566,9 @@ const MeshDisplay* Renderer::Impl::CoveringMesh(const Camera& camera, int w, int
 }
 
 bool Renderer::Impl::SceneNeedsDepth(const Camera& camera) {
-    // with nothing cleared, the depth of what is on the target already counts
-    if (camera.clearFlags == CameraClearFlags::Nothing || !Listeners<CameraListener>(camera).empty())
+    // with nothing cleared, the depth of what is on the target already counts (a listener draws nothing
+    // that tests depth; cameras it renders are judged on their own)
+    if (camera.clearFlags == CameraClearFlags::Nothing)
         return true;
     int meshes = 0;
     for (MeshDisplay* d : Lists().meshes)
