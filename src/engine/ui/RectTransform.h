@@ -6,6 +6,8 @@
 #include "engine/core/Math.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 namespace engine {
 
@@ -74,6 +76,11 @@ private:
     Vec2 m_anchorMax{0.5f, 0.5f};
     Vec2 m_pivot{0.5f, 0.5f};
     Vec2 m_sizeDelta{100, 100};
+    // The size follows from the whole chain of parents; it is kept until any rectangle anywhere
+    // changes shape or the hierarchy changes.
+    static inline std::atomic<uint64_t> s_shapeChanges{1};
+    mutable Vec2 m_size{};
+    mutable uint64_t m_sizeAt{0}, m_sizeStructureAt{0};
 };
 
 inline float Get(Vec2 v, Axis a) {
