@@ -19,10 +19,8 @@ Transform* Transform::parent() const { return m_owner.m_parent ? &m_owner.m_pare
 
 // Hit tests and layout ask for the same chains many times a frame; the world placement is made once
 // after each change anywhere.
-const Transform::Affine& Transform::world() const {
+const Transform::Affine& Transform::MakeWorld() const {
     uint64_t now = placementChanges();
-    if (m_worldAt == now)
-        return m_world;
     Affine local{m_localRotation * Vec3{m_localScale.x, 0, 0}, m_localRotation * Vec3{0, m_localScale.y, 0},
                  m_localRotation * Vec3{0, 0, m_localScale.z}, m_localPosition};
     if (const Transform* p = parent()) {
@@ -34,10 +32,6 @@ const Transform::Affine& Transform::world() const {
     }
     m_worldAt = now;
     return m_world;
-}
-
-Vec3 Transform::TransformPoint(Vec3 p) const {
-    return world().Apply(p);
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 w) const {

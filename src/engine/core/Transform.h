@@ -39,7 +39,7 @@ public:
     Vec3 forward() const { return rotation() * Vec3 { 0, 0, 1 }; }
     Vec3 right() const { return rotation() * Vec3 { 1, 0, 0 }; }
     Vec3 up() const { return rotation() * Vec3 { 0, 1, 0 }; }
-    Vec3 TransformPoint(Vec3 local) const;
+    Vec3 TransformPoint(Vec3 local) const { return world().Apply(local); }
     Vec3 InverseTransformPoint(Vec3 world) const;
 
     Transform* parent() const;
@@ -73,7 +73,8 @@ private:
         Vec3 c0, c1, c2, t;
         Vec3 Apply(Vec3 p) const { return c0 * p.x + c1 * p.y + c2 * p.z + t; }
     };
-    const Affine& world() const;
+    const Affine& world() const { return m_worldAt == placementChanges() ? m_world : MakeWorld(); }
+    const Affine& MakeWorld() const;
     template <typename T> void Place(T& field, T value) {
         if (!(field == value))
             s_placementChanges.fetch_add(1, std::memory_order_relaxed);

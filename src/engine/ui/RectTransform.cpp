@@ -107,7 +107,10 @@ void RectTransform::SetPivot(Vec2 v) {
     if (v == m_pivot)
         return;
     Reshape([&] { m_pivot = v; });
-    Changed();
+    // The pivot moves the rectangle only within its parent: its own layout places its children from
+    // its corners and sizes it by its anchors, so only a layout that places it sees the change.
+    if (sceneObject() && sceneObject()->activeInHierarchy())
+        LayoutSystem::MarkPlacementForRebuild(*this);
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
     if (v == m_sizeDelta)
@@ -116,11 +119,9 @@ void RectTransform::SetSizeDelta(Vec2 v) {
     Changed();
 }
 
-Vec2 RectTransform::size() const {
+Vec2 RectTransform::MakeSize() const {
     uint64_t shapes = s_shapeChanges.load(std::memory_order_relaxed);
     uint64_t structure = Transform::structureChanges();
-    if (m_sizeAt == shapes && m_sizeStructureAt == structure)
-        return m_size;
     Rect p = parentRect();
     m_size = {p.width * (m_anchorMax.x - m_anchorMin.x) + m_sizeDelta.x,
               p.height * (m_anchorMax.y - m_anchorMin.y) + m_sizeDelta.y};

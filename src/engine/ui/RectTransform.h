@@ -4,6 +4,7 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 #include <array>
 #include <atomic>
@@ -33,7 +34,12 @@ public:
 
     // In local space, relative to the pivot.
     Rect rect() const;
-    Vec2 size() const;
+    Vec2 size() const {
+        return m_sizeAt == s_shapeChanges.load(std::memory_order_relaxed) &&
+                       m_sizeStructureAt == Transform::structureChanges()
+                   ? m_size
+                   : MakeSize();
+    }
     // Bottom-left, top-left, top-right, bottom-right, in world space.
     std::array<Vec3, 4> worldCorners() const;
     // Bounds of the world corners on the screen plane (the runtime views every canvas head-on, so screen
@@ -71,6 +77,7 @@ private:
     // Runs a change of this rectangle while every descendant keeps its anchored position.
     template <typename F> void Reshape(F&& change);
     void Changed();
+    Vec2 MakeSize() const;
 
     Vec2 m_anchorMin{0.5f, 0.5f};
     Vec2 m_anchorMax{0.5f, 0.5f};
