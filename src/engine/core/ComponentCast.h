@@ -37,6 +37,10 @@ template <typename T> T* ComponentCast(const Component* component) {
         // per thread, so a lookup off the main thread never races one on it
         thread_local constinit detail::CastSlot slots[detail::kCastSlots]{};
         const std::type_info* type = &typeid(*c);
+        // the commonest lookup: a component of exactly the class asked for (RectTransform::Of, say)
+        if constexpr (std::is_base_of_v<Component, T>)
+            if (type == &typeid(T))
+                return static_cast<T*>(c);
         auto hash =
             static_cast<size_t>((reinterpret_cast<std::uintptr_t>(type) * 0x9E3779B97F4A7C15ull) >> 58);
         for (size_t i = 0; i < detail::kCastSlots; ++i) {

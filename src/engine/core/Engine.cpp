@@ -335,6 +335,7 @@ void Engine::DestroyTree(SceneObject* root) {
 
 void Engine::DisableForDestroy(Component* c) {
     c->m_destroying = true;
+    Transform::StructureChanged(); // lookups no longer find it
     if (c->m_enableDelivered) {
         c->m_enableDelivered = false;
         ComponentDisabled(c);
@@ -344,6 +345,7 @@ void Engine::DisableForDestroy(Component* c) {
 
 void Engine::CallOnDestroy(Component* c) {
     c->m_destroying = true;
+    Transform::StructureChanged();
     Ref<Component> alive(c);
     if (c->m_awoken && !c->m_destroyCalled) {
         c->m_destroyCalled = true;

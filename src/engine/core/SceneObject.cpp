@@ -46,6 +46,7 @@ SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, SceneObjec
     Vec3 wp = raw->m_transform.position();
     Quat wr = raw->m_transform.rotation();
     raw->m_parent = parent;
+    Transform::ParentChanged();
     parent->m_children.push_back(std::move(object));
     raw->SetSceneRecursive(parent->m_scene);
     if (worldPositionStays) {
@@ -59,6 +60,7 @@ SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, SceneObjec
 SceneObject* SceneObject::Attach(std::unique_ptr<SceneObject> object, Scene& scene) {
     SceneObject* raw = object.get();
     raw->m_parent = nullptr;
+    Transform::ParentChanged();
     scene.m_roots.push_back(std::move(object));
     raw->SetSceneRecursive(&scene);
     raw->RefreshActive(true);
@@ -171,6 +173,7 @@ Component* SceneObject::AddComponentInternal(std::unique_ptr<Component> componen
     Component* c = component.get();
     c->m_object = this;
     m_components.push_back(std::move(component));
+    Transform::StructureChanged();
     if (m_activeInHierarchy) {
         Ref<Component> alive(c);
         c->m_awoken = true;

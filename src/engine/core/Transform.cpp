@@ -17,9 +17,21 @@ Vec3 Div(Vec3 a, Vec3 b) {
 
 Transform* Transform::parent() const { return m_owner.m_parent ? &m_owner.m_parent->m_transform : nullptr; }
 
-Vec3 Transform::TransformPoint(Vec3 p) const {
-    Vec3 local = m_localPosition + m_localRotation * Vec3::Scale(m_localScale, p);
-    return parent() ? parent()->TransformPoint(local) : local;
+// Hit tests and layout ask for the same chains many times a frame; the world placement is made once
+// after each change anywhere.
+const Transform::Affine& Transform::MakeWorld() const {
+    uint64_t now = placementChanges();
+    Affine local{m_localRotation * Vec3{m_localScale.x, 0, 0}, m_localRotation * Vec3{0, m_localScale.y, 0},
+                 m_localRotation * Vec3{0, 0, m_localScale.z}, m_localPosition};
+    if (const Transform* p = parent()) {
+        const Affine& up = p->world();
+        auto linear = [&up](Vec3 v) { return up.c0 * v.x + up.c1 * v.y + up.c2 * v.z; };
+        m_world = {linear(local.c0), linear(local.c1), linear(local.c2), up.Apply(local.t)};
+    } else {
+        m_world = local;
+    }
+    m_worldAt = now;
+    return m_world;
 }
 
 Vec3 Transform::InverseTransformPoint(Vec3 w) const {
@@ -27,16 +39,18 @@ Vec3 Transform::InverseTransformPoint(Vec3 w) const {
     return Div(m_localRotation.Inverse() * (local - m_localPosition), m_localScale);
 }
 
-Vec3 Transform::position() const { return parent() ? parent()->TransformPoint(m_localPosition) : m_localPosition; }
+Vec3 Transform::position() const {
+    return world().t;
+}
 
 void Transform::SetPosition(Vec3 world) {
-    m_localPosition = parent() ? parent()->InverseTransformPoint(world) : world;
+    Place(m_localPosition, parent() ? parent()->InverseTransformPoint(world) : world);
 }
 
 Quat Transform::rotation() const { return parent() ? parent()->rotation() * m_localRotation : m_localRotation; }
 
 void Transform::SetRotation(Quat world) {
-    m_localRotation = parent() ? parent()->rotation().Inverse() * world : world;
+    Place(m_localRotation, parent() ? parent()->rotation().Inverse() * world : world);
 }
 
 Vec3 Transform::lossyScale() const {
@@ -106,6 +120,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     Vec3 ws = lossyScale();
     auto owned = std::move(*it);
     from->erase(it);
+    ParentChanged();
     if (np) {
         m_owner.m_parent = np;
         np->m_children.push_back(std::move(owned));
@@ -117,7 +132,7 @@ void Transform::SetParent(Transform* newParent, bool worldPositionStays) {
     if (worldPositionStays) {
         SetPosition(wp);
         SetRotation(wr);
-        m_localScale = parent() ? Div(ws, parent()->lossyScale()) : ws;
+        Place(m_localScale, parent() ? Div(ws, parent()->lossyScale()) : ws);
     }
     m_owner.RefreshActive(np ? np->m_activeInHierarchy : true);
 }

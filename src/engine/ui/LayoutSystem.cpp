@@ -57,11 +57,18 @@ void ForSources(SceneObject& o, void (LayoutSource::*calculate)()) {
 
 // Own-size controllers (fitters) before child-placing ones, so a group lays out in its final size.
 void RunControllers(SceneObject& o, bool horizontal) {
-    for (bool children : {false, true})
-        ForLive<LayoutController>(o, [&](LayoutController& c) {
-            if (c.controlsChildren() == children)
-                horizontal ? c.SetLayoutHorizontal() : c.SetLayoutVertical();
-        });
+    bool any = false;
+    ForLive<LayoutController>(o, [&](LayoutController& c) {
+        any = true;
+        if (!c.controlsChildren())
+            horizontal ? c.SetLayoutHorizontal() : c.SetLayoutVertical();
+    });
+    if (!any)
+        return; // nothing ran, so nothing can have added one (most objects laid out are leaves)
+    ForLive<LayoutController>(o, [&](LayoutController& c) {
+        if (c.controlsChildren())
+            horizontal ? c.SetLayoutHorizontal() : c.SetLayoutVertical();
+    });
 }
 
 // The highest-priority opinion among the sources; values below 0 are none.
@@ -121,6 +128,14 @@ void LayoutSystem::MarkForRebuild(RectTransform& rect) {
         if (d.get() == root)
             return;
     self.m_dirty.emplace_back(root);
+}
+
+void LayoutSystem::MarkPlacementForRebuild(RectTransform& rect) {
+    SceneObject* p = rect.isDestroying() ? nullptr : rect.sceneObject()->parent();
+    if (!p || !HasChildController(*p))
+        return;
+    if (auto* prt = RectTransform::Of(p))
+        MarkForRebuild(*prt);
 }
 
 void LayoutSystem::ForceRebuild(RectTransform& rect) {

@@ -16,6 +16,9 @@ public:
 
     // The rebuild starts at the highest layout group of the unbroken chain of groups above.
     static void MarkForRebuild(RectTransform& rect);
+    // For a change that only a layout placing this rectangle reads (its pivot): the chain of groups
+    // above it, if its parent places it.
+    static void MarkPlacementForRebuild(RectTransform& rect);
     // Lays out the subtree of this rectangle now (and of the layout chain above it).
     static void ForceRebuild(RectTransform& rect);
     // The same, only when a change is waiting for the next pass; for code that measures what it

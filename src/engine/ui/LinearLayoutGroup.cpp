@@ -24,13 +24,28 @@ void LinearLayoutGroup::ChildSizes(RectTransform& child, int axis, float& min, f
         flexible = std::max(flexible, 1.0f);
 }
 
+void LinearLayoutGroup::MeasuredSizes(size_t index, RectTransform& child, int axis, float& min,
+                                      float& preferred, float& flexible) {
+    auto& kept = m_measured[axis];
+    if (index < kept.size() && kept[index].child == &child && kept[index].size == child.size()) {
+        min = kept[index].min;
+        preferred = kept[index].preferred;
+        flexible = kept[index].flexible;
+        return;
+    }
+    ChildSizes(child, axis, min, preferred, flexible);
+}
+
 void LinearLayoutGroup::CalcAlongAxis(int axis) {
     float pad = axis == 0 ? padding.horizontal() : padding.vertical();
     bool across = m_vertical != (axis == 1);
     float totalMin = pad, totalPreferred = pad, totalFlexible = 0;
+    auto& measured = m_measured[axis];
+    measured.clear();
     for (auto* child : rectChildren()) {
         float mn, pref, flex;
         ChildSizes(*child, axis, mn, pref, flex);
+        measured.push_back({child, child->size(), mn, pref, flex});
         if (across) {
             totalMin = std::max(mn + pad, totalMin);
             totalPreferred = std::max(pref + pad, totalPreferred);
@@ -55,11 +70,17 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     float align = AlignmentFraction(childAlignment, axis);
     bool across = m_vertical != (axis == 1);
+    // Measures are used once, by the placing that follows them.
+    struct Forget {
+        std::vector<Measured>& kept;
+        ~Forget() { kept.clear(); }
+    } forget{m_measured[axis]};
+    size_t index = 0;
     if (across) {
         float inner = size - pad;
         for (auto* child : rectChildren()) {
             float mn, pref, flex;
-            ChildSizes(*child, axis, mn, pref, flex);
+            MeasuredSizes(index++, *child, axis, mn, pref, flex);
             float space = std::clamp(inner, mn, flex > 0 ? size : pref);
             float start = StartOffset(axis, space);
             if (control)
@@ -83,7 +104,7 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
         lerp = std::clamp((size - TotalMin(axis)) / (TotalPreferred(axis) - TotalMin(axis)), 0.0f, 1.0f);
     for (auto* child : rectChildren()) {
         float mn, pref, flex;
-        ChildSizes(*child, axis, mn, pref, flex);
+        MeasuredSizes(index++, *child, axis, mn, pref, flex);
         float childSize = mn + (pref - mn) * lerp + flex * multiplier;
         if (control)
             SetChildAlongAxis(*child, axis, pos, childSize);

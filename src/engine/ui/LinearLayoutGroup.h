@@ -39,7 +39,17 @@ public:
 
 private:
     void ChildSizes(RectTransform& child, int axis, float& min, float& preferred, float& flexible) const;
+    // What measuring an axis found of each child, for placing them along it next (a child whose size
+    // changed meanwhile is measured again).
+    struct Measured {
+        RectTransform* child;
+        Vec2 size;
+        float min, preferred, flexible;
+    };
+    void MeasuredSizes(size_t index, RectTransform& child, int axis, float& min, float& preferred,
+                       float& flexible);
     bool m_vertical;
+    std::vector<Measured> m_measured[2];
 };
 
 } // namespace engine

@@ -70,6 +70,7 @@ template <typename F> void RectTransform::Reshape(F&& change) {
     std::vector<std::pair<Ref<RectTransform>, Vec3>> kept;
     CollectAnchored(*sceneObject(), kept);
     change();
+    s_shapeChanges.fetch_add(1, std::memory_order_relaxed);
     Vec2 ref = AnchorReference();
     transform().SetLocalPosition({ref.x + own.x, ref.y + own.y, own.z});
     // Parents come before their children in the list, so each child sees its parent's new rectangle.
@@ -78,7 +79,6 @@ template <typename F> void RectTransform::Reshape(F&& change) {
             Vec2 r = rt->AnchorReference();
             rt->transform().SetLocalPosition({r.x + pos.x, r.y + pos.y, pos.z});
         }
-    Changed();
 }
 
 // Setting what is already there changes nothing (a layout pass sets every child's anchors each time).
@@ -86,11 +86,13 @@ void RectTransform::SetAnchorMin(Vec2 v) {
     if (v == m_anchorMin)
         return;
     Reshape([&] { m_anchorMin = v; });
+    Changed();
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
     if (v == m_anchorMax)
         return;
     Reshape([&] { m_anchorMax = v; });
+    Changed();
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     if (min == m_anchorMin && max == m_anchorMax)
@@ -99,22 +101,33 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
         m_anchorMin = min;
         m_anchorMax = max;
     });
+    Changed();
 }
 void RectTransform::SetPivot(Vec2 v) {
     if (v == m_pivot)
         return;
     Reshape([&] { m_pivot = v; });
+    // The pivot moves the rectangle only within its parent: its own layout places its children from
+    // its corners and sizes it by its anchors, so only a layout that places it sees the change.
+    if (sceneObject() && sceneObject()->activeInHierarchy())
+        LayoutSystem::MarkPlacementForRebuild(*this);
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
     if (v == m_sizeDelta)
         return;
     Reshape([&] { m_sizeDelta = v; });
+    Changed();
 }
 
-Vec2 RectTransform::size() const {
+Vec2 RectTransform::MakeSize() const {
+    uint64_t shapes = s_shapeChanges.load(std::memory_order_relaxed);
+    uint64_t structure = Transform::structureChanges();
     Rect p = parentRect();
-    return {p.width * (m_anchorMax.x - m_anchorMin.x) + m_sizeDelta.x,
-            p.height * (m_anchorMax.y - m_anchorMin.y) + m_sizeDelta.y};
+    m_size = {p.width * (m_anchorMax.x - m_anchorMin.x) + m_sizeDelta.x,
+              p.height * (m_anchorMax.y - m_anchorMin.y) + m_sizeDelta.y};
+    m_sizeAt = shapes;
+    m_sizeStructureAt = structure;
+    return m_size;
 }
 
 Rect RectTransform::rect() const {
@@ -186,6 +199,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, fl
         m_anchorMax = mx;
         m_sizeDelta = sd;
     });
+    Changed();
     SetAnchoredPosition(pos);
 }
 

@@ -4,8 +4,11 @@
 
 #include "engine/core/Component.h"
 #include "engine/core/Math.h"
+#include "engine/core/Transform.h"
 
 #include <array>
+#include <atomic>
+#include <cstdint>
 
 namespace engine {
 
@@ -31,7 +34,12 @@ public:
 
     // In local space, relative to the pivot.
     Rect rect() const;
-    Vec2 size() const;
+    Vec2 size() const {
+        return m_sizeAt == s_shapeChanges.load(std::memory_order_relaxed) &&
+                       m_sizeStructureAt == Transform::structureChanges()
+                   ? m_size
+                   : MakeSize();
+    }
     // Bottom-left, top-left, top-right, bottom-right, in world space.
     std::array<Vec3, 4> worldCorners() const;
     // Bounds of the world corners on the screen plane (the runtime views every canvas head-on, so screen
@@ -69,11 +77,17 @@ private:
     // Runs a change of this rectangle while every descendant keeps its anchored position.
     template <typename F> void Reshape(F&& change);
     void Changed();
+    Vec2 MakeSize() const;
 
     Vec2 m_anchorMin{0.5f, 0.5f};
     Vec2 m_anchorMax{0.5f, 0.5f};
     Vec2 m_pivot{0.5f, 0.5f};
     Vec2 m_sizeDelta{100, 100};
+    // The size follows from the whole chain of parents; it is kept until any rectangle anywhere
+    // changes shape or the hierarchy changes.
+    static inline std::atomic<uint64_t> s_shapeChanges{1};
+    mutable Vec2 m_size{};
+    mutable uint64_t m_sizeAt{0}, m_sizeStructureAt{0};
 };
 
 inline float Get(Vec2 v, Axis a) {

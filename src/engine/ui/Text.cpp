@@ -94,14 +94,26 @@ float Cached(auto& cache, const TextSettings& st, const std::string& text, F&& m
     }
     return cache.value;
 }
+
+// Only what a measure depends on, so a layout that resizes the text (its height, say) keeps the
+// measures it made: colour and alignment move glyphs, not the lines; the height matters only to
+// truncating, which a measure leaves out, and the width only to wrapping.
+TextSettings ForMeasure(TextSettings st, bool wraps) {
+    st.wrap = wraps && st.wrap;
+    st.truncate = false;
+    st.extents = {st.wrap ? st.extents.x : 0, 0};
+    st.color = {};
+    st.alignment = Alignment::UpperLeft;
+    return st;
+}
 } // namespace
 
 float Text::preferredWidth() const {
-    TextSettings st = settings();
+    TextSettings st = ForMeasure(settings(), false);
     return Cached(m_preferredWidth, st, m_text, [&] { return TextGenerator::PreferredWidth(m_text, st); });
 }
 float Text::preferredHeight() const {
-    TextSettings st = settings();
+    TextSettings st = ForMeasure(settings(), true);
     return Cached(m_preferredHeight, st, m_text, [&] { return TextGenerator::PreferredHeight(m_text, st); });
 }
 
