@@ -10,6 +10,7 @@
 #include "live/anchor/LiveAnchorMainMenuPanel.h"
 #include "live/anchor/PlyxQRCodeWrapper_GenerateQRCode.h"
 #include "live/room/LiveMediaController.h"
+#include "shell/forms/UIManager.h"
 #include "shell/panels/PanelManager.h"
 #include "shell/phone/Home_UserCenterPanel.h"
 #include "shell/state/StateManager.h"
@@ -306,6 +307,19 @@ TEST_F(AnchorTest, LeavingOnThePhoneTurnsToPortraitAndOpensTheUserCentre) {
     EXPECT_EQ(engine::Screen::orientation(), engine::ScreenOrientation::Portrait);
     EXPECT_EQ(StateManager::GetInstance()->GetCurrentState(), States::None);
     EXPECT_TRUE(server.RequestsTo("/vr/live/stop").empty()) << "leaving sends nothing";
+}
+
+// Without the phone's panels the own page opens over the feed, which it holds paused as any page does
+// (the live state is over by then), so the view's controls make way for its buttons.
+TEST_F(AnchorTest, LeavingWithoutThePhoneOpensTheOwnPageOverTheHeldFeed) {
+    OpenScene(Registration(0, "rtmp://127.0.0.1:1/live/A1?key=k", "rtmp://127.0.0.1:1/live/A1"));
+    ASSERT_TRUE(WaitFor([&] { return facade() && facade()->registerInfo.has_value(); }));
+    facade()->CloseLiveRoom();
+    ASSERT_TRUE(WaitFor([&] {
+        return engine::SceneManager::GetActiveScene().name() == "MobShortVideo" &&
+               UIManager::GetInstance()->UIPanelPauseVideo;
+    }));
+    EXPECT_EQ(StateManager::GetInstance()->GetCurrentState(), States::None);
 }
 
 } // namespace

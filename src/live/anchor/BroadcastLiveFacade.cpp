@@ -64,6 +64,9 @@ void OpenUserCentreWhenLoaded() {
     auto id = std::make_shared<int>(0);
     *id = engine::SceneManager::sceneLoaded().Add(nullptr, [id](engine::Scene*) {
         engine::SceneManager::sceneLoaded().Remove(*id);
+        // the live is over before a page opens: a page opened while living holds no video paused
+        if (auto* state = StateManager::GetInstance())
+            state->ChangeState(States::None);
         auto ownPage = [] {
             ZAVPersonPageController::OpenPersonPage(ZAVUserSessionManager::CurUser().userId);
         };
@@ -71,8 +74,6 @@ void OpenUserCentreWhenLoaded() {
             panels->OpenPanel(PanelName::Mobile_UserCenter_PANEL, nullptr, "", ownPage);
         else
             ownPage();
-        if (auto* state = StateManager::GetInstance())
-            state->ChangeState(States::None);
     });
 }
 
