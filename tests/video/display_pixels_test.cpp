@@ -9,7 +9,9 @@
 #include "engine/video/ScriptedPlayback.h"
 #include "engine/video/VideoDisplay.h"
 
+#include <chrono>
 #include <new>
+#include <thread>
 
 namespace engine::testing {
 namespace {
@@ -17,6 +19,23 @@ namespace {
 using namespace engine::video;
 
 using VideoPixels = PixelTest;
+
+// An RGBA picture of one colour.
+std::shared_ptr<VideoFrame> PlainFrame(int width, int height, uint8_t r, uint8_t b, uint64_t serial) {
+    auto frame = std::make_shared<VideoFrame>();
+    frame->format = VideoFrame::Format::RGBA;
+    frame->width = width;
+    frame->height = height;
+    frame->planes[0].resize(size_t(width) * size_t(height) * 4);
+    for (size_t i = 0; i < frame->planes[0].size(); i += 4) {
+        frame->planes[0][i] = r;
+        frame->planes[0][i + 2] = b;
+        frame->planes[0][i + 3] = 255;
+    }
+    frame->strides = {width * 4, 0, 0};
+    frame->serial = serial;
+    return frame;
+}
 
 TEST_F(VideoPixels, EachEyeSeesItsHalfAndA180FrameCoversOnlyTheFront) {
     const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
@@ -67,18 +86,7 @@ TEST_F(VideoPixels, APictureStillBeingWrittenLeavesTheOneBeforeOnScreen) {
     auto* player = SceneObject::Create("Player")->AddComponent<VideoPlayer>();
     player->Open(PathKind::AbsolutePathOrUrl, "/clip.mp4", true);
     auto plain = [](int width, int height, uint8_t r, uint8_t b) {
-        auto frame = std::make_shared<VideoFrame>();
-        frame->format = VideoFrame::Format::RGBA;
-        frame->width = width;
-        frame->height = height;
-        frame->planes[0].resize(size_t(width) * size_t(height) * 4);
-        for (size_t i = 0; i < frame->planes[0].size(); i += 4) {
-            frame->planes[0][i] = r;
-            frame->planes[0][i + 2] = b;
-            frame->planes[0][i + 3] = 255;
-        }
-        frame->strides = {width * 4, 0, 0};
-        return frame;
+        return PlainFrame(width, height, r, b, 0);
     };
     auto* sphere = VideoDisplay::CreateSphere("Sphere", nullptr, player, 10, 64);
     sphere->transform().Find("Right")->sceneObject().SetActive(false);
@@ -106,6 +114,37 @@ TEST_F(VideoPixels, APictureStillBeingWrittenLeavesTheOneBeforeOnScreen) {
     EXPECT_EQ(big->drawnAround, red);
     EXPECT_TRUE(big->drawn);
     EXPECT_FALSE(small->drawnAround);
+}
+
+// While the picture on screen stays (a frame with nothing new is not drawn), the next one is written all
+// the same: when it falls due it is there, not drawn around. So the second picture after an open, which
+// comes after the first one stood alone on screen, is shown rather than dropped.
+TEST_F(VideoPixels, TheNextPictureIsWrittenWhileTheScreenStaysAsItIs) {
+    const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    auto* player = SceneObject::Create("Player")->AddComponent<VideoPlayer>();
+    player->Open(PathKind::AbsolutePathOrUrl, "/clip.mp4", true);
+    auto* sphere = VideoDisplay::CreateSphere("Sphere", nullptr, player, 10, 64);
+    sphere->transform().Find("Right")->sceneObject().SetActive(false);
+    auto first = PlainFrame(4, 2, 255, 0, 1);
+    world.video().last()->shownFrame = first;
+    Draw();
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kRed);
+
+    // the decoder's next picture arrives; nothing on screen changes meanwhile
+    auto second = PlainFrame(1024, 512, 0, 255, 2);
+    world.video().last()->nextShown = second;
+    for (int i = 0; i < 3; ++i) {
+        Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    world.video().last()->shownFrame = second;
+    world.video().last()->nextShown = nullptr;
+    Draw();
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kBlue);
+    EXPECT_TRUE(second->drawn);
+    EXPECT_FALSE(second->drawnAround);
 }
 
 // The last picture a material drew stands in for its next one only: a material made where a freed one

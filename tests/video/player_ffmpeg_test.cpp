@@ -207,19 +207,26 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
+// One decoder thread, silent sound, reading through a SlowSource.
+engine::video::FfmpegPlayback::Config SlowConfig(int64_t perRead, std::shared_ptr<std::atomic<bool>> slow) {
+    engine::video::FfmpegPlayback::Config config;
+    config.decoderThreads = 1;
+    config.audio = engine::video::AudioOutputKind::Silent;
+    config.openSource = [perRead, slow](const std::string& location,
+                                        std::string* error) -> std::shared_ptr<ByteSource> {
+        auto file = engine::video::OpenFileSource(location, error);
+        return file ? std::make_shared<SlowSource>(file, perRead, slow) : nullptr;
+    };
+    return config;
+}
+
 // A decoder that cannot keep up: the clock still runs in real time (the sound runs dry and real time
 // takes over), what comes too late is dropped or shown late and counted, and the player says it is behind.
 TEST(Player, KeepsRealTimeWhenTheDecoderFallsBehind) {
     const std::string clip = ClipPath(Clip::Big); // 10 s
     auto slow = std::make_shared<std::atomic<bool>>(false);
     int64_t perRead = std::max<int64_t>(64, static_cast<int64_t>(ReadFile(clip).size()) / 10 / 100 / 2);
-    engine::video::FfmpegPlayback::Config config;
-    config.decoderThreads = 1;
-    config.audio = engine::video::AudioOutputKind::Silent;
-    config.openSource = [&](const std::string& location, std::string* error) -> std::shared_ptr<ByteSource> {
-        auto file = engine::video::OpenFileSource(location, error);
-        return file ? std::make_shared<SlowSource>(file, perRead, slow) : nullptr;
-    };
+    auto config = SlowConfig(perRead, slow);
     engine::video::FfmpegPlayback playback(config);
     playback.Open(clip, true);
     using Clock = std::chrono::steady_clock;
@@ -252,6 +259,43 @@ TEST(Player, KeepsRealTimeWhenTheDecoderFallsBehind) {
     EXPECT_GT(st.stats.dropped + st.stats.late, 0);
     EXPECT_GT(lag, 0.1);
     EXPECT_FALSE(st.stalled);
+}
+
+// The clock starts once the decoder has the picture after the first one too: when that one is slow to
+// come, it is handed on as the next picture before it falls due (in time to reach the screen), rather
+// than due the moment it comes.
+TEST(Player, TheClockWaitsAtTheFirstPictureForTheOneAfterIt) {
+    const std::string clip = ClipPath(Clip::Big);
+    auto slow = std::make_shared<std::atomic<bool>>(true);
+    int64_t perRead = std::max<int64_t>(64, static_cast<int64_t>(ReadFile(clip).size()) / 10 / 100 / 10);
+    auto config = SlowConfig(perRead, slow);
+    engine::video::FfmpegPlayback playback(config);
+    playback.Open(clip, true);
+    using Clock = std::chrono::steady_clock;
+    std::vector<engine::video::BackendEvent> events;
+    auto deadline = Clock::now() + std::chrono::seconds(20);
+    while (!playback.frame() && Clock::now() < deadline) {
+        playback.Update(events);
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    auto first = playback.frame();
+    ASSERT_TRUE(first);
+    double start = playback.state().position;
+    bool stood = true;
+    std::shared_ptr<const engine::VideoFrame> next;
+    while (playback.frame() == first && Clock::now() < deadline) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        playback.Update(events);
+        if (playback.frame() != first)
+            break;
+        if (playback.nextFrame())
+            next = playback.nextFrame();
+        else
+            stood &= playback.state().position == start;
+    }
+    ASSERT_NE(playback.frame(), first);
+    EXPECT_TRUE(stood) << "the clock ran while only the first picture was there";
+    EXPECT_EQ(playback.frame(), next) << "the second picture was due the moment it came";
 }
 
 // A sound device that runs slow: it takes 8 ms of sound every 10 ms, and says when it last got any.

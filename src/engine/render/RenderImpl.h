@@ -101,6 +101,8 @@ struct Renderer::Impl {
     int64_t frames{0};
     // What the picture on the screen shows; a frame that would draw the same is not drawn again.
     uint64_t shownDigest{0};
+    // the next pictures of the video materials the frame shows, gathered with its digest
+    std::vector<std::shared_ptr<const VideoFrame>> nextPictures;
     bool drewThisFrame{false};
     // Something drew outside the frame (a camera rendered by hand, a blit, a resize): draw the next one.
     bool invalid{true};

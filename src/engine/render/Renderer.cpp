@@ -248,6 +248,7 @@ void DigestTexture(FrameDigest& d, const RenderTexture* t) {
 } // namespace
 
 uint64_t Renderer::Impl::DigestFrame() {
+    nextPictures.clear();
     FrameDigest d;
     d.Add(screenWidth);
     d.Add(screenHeight);
@@ -314,6 +315,8 @@ void Renderer::Impl::DigestScene(FrameDigest& d, Camera& camera, int w, int h) {
         // a video frame by its serial: a pool may hand the same object round again with a new picture
         d.Add(mat.videoFrame.get());
         d.Add(mat.videoFrame ? mat.videoFrame->serial : 0);
+        if (mat.nextVideoFrame)
+            nextPictures.push_back(mat.nextVideoFrame);
         DigestTexture(d, mat.renderTexture.get());
         d.Add(mat.mainTexture.get());
         d.Add(mat.mainTexture ? mat.mainTexture->version() * 4 + uint64_t(mat.mainTexture->filterMode) : 0);
@@ -333,8 +336,16 @@ void Renderer::Impl::DrawFrame() {
     FrameScope scope(*this);
     // Nothing the picture shows changed: the screen keeps it, and nothing is drawn or presented.
     uint64_t digest = DigestFrame();
-    if (drawn && !invalid && immediates.empty() && digest == shownDigest)
+    if (drawn && !invalid && immediates.empty() && digest == shownDigest) {
+        // The next pictures still go to the GPU meanwhile: started only once due, one would miss its
+        // frame (the first picture after an open stays alone on screen until the second comes).
+        if (!nextPictures.empty() && context->MakeCurrent())
+            for (auto& next : nextPictures)
+                cache->Prefetch(next);
+        nextPictures.clear();
         return;
+    }
+    nextPictures.clear();
     if (!context->MakeCurrent()) {
         lost = true;
         Log::Error("[Render]: the GL context is lost; nothing more is drawn");

@@ -419,6 +419,7 @@ void FfmpegPlayback::Close() {
     m_newestTime = -1;
     m_serial = 0;
     m_awaitingFrame = true;
+    m_awaitingNext = false;
     m_frame.reset();
     m_frameLate = false;
     m_next.reset();
@@ -489,6 +490,7 @@ void FfmpegPlayback::StartSeek(double seconds) {
     m_eof = false;
     m_newestTime = -1;
     m_awaitingFrame = true;
+    m_awaitingNext = false;
 }
 
 void FfmpegPlayback::SetVolume(float volume) {
@@ -512,7 +514,7 @@ void FfmpegPlayback::SetRate(double rate) {
 bool FfmpegPlayback::ClockRuns() const {
     // A live stream's clock runs on through a stall: what arrives late is skipped up to it, so the picture
     // comes back at the live edge rather than behind it.
-    return m_playing && !m_awaitingFrame && !(m_stalled && !m_live);
+    return m_playing && !m_awaitingFrame && !m_awaitingNext && !(m_stalled && !m_live);
 }
 
 double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime) {
@@ -567,7 +569,10 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         if (m_playing && s.audioClockValid && s.audio.empty() && !s.eof)
             s.audioDry = true;
         bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty()) && !s.audioDry;
-        bool audioPlays = m_playing && m_rate == 1 && !m_awaitingFrame;
+        if (m_awaitingNext &&
+            ((!s.frames.empty() && s.frames.back().serial == m_serial) || (s.eof && s.serial == m_serial)))
+            m_awaitingNext = false;
+        bool audioPlays = m_playing && m_rate == 1 && !m_awaitingFrame && !m_awaitingNext;
         if (audioPlays && !s.audioPlaying)
             s.audioClockAt = now; // the sound stood still until now
         s.audioPlaying = audioPlays;
@@ -605,6 +610,7 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             shown = s.PopFrame();
             popped = 1;
             m_awaitingFrame = false;
+            m_awaitingNext = s.frames.empty() && !(s.eof && s.serial == m_serial);
             // a live stream's times count from the publisher's start, not from when this player joined
             if (m_live)
                 m_clock = std::max(m_clock, shown->time);

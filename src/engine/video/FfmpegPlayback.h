@@ -80,6 +80,9 @@ private:
     double m_newestTime{-1};
     uint64_t m_serial{0};
     bool m_awaitingFrame{true};
+    // The first picture after an open or a seek is up and the decoder has none after it yet: the clock
+    // waits for that one too, or it falls due the moment it comes, with no time to reach the screen.
+    bool m_awaitingNext{false};
     std::shared_ptr<const VideoFrame> m_frame;
     bool m_frameLate{false}; // m_frame counts as late
     std::shared_ptr<const VideoFrame> m_next;

@@ -30,6 +30,7 @@ public:
     PlaybackState scripted;
     bool clockRuns{true};
     std::shared_ptr<const VideoFrame> shownFrame;
+    std::shared_ptr<const VideoFrame> nextShown; // the picture due after it
 
     // Delivered at the player's next update, in order. MetaDataReady and ReadyToPlay also give the
     // playback its media and control; FinishedPlaying stops it; Stalled and Unstalled set the stall.
@@ -48,6 +49,7 @@ public:
     void Update(std::vector<BackendEvent>& events) override;
     PlaybackState state() const override;
     std::shared_ptr<const VideoFrame> frame() const override { return shownFrame; }
+    std::shared_ptr<const VideoFrame> nextFrame() const override { return nextShown; }
 
 private:
     friend class ScriptedVideo;
