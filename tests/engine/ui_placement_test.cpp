@@ -59,7 +59,8 @@ void CheckAll(const std::vector<SceneObject*>& roots, const std::string& step) {
         for (Vec3 p : {Vec3{0, 0, 0}, Vec3{1, 2, 3}, Vec3{-40, 25, 0}}) {
             Vec3 got = t.TransformPoint(p), want = FreshPoint(t, p);
             EXPECT_TRUE(Approximately(got, want, 1e-3f))
-                << got.x << "," << got.y << "," << got.z << " against " << want.x << "," << want.y << "," << want.z;
+                << got.x << "," << got.y << "," << got.z << " against " << want.x << "," << want.y << ","
+                << want.z;
         }
         EXPECT_TRUE(Approximately(t.position(), FreshPoint(t, {}), 1e-3f));
         if (auto* rt = RectTransform::Of(o)) {
@@ -100,16 +101,41 @@ TEST(CachedPlacements, FollowEveryChangeAboveThemAfterTheyWereRead) {
         std::function<void()> change;
     };
     std::vector<Step> steps{
-        {"the panel moves", [&] { panel->transform().SetLocalPosition({130, 90, 0}); }},
-        {"the panel turns", [&] { panel->transform().SetLocalEulerAngles({0, 0, 30}); }},
-        {"the panel scales", [&] { panel->transform().SetLocalScale({2, 0.5f, 1}); }},
-        {"the panel is placed in world space", [&] { panel->transform().SetPosition({300, 200, 0}); }},
+        {"the panel moves",
+         [&] {
+             panel->transform().SetLocalPosition({130, 90, 0});
+         }},
+        {"the panel turns",
+         [&] {
+             panel->transform().SetLocalEulerAngles({0, 0, 30});
+         }},
+        {"the panel scales",
+         [&] {
+             panel->transform().SetLocalScale({2, 0.5f, 1});
+         }},
+        {"the panel is placed in world space",
+         [&] {
+             panel->transform().SetPosition({300, 200, 0});
+         }},
         {"the frame turns back", [&] { frame->transform().SetRotation({}); }},
-        {"the panel grows", [&] { RectTransform::Of(panel)->SetSizeDelta({500, 260}); }},
-        {"the panel's anchors stretch", [&] { RectTransform::Of(panel)->SetAnchors({0.1f, 0.2f}, {0.6f, 0.9f}); }},
-        {"the frame's pivot moves", [&] { frame->SetPivot({0, 1}); }},
-        {"the frame moves by its anchored position", [&] { frame->SetAnchoredPosition({15, -7}); }},
-        {"the leaf goes under another parent", [&] { leaf->transform().SetParent(&other->transform(), false); }},
+        {"the panel grows",
+         [&] {
+             RectTransform::Of(panel)->SetSizeDelta({500, 260});
+         }},
+        {"the panel's anchors stretch",
+         [&] {
+             RectTransform::Of(panel)->SetAnchors({0.1f, 0.2f}, {0.6f, 0.9f});
+         }},
+        {"the frame's pivot moves",
+         [&] {
+             frame->SetPivot({0, 1});
+         }},
+        {"the frame moves by its anchored position",
+         [&] {
+             frame->SetAnchoredPosition({15, -7});
+         }},
+        {"the leaf goes under another parent",
+         [&] { leaf->transform().SetParent(&other->transform(), false); }},
         {"the leaf goes back, keeping its world placement",
          [&] { leaf->transform().SetParent(&frame->transform(), true); }},
         {"the leaf goes to the root", [&] { leaf->transform().SetParent(nullptr, false); }},
@@ -121,7 +147,10 @@ TEST(CachedPlacements, FollowEveryChangeAboveThemAfterTheyWereRead) {
              frame->SetAnchors({0, 0}, {1, 1});
              frame->SetSizeDelta({-30, -30});
          }},
-        {"the plain object gets a rectangle", [&] { plain->AddComponent<RectTransform>()->SetSizeDelta({70, 40}); }},
+        {"the plain object gets a rectangle",
+         [&] {
+             plain->AddComponent<RectTransform>()->SetSizeDelta({70, 40});
+         }},
         {"a detached tree is put under the leaf",
          [&] {
              auto detached = SceneObject::CreateDetached("Detached");
@@ -138,7 +167,9 @@ TEST(CachedPlacements, FollowEveryChangeAboveThemAfterTheyWereRead) {
              panel->SetActive(true);
          }},
         {"a copy of the panel is made under the other one",
-         [&] { Instantiate(*panel, other)->transform().SetLocalPosition({1, 2, 0}); }},
+         [&] {
+             Instantiate(*panel, other)->transform().SetLocalPosition({1, 2, 0});
+         }},
     };
     ReadAll(roots);
     CheckAll(roots, "at first");
