@@ -274,9 +274,11 @@ public:
             }
             bool ok = f.goal.Met(f.value);
             missed |= !ok;
+            // a ratio that rounds to its goal shows a third digit, so "1.00 FAIL" does not read as met
+            int digits = std::round(f.value * 100) == std::round(f.goal.value * 100) ? 3 : 2;
             if (f.unit.empty())
-                std::printf("%s: ratio %.2f (goal %s %.2f) %s\n", f.name.c_str(), f.value, f.goal.Sign(),
-                            f.goal.value, ok ? "ok" : "FAIL");
+                std::printf("%s: ratio %.*f (goal %s %.2f) %s\n", f.name.c_str(), digits, f.value,
+                            f.goal.Sign(), f.goal.value, ok ? "ok" : "FAIL");
             else
                 std::printf("%s: %.1f %s (goal %s %g %s) %s\n", f.name.c_str(), f.value, f.unit.c_str(),
                             f.goal.Sign(), f.goal.value, f.unit.c_str(), ok ? "ok" : "FAIL");
