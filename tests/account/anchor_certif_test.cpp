@@ -73,6 +73,15 @@ protected:
         EXPECT_TRUE(WaitFor([&] { return !Panel() || !Panel()->isDetecting; }));
         world.RunFrames(3);
     }
+    // Starts a face check the plug-in never answers by itself; waits until the plug-in was asked.
+    void StartSilently() {
+        world.plugin().ScriptFaceCheck("silent");
+        size_t detects = world.plugin().CallsTo("StartDetect").size();
+        ASSERT_TRUE(world.Type(P("M_LivecertifPanel/name_inputField"), kName));
+        ASSERT_TRUE(world.Type(P("M_LivecertifPanel/identity_inputField"), kNumber));
+        ASSERT_TRUE(world.Click(P("M_LivecertifPanel/StartCertifBtn")));
+        ASSERT_TRUE(WaitFor([&] { return world.plugin().CallsTo("StartDetect").size() == detects + 1; }));
+    }
     PanelManager* panels{nullptr};
     engine::Ref<Home_LiveCertifPanel> m_panel;
     bool startRefused{false};
@@ -163,11 +172,7 @@ TEST_F(AnchorCertifTest, AVerifiedAnchorLeavesThePanelsForTheBroadcastSceneInLan
 
 TEST_F(AnchorCertifTest, PressesWhileAFaceCheckRunsAreIgnoredAndShownAgainTheFormIsEmpty) {
     world.permissions().Grant(kCamera);
-    world.plugin().ScriptFaceCheck("silent");
-    ASSERT_TRUE(world.Type(P("M_LivecertifPanel/name_inputField"), kName));
-    ASSERT_TRUE(world.Type(P("M_LivecertifPanel/identity_inputField"), kNumber));
-    ASSERT_TRUE(world.Click(P("M_LivecertifPanel/StartCertifBtn")));
-    ASSERT_TRUE(WaitFor([&] { return world.plugin().CallsTo("StartDetect").size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(StartSilently());
     ASSERT_TRUE(world.Click(P("M_LivecertifPanel/StartCertifBtn")));
     Settle();
     EXPECT_EQ(Sent(FaceID::kPathStart), 1u) << "a plug-in that never answers holds the button";
@@ -193,12 +198,7 @@ TEST_F(AnchorCertifTest, APassAfterBackLeavesTheUserWhereTheyWent) {
     world.permissions().Grant(kCamera);
     ASSERT_NE(Panel(), nullptr);
     auto startSilently = [&] {
-        world.plugin().ScriptFaceCheck("silent");
-        size_t detects = world.plugin().CallsTo("StartDetect").size();
-        ASSERT_TRUE(world.Type(P("M_LivecertifPanel/name_inputField"), kName));
-        ASSERT_TRUE(world.Type(P("M_LivecertifPanel/identity_inputField"), kNumber));
-        ASSERT_TRUE(world.Click(P("M_LivecertifPanel/StartCertifBtn")));
-        ASSERT_TRUE(WaitFor([&] { return world.plugin().CallsTo("StartDetect").size() == detects + 1; }));
+        ASSERT_NO_FATAL_FAILURE(StartSilently());
         ASSERT_TRUE(world.Click(P("M_LivecertifPanel/TitleBar/BackBtn")));
         world.RunFrames(4);
         ASSERT_EQ(Current(), "M_UserCenterPanel");
@@ -293,11 +293,7 @@ TEST_F(AnchorCertifTest, ALiveCheckAskedBeforeTheUserCentreWasLeftAndOpenedAgain
 // plug-in's late result is not reported to the server under whoever logs in next.
 TEST_F(AnchorCertifTest, ALogoutEndsTheRunningVerificationAndItsLateResultIsNotReported) {
     world.permissions().Grant(kCamera);
-    world.plugin().ScriptFaceCheck("silent");
-    ASSERT_TRUE(world.Type(P("M_LivecertifPanel/name_inputField"), kName));
-    ASSERT_TRUE(world.Type(P("M_LivecertifPanel/identity_inputField"), kNumber));
-    ASSERT_TRUE(world.Click(P("M_LivecertifPanel/StartCertifBtn")));
-    ASSERT_TRUE(WaitFor([&] { return world.plugin().CallsTo("StartDetect").size() == 1; }));
+    ASSERT_NO_FATAL_FAILURE(StartSilently());
     ZAVUserSessionManager::NotifyUserLogout();
     world.RunFrames(2);
     EXPECT_FALSE(Panel()->isDetecting);
