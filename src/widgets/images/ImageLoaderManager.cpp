@@ -64,6 +64,9 @@ void ImageLoaderManager::SetImageWithTexture(engine::Image* image,
 void ImageLoaderManager::LoadCacheImage(engine::Image* image, const std::string& url,
                                         const std::shared_ptr<engine::Texture2D>& defaultTexture,
                                         bool needCache) {
+    // the element shows what it was asked for last: a load of another address still under way leaves it be
+    for (auto& entry : currentTask)
+        std::erase_if(entry.second, [image](const Waiting& w) { return w.image.get() == image; });
     if (auto it = _imageCache.find(url); it != _imageCache.end()) {
         SetImageWithTexture(image, it->second, defaultTexture);
         return;
