@@ -278,6 +278,28 @@ TEST(MenuBarWork, TitleTopicsAndLikeCountsFollowTheRecord) {
     EXPECT_EQ(Bar().CurrentWork()->workId, "x") << "a work without an author leaves the bar as it was";
 }
 
+TEST(MenuBarWork, AWorkPlayedFromTheSearchResultsBringsTheBarBackAtItsOwnSize) {
+    FeedScene s(Feed{AuthoredWork("a", "501")}, false, English);
+    s.ShowFirstFrame();
+    ShowBar(s);
+    json found = {{"workId", "s1"}, {"workTitle", "found"}, {"playUrl", "http://m/s1.mp4"}};
+    auto envelope = [](json body) { return json{{"code", "0"}, {"msg", ""}, {"body", body}}; };
+    s.server.OnJson("/vr/search/searchAll", envelope({{"hotCount", 1}, {"works", {found}}}));
+    s.server.OnJson("/vr/search/searchWork", envelope({{"hotCount", 1}, {"works", {found}}}));
+    s.server.OnJson("/vr/search/searchUser", envelope({{"users", json::array()}}));
+    ASSERT_TRUE(vr::ZAVSearchResultPanel::OpenSearchResultPanelWithKeyword("sea", true));
+    const std::string cell = "_TagCanvas/Normal/ZAVSearchResult/Tabs/AllPage/List/Viewport/Content/0";
+    ASSERT_TRUE(s.world.RunUntil([&] { return Shown(cell); }));
+    ASSERT_EQ(engine::UserActions::Click(cell), "");
+    ASSERT_TRUE(s.world.RunUntil([&] { return s.lists().CurrentPlayType() == vr::PlayingListType::search; }));
+    // the pop-in takes 0.2 s; the bar hides itself about a second later
+    s.world.RunUntil([] { return false; }, 0.5);
+    auto* menu = s.ui().GetBaseUIFormWithName(PanelName::ZAV_MAIN_MENU_PANEL);
+    ASSERT_TRUE(menu && menu->sceneObject()->activeInHierarchy());
+    EXPECT_EQ(menu->transform().localScale(), engine::Vec3(1, 1, 1)) << "grown to the bar's own size";
+    EXPECT_TRUE(Shown(kBar)) << "the bar within the screen";
+}
+
 TEST(MenuBarWork, LikesRoundTripAndALateAnswerStaysWithTheWorkThatAsked) {
     FeedScene s(Feed{AuthoredWork("a", "501", 39), AuthoredWork("b", "503", 7)}, false, English);
     Answers answers;
