@@ -315,12 +315,17 @@ TEST_F(Loaders, AnElementAskedForAnotherAddressIsNotFilledByTheEarlierOneComingL
     Serve("/new.png", {0, 0, 1, 1});
     auto* manager = vr::ImageLoaderManager::Instance();
     auto* head = Sprite("Head");
+    auto* raw = Raw("RawHead");
     manager->LoadCacheImage(head, server.Url("/old.png"), fallback, true);
+    manager->LoadCacheImage(raw, server.Url("/old.png"), fallback);
     manager->LoadCacheImage(head, server.Url("/new.png"), fallback, true);
+    manager->LoadCacheImage(raw, server.Url("/new.png"), fallback);
     Settle(2);
     world.RunUntil([] { return false; }, 0.4);
     EXPECT_TRUE(manager->currentTask.empty());
     EXPECT_EQ(head->sprite->texture->GetPixel(0, 0), Color(0, 0, 1, 1));
+    ASSERT_TRUE(raw->texture);
+    EXPECT_EQ(raw->texture->GetPixel(0, 0), Color(0, 0, 1, 1));
 }
 
 TEST_F(Loaders, EveryElementWaitingForOneAddressIsFilledAndAFailureClearsTheMark) {
