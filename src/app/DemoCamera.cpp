@@ -18,9 +18,14 @@ void DriveDemoCamera(const std::string& server) {
             return;
         }
         plugin->cameras.clear();
-        for (const auto& d : camera.value("devices", nlohmann::json::array()))
-            if (d.is_object())
-                plugin->cameras.push_back({d.value("deviceName", ""), d.value("deviceAddress", ""), true});
+        for (const auto& d : camera.value("devices", nlohmann::json::array())) {
+            if (!d.is_object())
+                continue;
+            platform::SimAndroidPlugin::Camera c{std::nullopt, d.value("deviceAddress", ""), true};
+            if (auto name = d.find("deviceName"); name != d.end() && name->is_string())
+                c.deviceName = name->get<std::string>();
+            plugin->cameras.push_back(std::move(c));
+        }
         plugin->clipsJson = camera.value("clips", nlohmann::json::array()).dump();
         plugin->clipsFolder = camera.value("folder", "/sdcard/DCIM/Camera");
     };

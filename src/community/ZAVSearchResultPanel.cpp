@@ -18,6 +18,7 @@
 #include "shell/speech/ZAVAudioInputManager.h"
 #include "widgets/TextExtension.h"
 #include "widgets/VESKPageViewController.h"
+#include "widgets/ZAVAnimationManager.h"
 #include "widgets/images/NetTexture.h"
 #include "widgets/images/ZAVCommonImageUnit.h"
 #include "widgets/input/ZAVInputField.h"
@@ -268,9 +269,14 @@ void ZAVSearchResultWorkItemCell::OnClickWorkItemCell() {
     lists.SwitchPlayList(
         PlayingListType::search, index,
         [] {
+            // The pop-in grows a pop-up to one and a half times its layout; the feed's menu bar is laid out
+            // for the whole screen, so it grows to its own size (else it stays cut at both sides, also at
+            // every later showing).
             auto* ui = UIManager::GetInstance();
-            if (auto* menu = ui->CreateUiForm(PanelName::ZAV_MAIN_MENU_PANEL))
-                ui->PushWithStyle(menu, PushStyle::Scale);
+            if (auto* menu = ui->CreateUiForm(PanelName::ZAV_MAIN_MENU_PANEL)) {
+                ui->Push(menu);
+                ZAVAnimationManager::Instance().SetPushAnimationWithScale(menu->transform(), {1, 1, 1});
+            }
         },
         true, false);
     EventDotManager::main().Dot(EventDot::searchResult, {DotKey});

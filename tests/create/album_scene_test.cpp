@@ -117,6 +117,12 @@ TEST(AlbumGridClips, ATapPlaysTheFileWithTheMenuAndTheChosenTypeIsAppliedAndStor
         << "a fresh picker each time";
     EXPECT_FALSE(vr::VRInputController::isCanSwitchVideo);
     EXPECT_TRUE(Shown(s, PanelName::ZAV_ALBUM_MAIN_MENU_PANEL));
+    // The projection control was under the pointer when the picker hid the menu: it is back at rest.
+    s.world.RunUntil([] { return false; }, 0.5);
+    std::string error;
+    auto* setting = engine::UserActions::Find(std::string(kMenu) + "SettingObj", error);
+    ASSERT_TRUE(setting) << error;
+    EXPECT_EQ(setting->transform().localScale(), engine::Vec3(1, 1, 1));
 
     // Back to the feed it came from.
     ASSERT_TRUE(s.world.Click(std::string(kMenu) + "CloseObj"));

@@ -64,7 +64,7 @@ TEST(SimAndroidPlugin, LoginAndFaceAnswersArriveLaterAsMessagesOnTheMainThread) 
 TEST(SimAndroidPlugin, CameraLinkAndImageCallbacksComeFromThePluginThread) {
     engine::testing::World world;
     auto& plugin = world.plugin();
-    plugin.cameras = {{"VR Cam", "aa:bb", true}, {"Broken", "cc:dd", false}};
+    plugin.cameras = {{"VR Cam", "aa:bb", true}, {"Broken", "cc:dd", false}, {std::nullopt, "ee:ff", true}};
     plugin.clipsJson = R"([{"id":"c1","name":"clip","duration":12,"vrtype":111}])";
     plugin.pictures["/sdcard/a.mp4"] = "PNGBYTES";
 
@@ -104,7 +104,7 @@ TEST(SimAndroidPlugin, CameraLinkAndImageCallbacksComeFromThePluginThread) {
     EXPECT_THAT(
         got,
         ::testing::ElementsAre(
-            R"(devices:[{"deviceName":"VR Cam","deviceAddress":"aa:bb"},{"deviceName":"Broken","deviceAddress":"cc:dd"}])",
+            R"(devices:[{"deviceName":"VR Cam","deviceAddress":"aa:bb"},{"deviceName":"Broken","deviceAddress":"cc:dd"},{"deviceAddress":"ee:ff"}])",
             "interrupt:connection failed", "connected", "zip:/sdcard/DCIM/Camera:" + plugin.clipsJson,
             "image:/sdcard/a.mp4:PNGBYTES", "image failed"));
     EXPECT_NE(android.GetWifiDeviceList(), "[]");

@@ -342,6 +342,25 @@ TEST(PhoneShellTest, ThePagerMovesOnEverySixSecondsAndJumpsBackToTheFirstPage) {
     EXPECT_TRUE(p.world.log().Contains("页码不存在"));
 }
 
+TEST(PhoneShellTest, TheHomeNamesTheViewerInUseByItsTextAndTheOwnProfileAsItIs) {
+    Phone p;
+    auto& facade = vr::HomeFacade::instence();
+    struct Case {
+        std::string glassName, shown;
+    } cases[] = {{"glass_vesk_mini", "VESK Mini"}, {"custom", "custom"}};
+    for (const Case& c : cases) {
+        facade.currentGlassViewSeting = vr::HomeFacade::BuiltInGlasses().front();
+        facade.currentGlassViewSeting->glassName = c.glassName;
+        p.Open(vr::PanelName::Mobile_Main_PANEL);
+        auto* panel = SceneObject::Find("M_MainPanel");
+        ASSERT_TRUE(panel);
+        auto* home = panel->GetComponent<vr::Home_MainPanel>();
+        ASSERT_TRUE(home && home->selectGlassName);
+        EXPECT_EQ(home->selectGlassName->text(), c.shown) << c.glassName;
+        p.Back();
+    }
+}
+
 TEST(PhoneShellTest, TheUserCentreChoosesTheMarketAndBuildsTheDeletionPage) {
     using vr::Home_UserCenterPanel;
     EXPECT_EQ(Home_UserCenterPanel::MarketPrefix("vivo x20"), "vivomarket://details?id=");

@@ -221,6 +221,31 @@ TEST_F(Loaders, TwoCellsOfOneAddressEachGetTheirOwnRequestAndPicture) {
     EXPECT_EQ(raw->texture->GetPixel(0, 0), Color(0, 0, 1, 1));
 }
 
+TEST_F(Loaders, ACellAskedForAnotherAddressKeepsTheLatestPictureWhenTheEarlierAnswerComesLast) {
+    auto SlowPicture = [](Color c, double delay) {
+        std::string png = t::PngOf(6, 3, c);
+        return [png, delay](const FakeApiServer::Request&) {
+            auto r = Picture(png);
+            r.delaySeconds = delay;
+            return r;
+        };
+    };
+    server.On("/before.png", SlowPicture({1, 0, 0, 1}, 0.3));
+    server.On("/after.png", SlowPicture({0, 0, 1, 1}, 0));
+    auto* sprite = Sprite("Avatar");
+    auto* raw = Raw("Cover");
+    vr::ZAVImageManager::LoadImageToComponent(server.Url("/before.png"), sprite);
+    vr::ZAVImageManager::LoadImageToComponent(server.Url("/before.png"), raw);
+    vr::ZAVImageManager::LoadImageToComponent(server.Url("/after.png"), sprite);
+    vr::ZAVImageManager::LoadImageToComponent(server.Url("/after.png"), raw);
+    ASSERT_TRUE(Until([&] { return sprite->sprite && raw->texture; }));
+    Settle(4);
+    world.RunUntil([] { return false; }, 0.4);
+    EXPECT_EQ(sprite->sprite->texture->GetPixel(0, 0), Color(0, 0, 1, 1));
+    EXPECT_EQ(raw->texture->GetPixel(0, 0), Color(0, 0, 1, 1));
+    EXPECT_EQ(Hits("/before.png"), 2u) << "the earlier requests still go out; only their answers are dropped";
+}
+
 TEST_F(Loaders, TextureRequestsDownloadOncePerAddressAndThePolledVariantReportsEveryEnd) {
     Serve("/icon.png", {1, 0, 0, 1});
     std::string url = server.Url("/icon.png");
@@ -280,6 +305,28 @@ TEST(ZAVImageManagerUtils, RequestKeysAreUpperCaseDigestsOfAsciiText) {
 }
 
 // ---- the file-cached loader manager
+
+TEST_F(Loaders, AnElementAskedForAnotherAddressIsNotFilledByTheEarlierOneComingLast) {
+    server.On("/old.png", [](const FakeApiServer::Request&) {
+        auto r = Picture(t::PngOf(4, 4, {1, 0, 0, 1}));
+        r.delaySeconds = 0.3;
+        return r;
+    });
+    Serve("/new.png", {0, 0, 1, 1});
+    auto* manager = vr::ImageLoaderManager::Instance();
+    auto* head = Sprite("Head");
+    auto* raw = Raw("RawHead");
+    manager->LoadCacheImage(head, server.Url("/old.png"), fallback, true);
+    manager->LoadCacheImage(raw, server.Url("/old.png"), fallback);
+    manager->LoadCacheImage(head, server.Url("/new.png"), fallback, true);
+    manager->LoadCacheImage(raw, server.Url("/new.png"), fallback);
+    Settle(2);
+    world.RunUntil([] { return false; }, 0.4);
+    EXPECT_TRUE(manager->currentTask.empty());
+    EXPECT_EQ(head->sprite->texture->GetPixel(0, 0), Color(0, 0, 1, 1));
+    ASSERT_TRUE(raw->texture);
+    EXPECT_EQ(raw->texture->GetPixel(0, 0), Color(0, 0, 1, 1));
+}
 
 TEST_F(Loaders, EveryElementWaitingForOneAddressIsFilledAndAFailureClearsTheMark) {
     int answers = 0;

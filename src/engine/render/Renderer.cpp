@@ -35,6 +35,11 @@ Mat4 ViewProjection(const Camera& camera, int w, int h) {
     return projection * camera.worldToCameraMatrix();
 }
 
+// a mesh this camera draws: switched on, on a layer it sees, with something to draw it with
+bool DrawsMesh(const Camera& camera, const MeshDisplay& d) {
+    return d.isActiveAndEnabled() && Sees(camera, d.sceneObject()->layer()) && d.material;
+}
+
 bool IsWorldCanvasOf(const Canvas& cv, const Camera& camera) {
     return cv.isActiveAndEnabled() && cv.renderMode == CanvasMode::World && cv.isRootCanvas() &&
            Sees(camera, cv.sceneObject()->layer());
@@ -299,7 +304,7 @@ uint64_t Renderer::Impl::DigestFrame() {
 
 void Renderer::Impl::DigestScene(FrameDigest& d, Camera& camera, int w, int h) {
     for (MeshDisplay* m : std::vector<MeshDisplay*>(Lists().meshes)) {
-        if (!m->isActiveAndEnabled() || !Sees(camera, m->sceneObject()->layer()) || !m->material)
+        if (!DrawsMesh(camera, *m))
             continue;
         const Material& mat = *m->material;
         d.Add(m);
@@ -554,8 +559,8 @@ const MeshDisplay* Renderer::Impl::CoveringMesh(const Camera& camera, int w, int
     float nearCorner = camera.nearClipPlane * std::sqrt(1 + t * t * (1 + aspect * aspect));
     for (MeshDisplay* d : Lists().meshes) {
         float inner = 0, outer = 0;
-        if (!d->isActiveAndEnabled() || !Sees(camera, d->sceneObject()->layer()) || !d->material ||
-            !d->material->videoFrame || !d->mesh || !d->mesh->Encloses(inner, outer))
+        if (!DrawsMesh(camera, *d) || !d->material->videoFrame || !d->mesh ||
+            !d->mesh->Encloses(inner, outer))
             continue;
         // in the eye's space, turned, moved and scaled alike on every axis (else not taken)
         Mat4 m = camera.worldToCameraMatrix() * LocalToWorld(d->transform());
@@ -583,8 +588,7 @@ bool Renderer::Impl::SceneNeedsDepth(const Camera& camera) {
         return true;
     int meshes = 0;
     for (MeshDisplay* d : Lists().meshes)
-        if (d->isActiveAndEnabled() && Sees(camera, d->sceneObject()->layer()) && d->material &&
-            (++meshes > 1 || !d->mesh || d->mesh->MayOverlapItself(!d->doubleSided)))
+        if (DrawsMesh(camera, *d) && (++meshes > 1 || !d->mesh || d->mesh->MayOverlapItself(!d->doubleSided)))
             return true;
     for (const Canvas* cv : Lists().canvases)
         if (IsWorldCanvasOf(*cv, camera))
@@ -635,7 +639,7 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool
     glFrontFace(GL_CW);
     glCullFace(GL_BACK);
     for (MeshDisplay* d : std::vector<MeshDisplay*>(Lists().meshes)) {
-        if (!d->isActiveAndEnabled() || !Sees(camera, d->sceneObject()->layer()) || !d->material)
+        if (!DrawsMesh(camera, *d))
             continue;
         const Material& m = *d->material;
         GlPrograms::UnlitState st;

@@ -72,8 +72,13 @@ bool SimAndroidPlugin::WaitIdle(double seconds) {
 
 std::string SimAndroidPlugin::FoundDevicesJson() const {
     auto list = nlohmann::ordered_json::array();
-    for (const auto& c : m_found)
-        list.push_back({{"deviceName", c.deviceName}, {"deviceAddress", c.deviceAddress}});
+    for (const auto& c : m_found) {
+        auto device = nlohmann::ordered_json::object();
+        if (c.deviceName)
+            device["deviceName"] = *c.deviceName;
+        device["deviceAddress"] = c.deviceAddress;
+        list.push_back(std::move(device));
+    }
     return list.dump();
 }
 

@@ -22,7 +22,7 @@ public:
         std::vector<std::string> args;
     };
     struct Camera {
-        std::string deviceName;
+        std::optional<std::string> deviceName; // a camera without one is sent without the key
         std::string deviceAddress;
         bool connectable{true};
     };

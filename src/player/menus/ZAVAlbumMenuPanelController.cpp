@@ -73,6 +73,18 @@ void ZAVAlbumMenuPanelController::Display() {
     EventDispatcher::Instance().dispatchEvent(EventName::ZAV_ALBUM_MAIN_MENU_TIMER_START);
 }
 
+void ZAVAlbumMenuPanelController::OnDisable() {
+    // a control hidden under the pointer hears no pointer leave: it would show again grown and lit
+    for (auto* control : {SettingObj.get(), PlayerObj.get(), LastWorkObj.get(), NextWorkObj.get()}) {
+        if (!control)
+            continue;
+        engine::Tweens::Kill(control);
+        control->transform().SetLocalScale({1, 1, 1});
+        if (auto* label = LabelOf(control))
+            label->color = engine::Color{1, 1, 1, 0.34f};
+    }
+}
+
 void ZAVAlbumMenuPanelController::Start() {
     m_playLabel = LabelOf(PlayerObj.get());
     auto* own = EventTriggerListener::Get(sceneObject());

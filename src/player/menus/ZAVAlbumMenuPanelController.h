@@ -35,6 +35,7 @@ public:
 
     void Awake() override;
     void Start() override;
+    void OnDisable() override;
     void Update() override;
 
     static void Describe(engine::TypeBuilder<ZAVAlbumMenuPanelController>& b);

@@ -95,9 +95,11 @@ void Home_MainPanel::OnEnable() {
         m_SelectVRGlassBtn->sceneObject()->SetActive(!chosen);
     if (m_SelectVRGlassBtn1)
         m_SelectVRGlassBtn1->sceneObject()->SetActive(chosen);
-    // the name as stored, not looked up
+    // a built-in profile's name is a text id, shown by its text as in the glasses list; the user's own
+    // profile ("custom") has none and shows as it is
     if (chosen && selectGlassName)
-        selectGlassName->SetText(glass->glassName);
+        selectGlassName->SetText(
+            LauguageMgr::GetInstance().ShowText(glass->glassName).value_or(glass->glassName));
 }
 
 void Home_MainPanel::Start() {

@@ -64,6 +64,9 @@ void ImageLoaderManager::SetImageWithTexture(engine::Image* image,
 void ImageLoaderManager::LoadCacheImage(engine::Image* image, const std::string& url,
                                         const std::shared_ptr<engine::Texture2D>& defaultTexture,
                                         bool needCache) {
+    // the element shows what it was asked for last: a load of another address still under way leaves it be
+    for (auto& entry : currentTask)
+        std::erase_if(entry.second, [image](const Waiting& w) { return w.image.get() == image; });
     if (auto it = _imageCache.find(url); it != _imageCache.end()) {
         SetImageWithTexture(image, it->second, defaultTexture);
         return;
@@ -99,9 +102,21 @@ void ImageLoaderManager::LoadCacheImage(engine::RawImage* image, const std::stri
     image->texture = nullptr;
     if (defaultTexture)
         image->texture = defaultTexture;
+    // an earlier ask of the same element still on its way is dropped when it comes
+    uint64_t ask = m_rawAsks[image] = ++m_asks;
     engine::Ref<engine::RawImage> target(image);
-    LoadCacheImageWithUrl(url, [target](const std::shared_ptr<engine::Texture2D>& texture, int) {
-        if (target)
+    engine::Ref<ImageLoaderManager> self(this);
+    auto latest = [self, image, ask] {
+        if (!self)
+            return false;
+        auto it = self->m_rawAsks.find(image);
+        if (it == self->m_rawAsks.end() || it->second != ask)
+            return false;
+        self->m_rawAsks.erase(it);
+        return true;
+    };
+    Load(url, [target, latest](const std::shared_ptr<engine::Texture2D>& texture, int) {
+        if (latest() && texture && target)
             target->texture = texture;
     });
 }

@@ -62,6 +62,9 @@ private:
     void SetImageWithTexture(engine::Image* image, const std::shared_ptr<engine::Texture2D>& texture,
                              const std::shared_ptr<engine::Texture2D>& defaultTexture);
     std::set<std::string> m_keep;
+    // Per raw image in flight, the count of its latest ask: only that ask's picture is shown.
+    std::map<const engine::RawImage*, uint64_t> m_rawAsks;
+    uint64_t m_asks{0};
 };
 
 } // namespace vr

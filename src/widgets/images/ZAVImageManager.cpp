@@ -141,6 +141,9 @@ void RequestInto(const std::string& url, Element* element,
         engine::Log::Error(kInvalid);
         return;
     }
+    // a cell shown again for another address wants its latest picture: an earlier answer still on its way
+    // would land after it otherwise, a stale picture on the cell
+    std::erase_if(pending, [element](const auto& p) { return p.second.get() == element; });
     std::string key = FreeKey(url, pending);
     pending[key] = element;
     ImageFetch::Get(url, Tagged(key, type), std::move(done));
