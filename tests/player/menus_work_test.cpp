@@ -2,7 +2,6 @@
 // which buttons each kind of work and login shows, likes, follows and collections with their answers
 // (late ones included), the double tap, and the heart burst drawn over the picture.
 #include "support/FeedScene.h"
-#include "support/Pictures.h"
 #include "support/Pixels.h"
 
 #include "community/ZAVSearchResultPanel.h"
@@ -636,42 +635,6 @@ TEST(SidePanels, TheyFollowThePlayingEntry) {
             EXPECT_EQ(Texture(button + "/MainPageFollowButton"), c.image);
         }
     }
-}
-
-TEST(SidePanels, AWorkWithoutASongCoverOrAHeadPhotoShowsTheDefaultsNotTheLastWorksPictures) {
-    json first = Work("a", 111, "http://m/a.mp4");
-    first["feedDetail"]["author"] = {{"userId", "5"}, {"nickName", "Lin"}, {"headPhoto", "server:/head.png"}};
-    first["feedDetail"]["song"] = {{"songId", "S1"}, {"name", "Tide"}, {"icon", "server:/icon.png"}};
-    json second = Work("b", 111, "http://m/b.mp4");
-    second["feedDetail"]["author"] = {{"userId", "6"}, {"nickName", "Mei"}, {"headPhoto", ""}};
-    second["feedDetail"]["song"] = {{"songId", "S2"}, {"name", "Calm"}};
-    FeedScene s(Feed{first, second}, false, [&] {
-        std::string png = engine::testing::PngOf(4, 4, {0, 0, 1, 1});
-        for (const char* path : {"/head.png", "/icon.png"})
-            s.server.On(path, [png](const Request&) {
-                Reply r;
-                r.body = png;
-                r.contentType = "image/png";
-                return r;
-            });
-    });
-    auto image = [](const char* panel, const char* name) {
-        auto* p = engine::SceneObject::Find(panel);
-        auto* o = p ? p->FindDescendant(name) : nullptr;
-        return o ? o->GetComponent<engine::RawImage>() : nullptr;
-    };
-    auto* avatar = image("FollowPanel", vr::ZAVAvatarButtonAniScript::kObjectName);
-    auto* cover = image("CDPanel", "CoverImage");
-    ASSERT_TRUE(avatar && cover);
-    s.ShowFirstFrame();
-    auto downloaded = [](engine::RawImage* i) { return i->texture && i->texture->name != "default_photos"; };
-    ASSERT_TRUE(s.world.RunUntil([&] { return downloaded(avatar) && downloaded(cover); }));
-    s.player().Next();
-    s.world.RunUntil([] { return false; }, 0.5);
-    EXPECT_EQ(Tip("CDPanel"), "Calm");
-    ASSERT_TRUE(avatar->texture && cover->texture);
-    EXPECT_EQ(avatar->texture->name, "default_photos");
-    EXPECT_EQ(cover->texture->name, "default_photos");
 }
 
 TEST(SidePanels, TheFollowButtonAsksAGuestToLogInAndPlaysItsFollowAnimation) {

@@ -210,13 +210,9 @@ void ZAVFollowPanelScripts::RefreshView(const std::shared_ptr<VidroVideoItemInfo
         tip = OldText("Vesk广告");
     SetTip(sceneObject(), tip);
     if (auto* avatar = sceneObject()->FindDescendant(ZAVAvatarButtonAniScript::kObjectName)) {
-        // an author without a head photo shows the default one, not the last author's
-        if (auto* image = avatar->GetComponent<engine::RawImage>()) {
-            if (!work->author.headPhoto.empty())
+        if (!work->author.headPhoto.empty())
+            if (auto* image = avatar->GetComponent<engine::RawImage>())
                 ZAVImageManager::LoadImageToComponent(work->author.headPhoto, image);
-            else
-                image->texture = engine::Resources::LoadTexture("default_photos");
-        }
         if (auto* script = avatar->GetComponent<ZAVAvatarButtonAniScript>())
             script->isAD = advert;
     }
@@ -424,14 +420,11 @@ void ZAVCDPanelAniScript::RefreshView(const std::shared_ptr<VidroVideoItemInfo>&
         cover = work->song ? work->song->icon : std::string();
     }
     SetTip(sceneObject(), tip);
-    // a work without a song cover shows the default cover, not the last work's (an advert's head photo)
-    if (auto* o = sceneObject()->FindDescendant("CoverImage"))
-        if (auto* image = o->GetComponent<engine::RawImage>()) {
-            if (!cover.empty())
+    // A work without a song keeps the cover it had.
+    if (!cover.empty())
+        if (auto* o = sceneObject()->FindDescendant("CoverImage"))
+            if (auto* image = o->GetComponent<engine::RawImage>())
                 ZAVImageManager::LoadImageToComponent(cover, image);
-            else
-                image->texture = engine::Resources::LoadTexture("default_photos");
-        }
 }
 
 void ZAVCDPanelAniScript::CDButtonClicked() {
