@@ -231,14 +231,25 @@ int main() {
         });
         double cpu = median(ours, [](const bench::RealTimePlay& p) { return p.cpuSeconds; });
         double peak = bench::OwnPeakMemoryMb();
-        std::string plays;
-        for (auto& p : ours)
+        std::string plays, lags;
+        for (auto& p : ours) {
             plays += " " + std::to_string(p.shown) + "/" + std::to_string(p.dropped) + "/" +
                      std::to_string(p.late) + "/" + std::to_string(p.impossible) +
                      (p.behind ? " (behind)" : "");
+            char one[96];
+            std::snprintf(one, sizeof one, " %lld/%lld/%.0f", p.decoded - p.shown - p.dropped, p.lagging,
+                          p.maxLag * 1000);
+            lags += one;
+        }
         report.Note("60 fps pacing with sound, 10 s at 1280x720, " + std::to_string(kPlayRounds) +
                     " rounds (shown/dropped/late/due within gaps of the frame loop itself):" + plays +
                     "; meanwhile " + machine);
+        // where drops came from: frames the decoder left out to catch up never came out of it
+        report.Note(
+            "pacing rounds (decoded beyond shown and dropped: the queue ahead, below zero by the frames the "
+            "decoder left out to catch up / engine frames whose picture trailed by more than a clip frame / "
+            "the most it trailed, ms):" +
+            lags);
         std::snprintf(line, sizeof line,
                       "app (medians): speed %.3f, %.0f dropped or late, CPU %.2f s, peak memory %.0f MB (of "
                       "the whole process so far)",
