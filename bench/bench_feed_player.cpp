@@ -311,36 +311,45 @@ int main() {
         // the same work) say how far the figure moves by noise alone.
         constexpr int kBigTurns = 8; // a side
         constexpr double kBigTurnSeconds = 1.25;
-        std::vector<double> stillHalves[2];
+        // each side's turns by odd and even rounds
+        std::vector<double> halves[2][2];
+        auto timed = [&](std::vector<double>& times, int round, bool paused) {
+            size_t from = times.size();
+            run(times, kBigTurnSeconds, paused);
+            auto& half = halves[paused][round % 2];
+            half.insert(half.end(), times.begin() + static_cast<long>(from), times.end());
+        };
         auto bigBefore = feed.player->stats();
         auto bigLoad = bench::Report::MarkNow();
         for (int round = 0; round < kBigTurns; ++round)
             bench::InTurn(
-                round, [&] { run(bigTimes, kBigTurnSeconds, false); },
+                round, [&] { timed(bigTimes, round, false); },
                 [&] {
                     feed.player->Pause();
-                    size_t from = stillTimes.size();
-                    run(stillTimes, kBigTurnSeconds, true);
-                    auto& half = stillHalves[round % 2];
-                    half.insert(half.end(), stillTimes.begin() + static_cast<long>(from), stillTimes.end());
+                    timed(stillTimes, round, true);
                     feed.player->Play();
                 });
         auto bigAfter = feed.player->stats();
-        double halfA = bench::Percentile(stillHalves[0], 0.95),
-               halfB = bench::Percentile(stillHalves[1], 0.95);
+        auto halvesOf = [&](bool paused) {
+            double a = bench::Percentile(halves[paused][0], 0.95),
+                   b = bench::Percentile(halves[paused][1], 0.95);
+            char text[96];
+            std::snprintf(text, sizeof text, "its halves %.2f and %.2f ms, %.2f apart", a * 1000, b * 1000,
+                          std::max(a, b) / std::max(1e-4, std::min(a, b)));
+            return std::string(text);
+        };
         std::snprintf(
             line, sizeof line,
-            "8K HEVC (7680x3840, 30 fps), %d turns of %.2f s each: engine frame playing median %.2f ms, 95th "
-            "percentile %.2f ms over %zu frames (%lld shown, %lld dropped%s); paused median %.2f ms, 95th "
-            "percentile %.2f ms over %zu frames (its halves %.2f and %.2f ms: %.2f apart by noise alone); "
+            "8K HEVC (7680x3840, 30 fps), %d turns a side of %.2f s each: engine frame playing median %.2f "
+            "ms, 95th percentile %.2f ms over %zu frames (%s; %lld shown, %lld dropped%s); paused median "
+            "%.2f ms, 95th percentile %.2f ms over %zu frames (%s: the same work, so noise alone); "
             "meanwhile %s",
             kBigTurns, kBigTurnSeconds, bench::Median(bigTimes) * 1000,
-            bench::Percentile(bigTimes, 0.95) * 1000, bigTimes.size(),
+            bench::Percentile(bigTimes, 0.95) * 1000, bigTimes.size(), halvesOf(false).c_str(),
             static_cast<long long>(bigAfter.shown - bigBefore.shown),
             static_cast<long long>(bigAfter.dropped - bigBefore.dropped),
             bigAfter.behind ? "; the player says it is behind" : "", bench::Median(stillTimes) * 1000,
-            bench::Percentile(stillTimes, 0.95) * 1000, stillTimes.size(), halfA * 1000, halfB * 1000,
-            std::max(halfA, halfB) / std::max(1e-4, std::min(halfA, halfB)),
+            bench::Percentile(stillTimes, 0.95) * 1000, stillTimes.size(), halvesOf(true).c_str(),
             bench::Report::LoadSince(bigLoad).c_str());
         report.Note(line);
         report.Amount("feed_8k_main_thread_p95", bench::Percentile(bigTimes, 0.95) * 1000,

@@ -50,7 +50,7 @@
 namespace {
 
 constexpr int kThreads = 4;
-// Each side runs for 0.3-1.5 s a round (the clips' lengths below), so that a neighbour's burst or the
+// Each side runs for 0.5-1.5 s a round (the clips' lengths below), so that a neighbour's burst or the
 // start-up moves a median of five rounds by little.
 constexpr int kDecodeRounds = 5;
 constexpr int kRestRounds = 3;
@@ -279,9 +279,9 @@ int main(int argc, char** argv) {
     if (argc == 3 && std::string(argv[1]) == "--play") // the app's side of the playback lines
         return PlayChild(argv[2]);
     const ClipSpec clips[] = {
-        {"1080p", 1920, 1080, "libx264", 10}, {"4k", 3840, 2160, "libx264", 4},
+        {"1080p", 1920, 1080, "libx264", 20}, {"4k", 3840, 2160, "libx264", 6},
         {"5.7k", 5760, 2880, "libx264", 3},   {"8k", 7680, 3840, "libx264", 2},
-        {"1080p", 1920, 1080, "libx265", 8},  {"4k", 3840, 2160, "libx265", 3},
+        {"1080p", 1920, 1080, "libx265", 10}, {"4k", 3840, 2160, "libx265", 3},
         {"5.7k", 5760, 2880, "libx265", 2},   {"8k", 7680, 3840, "libx265", 2},
     };
     auto labelOf = [](const ClipSpec& c) {
