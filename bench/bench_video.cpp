@@ -237,6 +237,8 @@ int PlayChild(const std::string& url) {
     }
     engine::Settings::Close();
     std::filesystem::remove_all(cache);
+    // as mpv's side reads its own: the kernel's figure for a forked child never reads below the parent
+    std::printf("play-peak %.3f\n", bench::ThisProgramsPeakMb());
     return status;
 }
 
@@ -259,7 +261,10 @@ OurPlay PlayOurs(const std::string& url) {
         return r;
     r.ran = true;
     r.behind = behind != 0;
-    r.peakMb = child.peakMb;
+    auto peak = child.output.find("play-peak ");
+    if (peak == std::string::npos ||
+        std::sscanf(child.output.c_str() + peak, "play-peak %lf", &r.peakMb) != 1)
+        r.peakMb = child.peakMb;
     r.processCpu = child.cpuSeconds;
     return r;
 }
