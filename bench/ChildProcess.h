@@ -1,5 +1,9 @@
 // A tool run to its end in a process of its own (the baselines: curl, or this program in another role),
 // with what it printed and the peak memory of that process alone.
+//
+// That peak (the kernel's maximum resident size of the child) never reads less than what this process
+// held when it forked: the forked copy counts before the exec. A child that must weigh less than its
+// parent reports ThisProgramsPeakMb itself.
 #pragma once
 
 #include <sys/resource.h>
@@ -18,6 +22,21 @@ struct Child {
     double cpuSeconds{0}; // user and system
     bool ok{false};       // exited with 0
 };
+
+// The peak resident size of this program since its exec, in MB (VmHWM), leaving out the forked copy of
+// its parent; -1 when the kernel does not say.
+inline double ThisProgramsPeakMb() {
+    FILE* f = std::fopen("/proc/self/status", "r");
+    if (!f)
+        return -1;
+    char line[256];
+    double kb = -1;
+    while (std::fgets(line, sizeof line, f))
+        if (std::sscanf(line, "VmHWM: %lf kB", &kb) == 1)
+            break;
+    std::fclose(f);
+    return kb > 0 ? kb / 1024.0 : -1;
+}
 
 inline Child RunChild(const std::vector<std::string>& args) {
     // made before the fork: a forked child of a threaded process must not allocate

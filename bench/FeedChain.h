@@ -91,6 +91,11 @@ struct FeedPlayer {
 // What the player did while the frame loop ran in real time.
 struct RealTimePlay {
     long long shown{0}, dropped{0}, late{0};
+    // out of the decoder: fewer than shown + dropped when it left frames out to catch up
+    long long decoded{0};
+    // engine frames whose picture was older than one clip frame, and the most it was
+    long long lagging{0};
+    double maxLag{0};
     // clip frames that fell due and passed within one gap of the frame loop itself
     long long impossible{0};
     double speed{0};      // position moved over time passed
@@ -123,6 +128,9 @@ inline bool PlayInRealTime(engine::Engine& engine, FeedPlayer& feed, const std::
         if (flush)
             glFlush();
         p.frameTimes.push_back(Now() - now);
+        double lag = feed.player->stats().lag;
+        p.lagging += lag > 0;
+        p.maxLag = std::max(p.maxLag, lag);
         p.impossible += std::max(0LL, static_cast<long long>((now - last) / kFrame) - 1);
         last = now;
         next += kFrame;
@@ -137,6 +145,7 @@ inline bool PlayInRealTime(engine::Engine& engine, FeedPlayer& feed, const std::
     p.shown = after.shown - before.shown;
     p.dropped = after.dropped - before.dropped;
     p.late = after.late - before.late;
+    p.decoded = after.decoded - before.decoded;
     p.behind = after.behind;
     return true;
 }

@@ -114,6 +114,12 @@ inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const Virtual
                "  for x in rest:gmatch('%S+') do v[#v + 1] = x end\n"
                "  return tonumber(v[12]) + tonumber(v[13])\n"
                "end\n"
+               // its own peak (kB): the kernel's figure for a forked child never reads below this process
+               "local function peak()\n"
+               "  local f = io.open('/proc/self/status'); if not f then return -1 end\n"
+               "  local s = f:read('*a'); f:close()\n"
+               "  return tonumber(s:match('VmHWM:%s*(%d+)')) or -1\n"
+               "end\n"
                "local t0, p0, c0\n"
                "mp.register_event('playback-restart', function()\n"
                "  if not t0 then t0 = mp.get_time(); p0 = mp.get_property_number('time-pos', 0); c0 = "
@@ -124,8 +130,9 @@ inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const Virtual
                "  local t = t0 and mp.get_time() - t0 or 0\n"
                "  local p = mp.get_property_number('time-pos', 0) - (p0 or 0)\n"
                "  local c = c0 and c0 >= 0 and ticks() - c0 or -1\n"
-               "  io.write(string.format('mpv-stats %d %d %.4f %.4f %d\\n', mp.get_property_number("
-               "'frame-drop-count', 0), mp.get_property_number('decoder-frame-drop-count', 0), p, t, c))\n"
+               "  io.write(string.format('mpv-stats %d %d %.4f %.4f %d %d\\n', mp.get_property_number("
+               "'frame-drop-count', 0), mp.get_property_number('decoder-frame-drop-count', 0), p, t, c, "
+               "peak()))\n"
                "  io.flush()\n"
                "end)\n";
     }
@@ -146,12 +153,12 @@ inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const Virtual
     args.push_back(url);
     auto run = RunChild(args);
     std::filesystem::remove(script);
-    long long vo = 0, decoder = 0, ticks = -1;
+    long long vo = 0, decoder = 0, ticks = -1, peakKb = -1;
     double moved = 0, wall = 0;
     auto at = run.output.find("mpv-stats ");
     if (at == std::string::npos ||
-        std::sscanf(run.output.c_str() + at, "mpv-stats %lld %lld %lf %lf %lld", &vo, &decoder, &moved, &wall,
-                    &ticks) < 4 ||
+        std::sscanf(run.output.c_str() + at, "mpv-stats %lld %lld %lf %lf %lld %lld", &vo, &decoder, &moved,
+                    &wall, &ticks, &peakKb) < 4 ||
         wall <= 0) {
         result.why = "mpv did not play the clip";
         return result;
@@ -162,7 +169,7 @@ inline MpvPlay PlayWithMpv(const std::string& url, double seconds, const Virtual
     result.cpuSeconds = run.cpuSeconds;
     result.playCpuSeconds = ticks >= 0 ? double(ticks) / double(sysconf(_SC_CLK_TCK)) : -1;
     result.playWallSeconds = wall;
-    result.peakMb = run.peakMb;
+    result.peakMb = peakKb > 0 ? double(peakKb) / 1024.0 : run.peakMb;
     return result;
 }
 

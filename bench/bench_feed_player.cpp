@@ -107,9 +107,10 @@ int main() {
                  "-f lavfi -i testsrc2=s=1280x720:r=60:d=12 -f lavfi -i "
                  "sine=frequency=440:sample_rate=48000:duration=12 -c:v libx264 -preset veryfast "
                  "-crf 23 -g 60 -pix_fmt yuv420p -c:a aac -shortest");
-    std::string big = MakeClip("vidro-bench-8k30-3s-hevc.mp4",
-                               "-f lavfi -i testsrc2=s=7680x3840:r=30:d=3 -c:v libx265 -preset ultrafast "
-                               "-x265-params log-level=none -crf 28 -pix_fmt yuv420p");
+    // longer than the turns of playing below (10 s in all), so that its loop stays out of them
+    std::string big = MakeClip("vidro-bench-8k30-12s-hevc.mp4",
+                               "-f lavfi -i testsrc2=s=7680x3840:r=30:d=12 -c:v libx265 -preset ultrafast "
+                               "-x265-params log-level=none:pools=4 -crf 28 -pix_fmt yuv420p");
     if (clip.empty() || big.empty()) {
         std::printf("feed_first_frame: the ffmpeg tool could not make the clips FAIL\n");
         return 1;
@@ -173,7 +174,7 @@ int main() {
                 });
         }
         double a = bench::Median(app), b = bench::Median(tool);
-        char line[320];
+        char line[512];
         std::snprintf(line, sizeof line,
                       "first frame over loopback HTTP: app %.1f ms (open to drawn), libav in-process %.1f ms "
                       "(open to decoded), medians of %d",
@@ -230,14 +231,25 @@ int main() {
         });
         double cpu = median(ours, [](const bench::RealTimePlay& p) { return p.cpuSeconds; });
         double peak = bench::OwnPeakMemoryMb();
-        std::string plays;
-        for (auto& p : ours)
+        std::string plays, lags;
+        for (auto& p : ours) {
             plays += " " + std::to_string(p.shown) + "/" + std::to_string(p.dropped) + "/" +
                      std::to_string(p.late) + "/" + std::to_string(p.impossible) +
                      (p.behind ? " (behind)" : "");
+            char one[96];
+            std::snprintf(one, sizeof one, " %lld/%lld/%.0f", p.decoded - p.shown - p.dropped, p.lagging,
+                          p.maxLag * 1000);
+            lags += one;
+        }
         report.Note("60 fps pacing with sound, 10 s at 1280x720, " + std::to_string(kPlayRounds) +
                     " rounds (shown/dropped/late/due within gaps of the frame loop itself):" + plays +
                     "; meanwhile " + machine);
+        // where drops came from: frames the decoder left out to catch up never came out of it
+        report.Note(
+            "pacing rounds (decoded beyond shown and dropped: the queue ahead, below zero by the frames the "
+            "decoder left out to catch up / engine frames whose picture trailed by more than a clip frame / "
+            "the most it trailed, ms):" +
+            lags);
         std::snprintf(line, sizeof line,
                       "app (medians): speed %.3f, %.0f dropped or late, CPU %.2f s, peak memory %.0f MB (of "
                       "the whole process so far)",
@@ -294,27 +306,51 @@ int main() {
                     std::this_thread::sleep_for(std::chrono::duration<double>(wait));
             }
         };
+        // Sub-millisecond 95th percentiles of a few dozen frames each moved by a third between runs of
+        // the same code: 600 frames a side, and the paused turns' two halves (odd against even turns,
+        // the same work) say how far the figure moves by noise alone.
+        constexpr int kBigTurns = 8; // a side
+        constexpr double kBigTurnSeconds = 1.25;
+        // each side's turns by odd and even rounds
+        std::vector<double> halves[2][2];
+        auto timed = [&](std::vector<double>& times, int round, bool paused) {
+            size_t from = times.size();
+            run(times, kBigTurnSeconds, paused);
+            auto& half = halves[paused][round % 2];
+            half.insert(half.end(), times.begin() + static_cast<long>(from), times.end());
+        };
         auto bigBefore = feed.player->stats();
         auto bigLoad = bench::Report::MarkNow();
-        for (int round = 0; round < 6; ++round)
+        for (int round = 0; round < kBigTurns; ++round)
             bench::InTurn(
-                round, [&] { run(bigTimes, 0.5, false); },
+                round, [&] { timed(bigTimes, round, false); },
                 [&] {
                     feed.player->Pause();
-                    run(stillTimes, 0.5, true);
+                    timed(stillTimes, round, true);
                     feed.player->Play();
                 });
         auto bigAfter = feed.player->stats();
+        auto halvesOf = [&](bool paused) {
+            double a = bench::Percentile(halves[paused][0], 0.95),
+                   b = bench::Percentile(halves[paused][1], 0.95);
+            char text[96];
+            std::snprintf(text, sizeof text, "its halves %.2f and %.2f ms, %.2f apart", a * 1000, b * 1000,
+                          std::max(a, b) / std::max(1e-4, std::min(a, b)));
+            return std::string(text);
+        };
         std::snprintf(
             line, sizeof line,
-            "8K HEVC (7680x3840, 30 fps), 6 turns of 0.5 s each: engine frame playing median %.1f ms, 95th "
-            "percentile %.1f ms over %zu frames (%lld shown, %lld dropped%s); paused median %.1f ms, 95th "
-            "percentile %.1f ms; meanwhile %s",
-            bench::Median(bigTimes) * 1000, bench::Percentile(bigTimes, 0.95) * 1000, bigTimes.size(),
+            "8K HEVC (7680x3840, 30 fps), %d turns a side of %.2f s each: engine frame playing median %.2f "
+            "ms, 95th percentile %.2f ms over %zu frames (%s; %lld shown, %lld dropped%s); paused median "
+            "%.2f ms, 95th percentile %.2f ms over %zu frames (%s: the same work, so noise alone); "
+            "meanwhile %s",
+            kBigTurns, kBigTurnSeconds, bench::Median(bigTimes) * 1000,
+            bench::Percentile(bigTimes, 0.95) * 1000, bigTimes.size(), halvesOf(false).c_str(),
             static_cast<long long>(bigAfter.shown - bigBefore.shown),
             static_cast<long long>(bigAfter.dropped - bigBefore.dropped),
             bigAfter.behind ? "; the player says it is behind" : "", bench::Median(stillTimes) * 1000,
-            bench::Percentile(stillTimes, 0.95) * 1000, bench::Report::LoadSince(bigLoad).c_str());
+            bench::Percentile(stillTimes, 0.95) * 1000, stillTimes.size(), halvesOf(true).c_str(),
+            bench::Report::LoadSince(bigLoad).c_str());
         report.Note(line);
         report.Amount("feed_8k_main_thread_p95", bench::Percentile(bigTimes, 0.95) * 1000,
                       bench::AtMost(16.7), "ms");

@@ -1,12 +1,15 @@
-// Decoding VR-sized clips (1080p, 4K, 5.7K and 8K; H.264 and HEVC) with the player's decoder in this
-// process, against the ffmpeg tool decoding the same clip to the null muxer with the same decoder
-// threads, timed by the tool itself (its -benchmark real time, which leaves out its process start).
-// Sides take turns, medians of the rounds; the clips are made by the tool at bench time (short). Prints
-// the speed ratio per clip (goal: at least 1.0 of the tool's) and both sides' CPU time, and the peak
-// memory of the player's decoder in a process of its own against the tool's, each over its process's
-// resting size (goal: at most the tool's): the same run over one tiny frame of the same codec, so that
-// each side's code and set-up count in its resting size alike (a process that decodes nothing has not
-// touched the libraries' pages the tool's own start touches).
+// Decoding VR-sized clips (1080p, 4K, 5.7K and 8K; H.264 and HEVC) with the player's decoder, against
+// the ffmpeg tool decoding the same clip to the null muxer with the same decoder threads (and thread
+// types, frame and slice), timed by the tool itself (its -benchmark real time, which leaves out its
+// process start and its input's open). Both sides run in a fresh process each round, sides taking turns,
+// five rounds (VIDRO_VIDEO_DECODE_ROUNDS asks for others); the speed ratio (goal: at least 1.0 of the
+// tool's) is the median of the rounds' ratios. Both hand the decoder's own 4:2:0 pictures on, neither
+// converts. What the tool's time holds beyond ours: its decoder's open (0.3-2.5 ms with four threads)
+// and its null output chain. The peak memory of each side's process (the medians; the player's as its
+// process reads it itself, the tool's from its -benchmark line), each over its process's resting size
+// (goal: at most the tool's): the same run over one tiny frame of the same codec, so that each side's
+// code and set-up count in its resting size alike (a process that decodes nothing has not touched the
+// libraries' pages the tool's own start touches).
 //
 // Then playback of the same sizes and codecs (12 s clips made by the tool, 30 fps with AAC sound) over
 // loopback HTTP for 10 s from the first picture: the app's player chain as the main scene builds it, in a
@@ -15,7 +18,7 @@
 // as the app's silent output). Goals: speed (position moved over time passed) at least 0.99, no more frames
 // dropped or shown late than mpv drops, CPU per second played at most mpv's over the same span (from the
 // first picture), peak memory of the whole process at most mpv's. Without mpv or Xvfb the mpv figures are
-// left out, saying so. One round a line; VIDRO_VIDEO_PLAY_ROUNDS asks for more (medians).
+// left out, saying so. One round a line; VIDRO_VIDEO_PLAY_ROUNDS asks for more (medians), 0 for none.
 #include "ChildProcess.h"
 #include "FeedChain.h"
 #include "Harness.h"
@@ -47,7 +50,10 @@
 namespace {
 
 constexpr int kThreads = 4;
-constexpr int kRounds = 3;
+// Each side runs for 0.5-1.5 s a round (the clips' lengths below), so that a neighbour's burst or the
+// start-up moves a median of five rounds by little.
+constexpr int kDecodeRounds = 5;
+constexpr int kRestRounds = 3;
 
 struct ClipSpec {
     const char* name;
@@ -116,16 +122,19 @@ Run Tool(const std::string& clip) {
 
 // The player's decoder on the same file, every frame handed out (by reference) and let go. Timed from
 // the open on, as the tool's -benchmark time starts once its input is open and its stream information
-// found (for H.264 without B-frames that decodes seven frames on one thread: 12 ms at 1080p, 90 ms at 8K).
+// found (for H.264 without B-frames that decodes seven frames on one thread: 12 ms at 1080p, 90 ms at 8K),
+// up to the decoder closed, as the tool's time ends after it closed its decoder (its frame threads joined).
+// Run in a process of its own each round, as the tool is: a process that decoded the clip before keeps
+// the freed frame buffers and need not fault their pages in again.
 Run Player(const std::string& clip) {
     double opening = bench::Now();
-    engine::video::MediaDecoder decoder;
+    auto decoder = std::make_unique<engine::video::MediaDecoder>();
     engine::video::MediaDecoder::Options options;
     options.threads = kThreads;
     options.decodeAudio = false;
     std::string error;
     auto source = engine::video::OpenFileSource(clip, &error);
-    if (!source || !decoder.Open(source, options))
+    if (!source || !decoder->Open(source, options))
         return {};
     double t0 = bench::Now(), c0 = bench::CpuSeconds();
     std::shared_ptr<engine::VideoFrame> frame;
@@ -133,7 +142,7 @@ Run Player(const std::string& clip) {
     Run r;
     r.openSeconds = t0 - opening;
     for (;;) {
-        auto step = decoder.Next(frame, audio);
+        auto step = decoder->Next(frame, audio);
         if (step == engine::video::MediaDecoder::Step::Video) {
             ++r.frames;
             frame.reset();
@@ -143,15 +152,33 @@ Run Player(const std::string& clip) {
             break;
         }
     }
+    decoder.reset();
     r.seconds = bench::Now() - t0;
     r.cpu = bench::CpuSeconds() - c0;
     return r;
 }
 
-// The player's decoder alone in a process of its own (this program again), for its peak memory.
-double PlayerPeakMb(const std::string& clip) {
+// The child's side of Player: its figures on one line.
+int DecodeChild(const std::string& clip) {
+    Run r = Player(clip);
+    if (r.seconds <= 0)
+        return 1;
+    std::printf("decode-stats %lld %.6f %.6f %.6f %.3f\n", r.frames, r.seconds, r.cpu, r.openSeconds,
+                bench::ThisProgramsPeakMb());
+    return 0;
+}
+
+// Player in a process of its own (this program again), with that program's peak memory as it reads it
+// itself: the kernel's figure for the child would never read below this (larger) process.
+Run PlayerInChild(const std::string& clip) {
     auto child = bench::RunChild({"/proc/self/exe", "--decode", clip});
-    return child.ok ? child.peakMb : -1;
+    Run r;
+    auto at = child.output.find("decode-stats ");
+    if (!child.ok || at == std::string::npos ||
+        std::sscanf(child.output.c_str() + at, "decode-stats %lld %lf %lf %lf %lf", &r.frames, &r.seconds,
+                    &r.cpu, &r.openSeconds, &r.peakMb) != 5)
+        return {};
+    return r;
 }
 
 constexpr double kPlaySeconds = 10;
@@ -210,6 +237,8 @@ int PlayChild(const std::string& url) {
     }
     engine::Settings::Close();
     std::filesystem::remove_all(cache);
+    // as mpv's side reads its own: the kernel's figure for a forked child never reads below the parent
+    std::printf("play-peak %.3f\n", bench::ThisProgramsPeakMb());
     return status;
 }
 
@@ -232,7 +261,10 @@ OurPlay PlayOurs(const std::string& url) {
         return r;
     r.ran = true;
     r.behind = behind != 0;
-    r.peakMb = child.peakMb;
+    auto peak = child.output.find("play-peak ");
+    if (peak == std::string::npos ||
+        std::sscanf(child.output.c_str() + peak, "play-peak %lf", &r.peakMb) != 1)
+        r.peakMb = child.peakMb;
     r.processCpu = child.cpuSeconds;
     return r;
 }
@@ -247,15 +279,15 @@ template <typename T, typename F> double MedianOf(const std::vector<T>& list, F 
 } // namespace
 
 int main(int argc, char** argv) {
-    if (argc == 3 && std::string(argv[1]) == "--decode") // the children of PlayerPeakMb
-        return Player(argv[2]).seconds > 0 ? 0 : 1;
+    if (argc == 3 && std::string(argv[1]) == "--decode") // the children of PlayerInChild
+        return DecodeChild(argv[2]);
     if (argc == 3 && std::string(argv[1]) == "--play") // the app's side of the playback lines
         return PlayChild(argv[2]);
     const ClipSpec clips[] = {
-        {"1080p", 1920, 1080, "libx264", 2}, {"4k", 3840, 2160, "libx264", 2},
-        {"5.7k", 5760, 2880, "libx264", 1},  {"8k", 7680, 3840, "libx264", 1},
-        {"1080p", 1920, 1080, "libx265", 2}, {"4k", 3840, 2160, "libx265", 2},
-        {"5.7k", 5760, 2880, "libx265", 1},  {"8k", 7680, 3840, "libx265", 1},
+        {"1080p", 1920, 1080, "libx264", 20}, {"4k", 3840, 2160, "libx264", 6},
+        {"5.7k", 5760, 2880, "libx264", 3},   {"8k", 7680, 3840, "libx264", 2},
+        {"1080p", 1920, 1080, "libx265", 10}, {"4k", 3840, 2160, "libx265", 3},
+        {"5.7k", 5760, 2880, "libx265", 2},   {"8k", 7680, 3840, "libx265", 2},
     };
     auto labelOf = [](const ClipSpec& c) {
         return std::string(c.name) + (std::string(c.codec) == "libx265" ? "_hevc" : "_h264");
@@ -293,18 +325,31 @@ int main(int argc, char** argv) {
     });
     bench::Report report;
     report.WatchListener(server.port(), "the benchmark's server");
+    int decodeRounds = kDecodeRounds;
+    if (const char* r = std::getenv("VIDRO_VIDEO_DECODE_ROUNDS"))
+        decodeRounds = std::max(1, std::atoi(r));
     // What decoding adds to each side's process: its peak over the process's resting size, by codec.
     std::map<std::string, std::pair<double, double>> rests;
     for (const char* codec : {"libx264", "libx265"}) {
         std::string tiny = MakeClip({"one-frame", 64, 64, codec, 0});
-        double player = tiny.empty() ? -1 : PlayerPeakMb(tiny), tool = tiny.empty() ? -1 : Tool(tiny).peakMb;
-        if (player <= 0 || tool <= 0)
+        std::vector<double> player, tool;
+        for (int round = 0; !tiny.empty() && round < kRestRounds; ++round)
+            bench::InTurn(
+                round, [&] { player.push_back(PlayerInChild(tiny).peakMb); },
+                [&] { tool.push_back(Tool(tiny).peakMb); });
+        auto none = [](double mb) { return mb <= 0; };
+        if (player.empty() || std::any_of(player.begin(), player.end(), none) ||
+            std::any_of(tool.begin(), tool.end(), none)) {
             report.Failed(std::string("no resting size of one side's process for ") + codec);
-        rests[codec] = {player, tool};
+            rests[codec] = {-1, -1};
+        } else {
+            rests[codec] = {bench::Median(player), bench::Median(tool)};
+        }
         char restLine[200];
         std::snprintf(restLine, sizeof restLine,
-                      "resting process size (one 64x64 frame of %s): player's %.0f MB, ffmpeg tool's %.0f MB",
-                      codec, player, tool);
+                      "resting process size (one 64x64 frame of %s, medians of %d): player's %.0f MB, ffmpeg "
+                      "tool's %.0f MB",
+                      codec, kRestRounds, rests[codec].first, rests[codec].second);
         report.Note(restLine);
     }
     for (const auto& c : clips) {
@@ -315,49 +360,58 @@ int main(int argc, char** argv) {
             report.Failed("the ffmpeg tool could not make the " + label + " clip");
             continue;
         }
-        std::vector<double> tool, player, toolCpu, playerCpu, opens;
-        long long frames = 0, toolFrames = 0;
-        for (int round = 0; round < kRounds; ++round)
+        std::vector<Run> player, tool;
+        auto load = bench::Report::MarkNow();
+        for (int round = 0; round < decodeRounds; ++round)
             bench::InTurn(
-                round,
-                [&] {
-                    Run r = Player(clip);
-                    player.push_back(r.seconds);
-                    playerCpu.push_back(r.cpu);
-                    opens.push_back(r.openSeconds);
-                    frames = r.frames;
-                },
-                [&] {
-                    Run r = Tool(clip);
-                    tool.push_back(r.seconds);
-                    toolCpu.push_back(r.cpu);
-                    toolFrames = r.frames;
-                });
-        if (*std::min_element(player.begin(), player.end()) <= 0 ||
-            *std::min_element(tool.begin(), tool.end()) <= 0) {
+                round, [&] { player.push_back(PlayerInChild(clip)); }, [&] { tool.push_back(Tool(clip)); });
+        auto failed = [](const Run& r) { return r.seconds <= 0 || r.peakMb <= 0; };
+        if (std::any_of(player.begin(), player.end(), failed) ||
+            std::any_of(tool.begin(), tool.end(), failed)) {
             report.Failed(label + ": a run failed");
             continue;
         }
+        long long frames = player.front().frames, toolFrames = tool.front().frames;
+        for (size_t i = 0; i < player.size(); ++i)
+            if (player[i].frames != frames || tool[i].frames != toolFrames)
+                report.Failed(label + ": the frame count differs between rounds");
         if (frames != toolFrames)
             report.Failed(label + ": the decoder gave " + std::to_string(frames) + " frames, the tool " +
                           std::to_string(toolFrames));
-        double p = bench::Median(player), t = bench::Median(tool);
-        double peak = PlayerPeakMb(clip), toolPeak = Tool(clip).peakMb;
-        char line[240];
+        auto seconds = [](const Run& r) { return r.seconds; };
+        auto cpu = [](const Run& r) { return r.cpu; };
+        auto peakOf = [](const Run& r) { return r.peakMb; };
+        double p = MedianOf(player, seconds), t = MedianOf(tool, seconds);
+        std::string rounds;
+        for (size_t i = 0; i < player.size(); ++i) {
+            char one[64];
+            std::snprintf(one, sizeof one, " %.3f/%.3f", player[i].seconds, tool[i].seconds);
+            rounds += one;
+        }
+        char line[400];
         std::snprintf(
             line, sizeof line,
             "%s: %lld frames with %d decoder threads: player %.3f s (CPU %.2f s; its open before them "
-            "%.3f s), ffmpeg tool %.3f s (CPU %.2f s, its -benchmark time), medians of %d",
-            label.c_str(), frames, kThreads, p, bench::Median(playerCpu), bench::Median(opens), t,
-            bench::Median(toolCpu), kRounds);
+            "%.3f s), ffmpeg tool %.3f s (CPU %.2f s, its -benchmark time), medians of %d (rounds, "
+            "player/tool:%s); "
+            "meanwhile %s",
+            label.c_str(), frames, kThreads, p, MedianOf(player, cpu),
+            MedianOf(player, [](const Run& r) { return r.openSeconds; }), t, MedianOf(tool, cpu),
+            decodeRounds, rounds.c_str(), bench::Report::LoadSince(load).c_str());
         report.Note(line);
         report.Latency(0, label);
-        report.Ratio("video_decode_" + label, t / p, bench::AtLeast(1.0));
-        if (peak > 0 && toolPeak > 0 && playerRest > 0 && toolRest > 0) {
-            std::snprintf(line, sizeof line,
-                          "%s: peak memory, player's decoder alone %.0f MB, ffmpeg tool %.0f MB (over their "
-                          "resting size: %.0f and %.0f MB)",
-                          label.c_str(), peak, toolPeak, peak - playerRest, toolPeak - toolRest);
+        // each round's two sides ran back to back, under much the same load: the median of their ratios
+        std::vector<double> ratios;
+        for (size_t i = 0; i < player.size(); ++i)
+            ratios.push_back(tool[i].seconds / player[i].seconds);
+        report.Ratio("video_decode_" + label, bench::Median(ratios), bench::AtLeast(1.0));
+        double peak = MedianOf(player, peakOf), toolPeak = MedianOf(tool, peakOf);
+        if (playerRest > 0 && toolRest > 0) {
+            std::snprintf(
+                line, sizeof line,
+                "%s: peak memory, player's decoder alone %.0f MB, ffmpeg tool %.0f MB (medians; over "
+                "their resting size: %.0f and %.0f MB)",
+                label.c_str(), peak, toolPeak, peak - playerRest, toolPeak - toolRest);
             report.Note(line);
             report.Ratio("video_decode_peak_" + label,
                          std::max(0.0, peak - playerRest) / std::max(1.0, toolPeak - toolRest),
@@ -370,7 +424,9 @@ int main(int argc, char** argv) {
     // Playback, in turns with mpv.
     int rounds = 1;
     if (const char* r = std::getenv("VIDRO_VIDEO_PLAY_ROUNDS"))
-        rounds = std::max(1, std::atoi(r));
+        rounds = std::max(0, std::atoi(r));
+    if (rounds == 0)
+        report.Note("playback lines left out (VIDRO_VIDEO_PLAY_ROUNDS=0)");
     bench::VirtualScreen screen(kPlayWidth, kPlayHeight);
     // mpv draws the whole picture into a window of the app's size, as many pixels as the app draws: fitted
     // by its aspect, a 2:1 clip took 1280x640, a ninth fewer (and without a size, 8K filled 7680x3840)
