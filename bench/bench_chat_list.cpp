@@ -30,7 +30,8 @@ namespace {
 
 constexpr int kRows = 10'000;
 constexpr int kFrames = 600;
-constexpr int kRounds = 15;
+// A round takes 10-20 ms; more of them keep one busy neighbour from moving the median.
+constexpr int kRounds = 45;
 constexpr double kFrame = 1.0 / 60;
 constexpr float kSpacing = 4;
 constexpr float kMargin = 200; // the chat list's own margin beyond each end of the view, as the app sets it

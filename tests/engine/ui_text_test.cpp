@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace engine::testing {
 namespace {
 
@@ -114,6 +116,81 @@ TEST(UiText, LinkUnderAPointOfTheLabel) {
     EXPECT_EQ(label->LinkAtScreenPoint({right - W("Alice says") + W("Al"), first}), "@42");
     EXPECT_EQ(label->LinkAtScreenPoint({100 + W("hi Bo"), second}), std::nullopt);
     EXPECT_EQ(label->LinkAtScreenPoint({right - W("o"), second}), "@7");
+}
+
+// The measures read the text shaped once and break it again at each width; they must give what laying
+// the text out gives, to the bit, or a row measured by a layout would differ from the row drawn.
+TEST(UiText, MeasuresFromOneShapingAreTheLayoutsOwn) {
+    const char* texts[] = {"hello big world",
+                           "nnnnnn nnnnnn",
+                           "你好，世界",
+                           "one\ntwo three",
+                           "",
+                           "<b>bold</b> <size=30>big</size> <color=red>red</color>",
+                           "a  b\n\nc"};
+    for (const char* text : texts)
+        for (bool rich : {true, false})
+            for (float width : {0.f, W("hello b"), W("nn"), 1000.f}) {
+                SCOPED_TRACE(std::string(text) + (rich ? " rich" : " plain") + " in " +
+                             std::to_string(width));
+                TextSettings st;
+                st.fontSize = 20;
+                st.lineSpacing = 1.25f;
+                st.richText = rich;
+                st.bold = width == 1000;
+                TextMetrics m = TextGenerator::Metrics(text, st);
+                st.wrap = false;
+                EXPECT_EQ(m.Width(), TextGenerator::Generate(text, st).width);
+                st.wrap = true;
+                st.extents = {width, 0};
+                EXPECT_EQ(m.Height(width), TextGenerator::Generate(text, st).height);
+            }
+}
+
+// A label keeps its measures between layout passes; each change that reshapes or rewraps it must give
+// the measures a fresh layout of it gives.
+TEST(UiText, KeptMeasuresFollowEveryChangeThatReshapesTheText) {
+    World world;
+    auto* canvas = MakeCanvas();
+    auto* box = MakeRect("Box", canvas, {0, 0, 300, 400});
+    auto* label = MakeText("Label", box, {0, 0, 300, 40}, "hello big world, again and again");
+    auto* rect = RectTransform::Of(label->sceneObject());
+    label->fontSize = 20;
+    struct Step {
+        const char* what;
+        std::function<void()> change;
+    };
+    const Step steps[] = {
+        {"new text", [&] { label->SetText("<size=30>hello</size> big world, and again and again"); }},
+        {"font size", [&] { label->fontSize = 24; }},
+        {"bold", [&] { label->fontStyle = FontStyle::Bold; }},
+        {"tags shown", [&] { label->supportRichText = false; }},
+        {"line spacing", [&] { label->lineSpacing = 1.5f; }},
+        {"narrower", [&] { rect->SetSizeWithCurrentAnchors(Axis::Horizontal, 150); }},
+        {"stretched in a parent that narrows",
+         [&] {
+             rect->SetAnchors({0, 0}, {1, 0});
+             rect->SetSizeDelta({0, 40});
+             RectTransform::Of(box)->SetSizeWithCurrentAnchors(Axis::Horizontal, 120);
+         }},
+        {"no wrapping", [&] { label->horizontalOverflow = HorizontalOverflow::Overflow; }},
+        {"wrapping again", [&] { label->horizontalOverflow = HorizontalOverflow::Wrap; }},
+        {"same text again", [&] { label->SetText(std::string(label->text())); }},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        float width = label->preferredWidth(), height = label->preferredHeight();
+        step.change();
+        TextSettings fresh = label->settings();
+        fresh.truncate = false;
+        EXPECT_EQ(label->preferredHeight(), TextGenerator::Generate(label->text(), fresh).height);
+        fresh.wrap = false;
+        EXPECT_EQ(label->preferredWidth(), TextGenerator::Generate(label->text(), fresh).width);
+        // each step but the last changes what a stale measure would hide
+        if (std::string_view(step.what) != "same text again") {
+            EXPECT_TRUE(label->preferredWidth() != width || label->preferredHeight() != height);
+        }
+    }
 }
 
 // A text longer than any screen shows (a 5 MB work title from a server) is cut before layout, at a

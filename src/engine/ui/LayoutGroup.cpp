@@ -103,10 +103,8 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
     } else {
         size = Get(child.sizeDelta(), a);
     }
-    Vec2 p = child.anchoredPosition();
     float pivot = Get(child.pivot(), a);
-    engine::Set(p, a, axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot));
-    child.SetAnchoredPosition(p);
+    child.SetAnchoredPositionAlong(a, axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot));
 }
 
 } // namespace engine

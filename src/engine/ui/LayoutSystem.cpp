@@ -5,10 +5,17 @@
 
 #include <algorithm>
 #include <climits>
+#include <type_traits>
+#include <typeinfo>
 
 namespace engine {
 
 namespace {
+
+// Every laid-out object has a rectangle, which is neither a source nor a controller (it is final), so
+// the walks pass it over without a cast: on a list's rows that is half the components they look at.
+static_assert(!std::is_base_of_v<LayoutSource, RectTransform> &&
+              !std::is_base_of_v<LayoutController, RectTransform>);
 
 // The live components of an object that are an I, in order. A pass asks this several times for each
 // row, so it walks the components in place rather than making a list; by index and only over those
@@ -17,6 +24,8 @@ template <typename I, typename F> void ForLive(const SceneObject& o, F&& f) {
     const auto& all = o.components();
     for (size_t k = 0, n = all.size(); k < n && k < all.size(); ++k) {
         Component* c = all[k].get();
+        if (&typeid(*c) == &typeid(RectTransform)) // another type_info object for it only costs the cast
+            continue;
         if (c->isActiveAndEnabled() && !c->isDestroying())
             if (auto* i = ComponentCast<I>(c))
                 f(*i);

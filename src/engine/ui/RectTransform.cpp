@@ -17,7 +17,7 @@ float Lerp(float a, float b, float t) {
     return a + (b - a) * t;
 }
 
-void CollectAnchored(SceneObject& o, std::vector<std::pair<Ref<RectTransform>, Vec3>>& out) {
+void CollectAnchored(SceneObject& o, std::vector<std::pair<RectTransform*, Vec3>>& out) {
     for (auto& c : o.children()) {
         if (auto* rt = RectTransform::Of(c.get())) {
             out.emplace_back(rt, rt->anchoredPosition3D());
@@ -39,7 +39,10 @@ Rect RectTransform::parentRect() const {
 }
 
 Vec2 RectTransform::AnchorReference() const {
-    Rect p = parentRect();
+    return AnchorReference(parentRect());
+}
+
+Vec2 RectTransform::AnchorReference(const Rect& p) const {
     return {p.x + p.width * Lerp(m_anchorMin.x, m_anchorMax.x, m_pivot.x),
             p.y + p.height * Lerp(m_anchorMin.y, m_anchorMax.y, m_pivot.y)};
 }
@@ -59,26 +62,60 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
     SetAnchoredPosition3D({p.x, p.y, transform().localPosition().z});
 }
 
+void RectTransform::SetAnchoredPositionAlong(Axis axis, float value) {
+    // as SetAnchoredPosition(p) after p = anchoredPosition(), with the reference point worked out once
+    Vec3 local = transform().localPosition();
+    Vec2 ref = AnchorReference();
+    Vec2 p{local.x - ref.x, local.y - ref.y};
+    Set(p, axis, value);
+    transform().SetLocalPosition({ref.x + p.x, ref.y + p.y, local.z});
+}
+
 void RectTransform::SetAnchoredPosition3D(Vec3 p) {
     // A position is no input of any layout, so moving (a scrolled list's content, say) lays out nothing.
     Vec2 ref = AnchorReference();
     transform().SetLocalPosition({ref.x + p.x, ref.y + p.y, p.z});
 }
 
+// The change only sets fields, so nothing it keeps can go meanwhile. A list's content holds every row as
+// a child, so the children read this rectangle once (when it is the one they are placed in) rather than
+// each looking it up.
 template <typename F> void RectTransform::Reshape(F&& change) {
     Vec3 own = anchoredPosition3D();
-    std::vector<std::pair<Ref<RectTransform>, Vec3>> kept;
-    CollectAnchored(*sceneObject(), kept);
+    SceneObject& o = *sceneObject();
+    const bool placesChildren = Of(&o) == this;
+    struct Kept {
+        RectTransform* rt;
+        Vec3 pos;
+        bool child; // placed in this rectangle
+    };
+    std::vector<Kept> kept;
+    kept.reserve(o.children().size());
+    Rect mine = placesChildren ? rect() : Rect{};
+    for (auto& c : o.children()) {
+        auto* rt = Of(c.get());
+        if (!rt)
+            continue;
+        Vec3 local = rt->transform().localPosition();
+        Vec2 ref = placesChildren ? rt->AnchorReference(mine) : rt->AnchorReference();
+        kept.push_back({rt, {local.x - ref.x, local.y - ref.y, local.z}, true});
+        if (!c->children().empty()) {
+            std::vector<std::pair<RectTransform*, Vec3>> below;
+            CollectAnchored(*c, below);
+            for (auto& [d, pos] : below)
+                kept.push_back({d, pos, false});
+        }
+    }
     change();
     s_shapeChanges.fetch_add(1, std::memory_order_relaxed);
     Vec2 ref = AnchorReference();
     transform().SetLocalPosition({ref.x + own.x, ref.y + own.y, own.z});
+    mine = placesChildren ? rect() : Rect{};
     // Parents come before their children in the list, so each child sees its parent's new rectangle.
-    for (auto& [rt, pos] : kept)
-        if (rt) {
-            Vec2 r = rt->AnchorReference();
-            rt->transform().SetLocalPosition({r.x + pos.x, r.y + pos.y, pos.z});
-        }
+    for (auto& [rt, pos, child] : kept) {
+        Vec2 r = child && placesChildren ? rt->AnchorReference(mine) : rt->AnchorReference();
+        rt->transform().SetLocalPosition({r.x + pos.x, r.y + pos.y, pos.z});
+    }
 }
 
 // Setting what is already there changes nothing (a layout pass sets every child's anchors each time).

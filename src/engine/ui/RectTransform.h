@@ -27,6 +27,8 @@ public:
     // The pivot's offset from the anchor reference point; z is the local depth.
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
+    // One axis of the anchored position; the other stays.
+    void SetAnchoredPositionAlong(Axis axis, float value);
     Vec3 anchoredPosition3D() const;
     void SetAnchoredPosition3D(Vec3 p);
     Vec2 sizeDelta() const { return m_sizeDelta; }
@@ -74,6 +76,7 @@ public:
 
 private:
     Vec2 AnchorReference() const;
+    Vec2 AnchorReference(const Rect& parent) const;
     // Runs a change of this rectangle while every descendant keeps its anchored position.
     template <typename F> void Reshape(F&& change);
     void Changed();

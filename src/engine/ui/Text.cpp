@@ -33,6 +33,7 @@ void Text::SetText(std::string text) {
     if (text == m_text)
         return;
     m_text = std::move(text);
+    ++m_textChanges;
     SetLayoutDirty();
 }
 
@@ -85,36 +86,37 @@ std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
     return LinkAtLocalPoint(rt->ScreenToLocal(screen));
 }
 
-namespace {
-template <typename F>
-float Cached(auto& cache, const TextSettings& st, const std::string& text, F&& measure) {
-    if (!cache.key || cache.key->first != st || cache.key->second != text) {
-        cache.value = measure();
-        cache.key.emplace(st, text);
+Text::Measures& Text::Shaped() const {
+    ShapeKey key{m_textChanges, fontSize, lineSpacing, supportRichText, fontStyle};
+    if (m_measures.key != key) {
+        TextSettings st;
+        st.fontSize = fontSize;
+        st.lineSpacing = lineSpacing;
+        st.richText = supportRichText;
+        st.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
+        st.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+        m_measures = {key, TextGenerator::Metrics(m_text, st), std::nullopt, std::nullopt};
     }
-    return cache.value;
+    return m_measures;
 }
 
-// Only what a measure depends on, so a layout that resizes the text (its height, say) keeps the
-// measures it made: colour and alignment move glyphs, not the lines; the height matters only to
-// truncating, which a measure leaves out, and the width only to wrapping.
-TextSettings ForMeasure(TextSettings st, bool wraps) {
-    st.wrap = wraps && st.wrap;
-    st.truncate = false;
-    st.extents = {st.wrap ? st.extents.x : 0, 0};
-    st.color = {};
-    st.alignment = Alignment::UpperLeft;
-    return st;
-}
-} // namespace
-
+// A measure never truncates, and colour and alignment move glyphs, not lines: a layout that resizes the
+// text keeps the measures it made, and only a new width wraps the height again.
 float Text::preferredWidth() const {
-    TextSettings st = ForMeasure(settings(), false);
-    return Cached(m_preferredWidth, st, m_text, [&] { return TextGenerator::PreferredWidth(m_text, st); });
+    Measures& m = Shaped();
+    if (!m.width)
+        m.width = m.metrics.Width();
+    return *m.width;
 }
 float Text::preferredHeight() const {
-    TextSettings st = ForMeasure(settings(), true);
-    return Cached(m_preferredHeight, st, m_text, [&] { return TextGenerator::PreferredHeight(m_text, st); });
+    Measures& m = Shaped();
+    float wrapWidth = 0;
+    if (horizontalOverflow == HorizontalOverflow::Wrap)
+        if (auto* rt = GetComponent<RectTransform>())
+            wrapWidth = rt->size().x;
+    if (!m.height || m.height->first != wrapWidth)
+        m.height.emplace(wrapWidth, m.metrics.Height(wrapWidth));
+    return m.height->second;
 }
 
 } // namespace engine

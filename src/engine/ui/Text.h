@@ -6,6 +6,7 @@
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/TextGenerator.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
 
@@ -57,15 +58,26 @@ public:
 
 private:
     std::string m_text;
+    uint64_t m_textChanges{0}; // counts the changes of m_text, so a cache need not keep a copy
     mutable std::optional<std::pair<TextSettings, std::string>> m_cacheKey;
     mutable TextLayout m_cache;
-    // A layout pass asks each text for its sizes several times; they only change with the text and
-    // its settings.
-    struct SizeCache {
-        std::optional<std::pair<TextSettings, std::string>> key;
-        float value{0};
+    // A layout pass asks each text for its width and its height at the width it gave, on every pass:
+    // both come from one shaping, kept while the text and what shapes it stand.
+    struct ShapeKey {
+        uint64_t text;
+        float fontSize, lineSpacing;
+        bool richText;
+        FontStyle style;
+        bool operator==(const ShapeKey&) const = default;
     };
-    mutable SizeCache m_preferredWidth, m_preferredHeight;
+    struct Measures {
+        std::optional<ShapeKey> key;
+        TextMetrics metrics;
+        std::optional<float> width;
+        std::optional<std::pair<float, float>> height; // at a wrapping width
+    };
+    Measures& Shaped() const;
+    mutable Measures m_measures;
 };
 
 } // namespace engine

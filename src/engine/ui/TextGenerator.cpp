@@ -245,13 +245,14 @@ bool NoLineEnd(char32_t c) {
 }
 
 // Whether a line may break before chars[p] by those rules.
-bool MayBreakBefore(const std::vector<Styled>& chars, size_t p) {
+template <typename C> bool MayBreakBefore(const std::vector<C>& chars, size_t p) {
     if (p == 0 || p >= chars.size())
         return true;
     return !NoLineStart(chars[p].c) && !NoLineEnd(chars[p - 1].c);
 }
 
-Lines Break(const std::vector<Styled>& chars, float maxWidth) {
+// Over the laid-out characters or a measure's (both have the character and its advance).
+template <typename C> Lines Break(const std::vector<C>& chars, float maxWidth) {
     Lines lines;
     size_t begin = 0;
     float width = 0;
@@ -394,17 +395,53 @@ std::optional<std::string> TextLayout::LinkAt(Vec2 p) const {
     return std::nullopt;
 }
 
+TextMetrics TextGenerator::Metrics(std::string_view text, const TextSettings& st) {
+    TextMetrics out;
+    std::vector<TextLinkSpan> links;
+    std::vector<Styled> chars = Parse(text, st, links);
+    Font* font = Font::Default();
+    Measure(chars, font);
+    out.chars.reserve(chars.size());
+    for (const Styled& c : chars)
+        out.chars.push_back({c.c, c.size, c.advance});
+    out.fontSize = st.fontSize;
+    out.lineSpacing = st.lineSpacing;
+    out.lineEms = font ? font->lineHeight() : 1.0f;
+    return out;
+}
+
+// Both sum as Generate does, line by line in the same order, so they give its width and height to the bit.
+float TextMetrics::Width() const {
+    float widest = 0;
+    for (auto& span : Break(chars, 0).spans) {
+        float width = 0;
+        for (size_t k = span.begin; k < span.end; ++k)
+            width += chars[k].advance;
+        widest = std::max(widest, width);
+    }
+    return widest;
+}
+
+float TextMetrics::Height(float wrapWidth) const {
+    float top = 0;
+    for (auto& span : Break(chars, wrapWidth).spans) {
+        float size = 0;
+        for (size_t k = span.begin; k < span.end; ++k)
+            size = std::max(size, chars[k].size);
+        if (size == 0)
+            size = fontSize;
+        float height = size * lineEms * lineSpacing;
+        top += height;
+    }
+    return top;
+}
+
 float TextGenerator::PreferredWidth(std::string_view text, const TextSettings& settings) {
-    TextSettings st = settings;
-    st.wrap = false;
-    st.truncate = false;
-    return Generate(text, st).width;
+    return Metrics(text, settings).Width();
 }
 
 float TextGenerator::PreferredHeight(std::string_view text, const TextSettings& settings) {
-    TextSettings st = settings;
-    st.truncate = false;
-    return Generate(text, st).height;
+    return Metrics(text, settings).Height(settings.wrap ? settings.extents.x : 0);
 }
 
 float TextGenerator::LineHeight(float fontSize) {

@@ -76,9 +76,28 @@ struct TextLayout {
     std::optional<std::string> LinkAt(Vec2 fromTopLeft) const;
 };
 
+// A text's characters parsed and shaped once, to be measured at any width without laying out its
+// glyphs (a layout asks for the unwrapped width and then the height at the width it gave).
+struct TextMetrics {
+    struct Char {
+        char32_t c;
+        float size, advance;
+    };
+    std::vector<Char> chars;
+    float fontSize{14}, lineSpacing{1}, lineEms{1};
+
+    // The widest line when nothing wraps.
+    float Width() const;
+    // All lines, broken at a width (0: only at line feeds).
+    float Height(float wrapWidth) const;
+};
+
 class TextGenerator final {
 public:
     static TextLayout Generate(std::string_view text, const TextSettings& settings);
+    // What the measures read of a text: its extents, wrapping, truncation, colour and alignment play
+    // no part.
+    static TextMetrics Metrics(std::string_view text, const TextSettings& settings);
     // The widest line when nothing wraps.
     static float PreferredWidth(std::string_view text, const TextSettings& settings);
     // All lines, wrapped at the settings' width.
