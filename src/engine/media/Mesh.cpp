@@ -46,7 +46,7 @@ std::shared_ptr<Mesh> Mesh::Sphere(float radius, int segments, bool inward) {
     m->m_convexAt = m->m_version; // its faces are those of the convex hull of its vertices
     // a negative radius turns the faces outward again: culled from inside, it covers nothing
     if (inward && radius > 0) {
-        m->m_enclosesAt = m->m_version;
+        m->m_enclosesAt = m->m_sphereAt = m->m_version;
         m->m_radius = radius;
     }
     return m;

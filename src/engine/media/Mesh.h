@@ -43,11 +43,15 @@ public:
         return true;
     }
 
+    // Whether its UVs are those of `Sphere`: u from the direction around +Y (0.5 on +Z, the seam on -Z,
+    // growing towards +X), v from the height (0 at the bottom pole). Until it changes.
+    bool MapsDirectionsAsSphere() const { return m_sphereAt == m_version; }
+
 private:
     uint64_t m_version{1};
     uint64_t m_enclosesAt{0};
     float m_radius{0};
-    uint64_t m_flatAt{0}, m_convexAt{0}; // the versions its maker made so
+    uint64_t m_flatAt{0}, m_convexAt{0}, m_sphereAt{0}; // the versions its maker made so
 };
 
 } // namespace engine

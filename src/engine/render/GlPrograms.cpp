@@ -24,14 +24,35 @@ void main() {
 }
 )";
 
+// A triangle over the whole viewport (its corners outside it, so no edge crosses a pixel), carrying the
+// direction of each pixel's eye ray in the sphere's own space: the picture's place is worked out per pixel
+// from it rather than interpolated over the sphere's many small triangles, whose edges a software GPU
+// pays for at every block they cut.
+const char* kRaysVertex = R"(#version 300 es
+uniform vec3 uRay0; // the direction through the viewport's centre
+uniform vec3 uRayX; // and its change to the right and top edges
+uniform vec3 uRayY;
+out vec3 vRay;
+void main() {
+    vec2 p = vec2(gl_VertexID == 1 ? 3.0 : -1.0, gl_VertexID == 2 ? 3.0 : -1.0);
+    gl_Position = vec4(p, 0.0, 1.0);
+    vRay = uRay0 + p.x * uRayX + p.y * uRayY;
+}
+)";
+
 // Video planes hold code values of 8 bits, or 16-bit samples split over two bytes (RG); the frame's
 // levels and matrix turn them into colour. Their rows start at the top. The sample size and the black
 // wrap are built into variants, not read from uniforms: a software GPU runs both sides of a branch on
 // every pixel, and the two-byte filter alone doubled the cost of a full-screen video.
 const char* kUnlitFragment = R"(
 precision highp float;
+#if RAYS
+in vec3 vRay;
+uniform vec4 uUvTransform;
+#else
 in vec2 vUv;
 in vec4 vColor;
+#endif
 uniform vec4 uTint;
 uniform vec4 uClip;
 uniform bool uFlipV;
@@ -61,6 +82,18 @@ float Code(sampler2D s, vec2 t) {
     return mix(mix(a, b, f.x), mix(c, d, f.x), f.y);
 #endif
 }
+#if RAYS
+// atan(y, x) within 1e-5 radians (Abramowitz and Stegun 4.4.49 on the smaller over the larger side): on a
+// software GPU the built-in one cost more than the sphere's triangles it stands in for
+float Angle(float y, float x) {
+    vec2 a = abs(vec2(y, x));
+    float t = min(a.x, a.y) / max(max(a.x, a.y), 1e-30), s = t * t;
+    float r = t * (0.9998660 + s * (-0.3302995 + s * (0.1801410 + s * (-0.0851330 + s * 0.0208351))));
+    r = a.x > a.y ? 1.5707963 - r : r;
+    r = x < 0.0 ? 3.1415927 - r : r;
+    return y < 0.0 ? -r : r;
+}
+#endif
 vec3 Yuv(vec2 t) {
     vec3 code = vec3(Code(uTex0, t), Code(uTex1, t), Code(uTex2, t));
     return clamp(uYuvMatrix * code - uYuvOffset, 0.0, 1.0);
@@ -72,7 +105,15 @@ void main() {
     vec4 c = vColor;
 #endif
 #if MODE != 0
+#if RAYS
+    // where the sphere's own vertices put this direction: u once around from the seam behind, v from
+    // the bottom pole
+    vec3 r = vRay;
+    vec2 t = vec2(Angle(r.x, r.z) * 0.15915494 + 0.5, Angle(r.y, length(r.xz)) * 0.31830989 + 0.5);
+    t = t * uUvTransform.xy + uUvTransform.zw;
+#else
     vec2 t = vUv;
+#endif
 #if WRAP_BLACK
     if (t.x < uClip.x || t.x > uClip.z || t.y < uClip.y || t.y > uClip.w) {
         fragColor = vec4(0.0, 0.0, 0.0, c.a);
@@ -169,21 +210,23 @@ GLuint GlPrograms::Build(const std::string& name, const std::string& vertex, con
 // variants for 10-bit video and the black wrap when first drawn.
 GlPrograms::GlPrograms() {
     for (int mode = 0; mode < 3; ++mode)
-        if (!Variant(SampleMode(mode), false, false).program)
+        if (!Variant(SampleMode(mode), false, false, false).program)
             return;
 }
 
-const GlPrograms::Unlit& GlPrograms::Variant(SampleMode mode, bool tenBit, bool wrapBlack) {
+const GlPrograms::Unlit& GlPrograms::Variant(SampleMode mode, bool tenBit, bool wrapBlack, bool rays) {
     tenBit = tenBit && mode == SampleMode::I420;
     wrapBlack = wrapBlack && mode != SampleMode::None;
-    Unlit& u = m_unlit[size_t(mode) * 4 + size_t(tenBit) * 2 + size_t(wrapBlack)];
+    rays = rays && mode == SampleMode::I420;
+    Unlit& u = m_unlit[size_t(rays) * 12 + size_t(mode) * 4 + size_t(tenBit) * 2 + size_t(wrapBlack)];
     if (u.built)
         return u;
     u.built = true;
     std::string fragment = "#version 300 es\n#define MODE " + std::to_string(int(mode)) +
                            "\n#define TWO_BYTES " + (tenBit ? "1" : "0") + "\n#define WRAP_BLACK " +
-                           (wrapBlack ? "1" : "0") + "\n" + kUnlitFragment;
-    u.program = Build("unlit", kUnlitVertex, fragment);
+                           (wrapBlack ? "1" : "0") + "\n#define RAYS " + (rays ? "1" : "0") + "\n" +
+                           kUnlitFragment;
+    u.program = Build(rays ? "unlit rays" : "unlit", rays ? kRaysVertex : kUnlitVertex, fragment);
     if (!u.program)
         return u;
     u.mvp = glGetUniformLocation(u.program, "uMvp");
@@ -193,6 +236,9 @@ const GlPrograms::Unlit& GlPrograms::Variant(SampleMode mode, bool tenBit, bool 
     u.flipV = glGetUniformLocation(u.program, "uFlipV");
     u.yuvMatrix = glGetUniformLocation(u.program, "uYuvMatrix");
     u.yuvOffset = glGetUniformLocation(u.program, "uYuvOffset");
+    u.ray0 = glGetUniformLocation(u.program, "uRay0");
+    u.rayX = glGetUniformLocation(u.program, "uRayX");
+    u.rayY = glGetUniformLocation(u.program, "uRayY");
     glUseProgram(u.program);
     glUniform1i(glGetUniformLocation(u.program, "uTex0"), 0);
     glUniform1i(glGetUniformLocation(u.program, "uTex1"), 1);
@@ -210,9 +256,15 @@ GlPrograms::~GlPrograms() {
 }
 
 void GlPrograms::UseUnlit(const UnlitState& s) {
-    const Unlit& u = Variant(s.mode, s.tenBit, s.wrapBlack);
+    const Unlit& u = Variant(s.mode, s.tenBit, s.wrapBlack, s.rays);
     glUseProgram(u.program);
-    glUniformMatrix4fv(u.mvp, 1, GL_FALSE, s.mvp.m.data());
+    if (s.rays && s.mode == SampleMode::I420) {
+        glUniform3f(u.ray0, s.ray0.x, s.ray0.y, s.ray0.z);
+        glUniform3f(u.rayX, s.rayX.x, s.rayX.y, s.rayX.z);
+        glUniform3f(u.rayY, s.rayY.x, s.rayY.y, s.rayY.z);
+    } else {
+        glUniformMatrix4fv(u.mvp, 1, GL_FALSE, s.mvp.m.data());
+    }
     glUniform4f(u.uvTransform, s.uvTransform.x, s.uvTransform.y, s.uvTransform.z, s.uvTransform.w);
     glUniform4f(u.tint, s.tint.r, s.tint.g, s.tint.b, s.tint.a);
     if (s.mode != SampleMode::None) {

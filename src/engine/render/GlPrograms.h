@@ -41,6 +41,10 @@ public:
         VideoFrame::Matrix matrix{VideoFrame::Matrix::Bt601};
         bool fullRange{false};
         bool tenBit{false};
+        // I420 on a sphere that fills the view: drawn as one triangle over the viewport from each pixel's
+        // ray (in the sphere's space: through the centre, and its change to the right and top edges)
+        bool rays{false};
+        Vec3 ray0, rayX, rayY;
     };
     // Binds the unlit program with these values (textures are bound by the caller to units 0..2).
     void UseUnlit(const UnlitState& state);
@@ -59,9 +63,10 @@ private:
         GLuint program{0};
         GLint mvp{-1}, uvTransform{-1}, tint{-1}, clip{-1}, flipV{-1};
         GLint yuvMatrix{-1}, yuvOffset{-1};
+        GLint ray0{-1}, rayX{-1}, rayY{-1};
     };
-    // The unlit program for a way of sampling, 10-bit planes and the black wrap, built on first use.
-    const Unlit& Variant(SampleMode mode, bool tenBit, bool wrapBlack);
+    // The unlit program for a way of sampling, 10-bit planes, the black wrap and rays, built on first use.
+    const Unlit& Variant(SampleMode mode, bool tenBit, bool wrapBlack, bool rays);
     static void SetYuv(const Unlit& u, const UnlitState& s);
     struct Blit {
         GLuint program{0};
@@ -70,7 +75,7 @@ private:
     };
     static GLuint Build(const std::string& name, const std::string& vertex, const std::string& fragment);
 
-    std::array<Unlit, 12> m_unlit; // by mode * 4 + tenBit * 2 + wrapBlack
+    std::array<Unlit, 24> m_unlit; // by rays * 12 + mode * 4 + tenBit * 2 + wrapBlack
     // by pass source; one that failed keeps its entry (program 0), so its log line is written once
     std::map<std::string, Blit> m_blits;
 };

@@ -175,11 +175,16 @@ struct Renderer::Impl {
     // never cover each other (each pixel then takes its one fragment, with or without the test) and no
     // later draw reads that depth. A software GPU pays for the clear and the test on every pixel.
     bool SceneNeedsDepth(const Camera& camera);
-    // An opaque video sphere around the eye, near and far planes clear of it: it fills every pixel of the
-    // camera's view, so the colour clear under it can be left out. Null when there is none.
-    const MeshDisplay* CoveringMesh(const Camera& camera, int w, int h);
-    void DrawMeshes(Camera& camera, const Mat4& viewProjection, bool depth, const MeshDisplay* cover,
-                    bool whole);
+    // A video sphere around the eye, near and far planes clear of it: opaque, it fills every pixel of the
+    // camera's view, so the colour clear under it can be left out. With the eye at its centre, each
+    // pixel's ray (in the sphere's space) also tells where it shows the picture.
+    struct Cover {
+        const MeshDisplay* mesh{nullptr}; // null when there is none
+        bool centred{false};
+        Vec3 ray0, rayX, rayY; // through the viewport's centre, and the change to its right and top edges
+    };
+    Cover CoveringMesh(const Camera& camera, int w, int h);
+    void DrawMeshes(Camera& camera, const Mat4& viewProjection, bool depth, const Cover& cover, bool whole);
     // Clears the bound target's depth and stencil if they are stale, before a draw that tests them.
     void ReadyDepthStencil();
     void FlushImmediates();

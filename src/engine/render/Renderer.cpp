@@ -524,15 +524,15 @@ void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, 
         target.depthStale = true; // what the camera would clear, nobody reads
     else if (camera.clearFlags != CameraClearFlags::Nothing && whole)
         target.depthStale = false;
-    const MeshDisplay* cover = nullptr;
+    Cover cover;
     switch (camera.clearFlags) {
     case CameraClearFlags::Skybox:
     case CameraClearFlags::SolidColor: {
         Color c = camera.backgroundColor;
         glClearColor(c.r, c.g, c.b, c.a);
         cover = CoveringMesh(camera, w, h);
-        if (!cover || depthBits)
-            glClear((cover ? 0 : GL_COLOR_BUFFER_BIT) | depthBits);
+        if (!cover.mesh || depthBits)
+            glClear((cover.mesh ? 0 : GL_COLOR_BUFFER_BIT) | depthBits);
         break;
     }
     case CameraClearFlags::Depth:
@@ -551,9 +551,9 @@ void Renderer::Impl::DrawScene(Camera& camera, GpuTarget& target, int x, int y, 
     });
 }
 
-const MeshDisplay* Renderer::Impl::CoveringMesh(const Camera& camera, int w, int h) {
+Renderer::Impl::Cover Renderer::Impl::CoveringMesh(const Camera& camera, int w, int h) {
     if (camera.orthographic || camera.hasExplicitProjection() || w <= 0 || h <= 0)
-        return nullptr;
+        return {};
     // how far the corners of the near plane are from the eye
     float t = std::tan(camera.fieldOfView * 0.5f * kDeg2Rad), aspect = float(w) / float(h);
     float nearCorner = camera.nearClipPlane * std::sqrt(1 + t * t * (1 + aspect * aspect));
@@ -575,10 +575,24 @@ const MeshDisplay* Renderer::Impl::CoveringMesh(const Camera& camera, int w, int
         if (!d->doubleSided && Vec3::Dot(Vec3::Cross(ax, ay), az) >= 0)
             continue;
         float s = std::sqrt(s2), centre = Vec3{m(0, 3), m(1, 3), m(2, 3)}.Length();
-        if (centre + nearCorner < inner * s && centre + outer * s < camera.farClipPlane)
-            return d;
+        if (!(centre + nearCorner < inner * s && centre + outer * s < camera.farClipPlane))
+            continue;
+        Cover c;
+        c.mesh = d;
+        // an eye this close to the centre sees each direction where the centre does (well under a
+        // hundredth of a pixel apart)
+        if (d->mesh->MapsDirectionsAsSphere() && centre < 1e-5f * outer * s) {
+            // the eye's ray through a point of the view, (x t aspect, y t, -1), taken back to the sphere's
+            // space by the transpose (its scale changes no direction)
+            auto back = [&](Vec3 e) { return Vec3{Vec3::Dot(ax, e), Vec3::Dot(ay, e), Vec3::Dot(az, e)}; };
+            c.centred = true;
+            c.ray0 = back({0, 0, -1});
+            c.rayX = back({t * aspect, 0, 0});
+            c.rayY = back({0, t, 0});
+        }
+        return c;
     }
-    return nullptr;
+    return {};
 }
 
 bool Renderer::Impl::SceneNeedsDepth(const Camera& camera) {
@@ -613,10 +627,10 @@ void Renderer::Impl::ReadyDepthStencil() {
     boundTarget->depthStale = false;
 }
 
-void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool depth,
-                                const MeshDisplay* cover, bool whole) {
+void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool depth, const Cover& cover,
+                                bool whole) {
     // the camera's colour clear, left to the mesh that fills its view: done before anything else draws
-    bool clearPending = cover != nullptr;
+    bool clearPending = cover.mesh != nullptr;
     auto clearNow = [&] {
         if (!std::exchange(clearPending, false))
             return;
@@ -666,8 +680,11 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool
         } else if (m.videoFrame || m.renderTexture || m.mainTexture) {
             continue; // a picture that cannot be shown draws nothing rather than a bare tint
         }
-        const VertexArray* va = meshes->Bind(d->mesh);
-        if (!va || va->indexCount() == 0)
+        // a video sphere alone in the view, seen from its centre, as one triangle over the viewport
+        bool opaque = st.mode == SampleMode::I420 && m.color.a >= 1;
+        st.rays = d == cover.mesh && cover.centred && opaque && !depth;
+        const VertexArray* va = st.rays ? nullptr : meshes->Bind(d->mesh);
+        if (!st.rays && (!va || va->indexCount() == 0))
             continue;
         GLint wrap = m.wrap == TextureWrap::Repeat ? GL_REPEAT : GL_CLAMP_TO_EDGE;
         for (int i = 0; i < 3; ++i) {
@@ -680,22 +697,29 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool
         }
         glActiveTexture(GL_TEXTURE0);
         st.mvp = viewProjection * LocalToWorld(d->transform());
+        st.ray0 = cover.ray0;
+        st.rayX = cover.rayX;
+        st.rayY = cover.rayY;
         programs->UseUnlit(st);
-        if (d->doubleSided)
+        if (d->doubleSided || st.rays)
             glDisable(GL_CULL_FACE);
         else
             glEnable(GL_CULL_FACE);
         // a video frame under an opaque tint needs no blending
-        bool opaque = st.mode == SampleMode::I420 && m.color.a >= 1;
         if (opaque)
             glDisable(GL_BLEND);
         else
             glEnable(GL_BLEND);
-        if (d == cover && opaque)
+        if (d == cover.mesh && opaque)
             clearPending = false; // it leaves no pixel of the view as it was
         clearNow();
-        va->Bind();
-        glDrawElements(GL_TRIANGLES, GLsizei(va->indexCount()), GL_UNSIGNED_INT, nullptr);
+        if (st.rays) {
+            glBindVertexArray(0); // the triangle's corners come from the vertex numbers
+            glDrawArrays(GL_TRIANGLES, 0, 3);
+        } else {
+            va->Bind();
+            glDrawElements(GL_TRIANGLES, GLsizei(va->indexCount()), GL_UNSIGNED_INT, nullptr);
+        }
         ++drawCalls;
     }
     clearNow();
