@@ -551,7 +551,7 @@ TEST(Player, PicturesNeverDrawnCountAsDroppedNotShown) {
 }
 
 // Frame threads by picture size and rate: a few for a small picture (each delays the first picture),
-// every core for 8K, never fewer than two nor more than the cores and one.
+// most cores for 8K, never fewer than two nor more than the cores and one.
 TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {
     struct Case {
         int width, height;
@@ -559,7 +559,8 @@ TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {
         int cores, atLeast, atMost;
     } cases[] = {
         {160, 96, 25, 15, 2, 2},    {1280, 720, 60, 15, 2, 4},    {1920, 1080, 30, 15, 2, 4},
-        {3840, 1920, 30, 15, 5, 9}, {7680, 3840, 30, 15, 16, 16}, {7680, 3840, 60, 4, 5, 5},  {0, 0, 0, 1, 2, 2},
+        {3840, 1920, 30, 15, 3, 5}, {7680, 3840, 30, 15, 10, 12}, {7680, 3840, 60, 15, 16, 16},
+        {7680, 3840, 60, 4, 5, 5},  {0, 0, 0, 1, 2, 2},
     };
     for (const auto& c : cases) {
         int n = engine::video::MediaDecoder::DecoderThreadsFor(c.width, c.height, c.fps, c.cores);
