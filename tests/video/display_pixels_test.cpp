@@ -37,6 +37,16 @@ std::shared_ptr<VideoFrame> PlainFrame(int width, int height, uint8_t r, uint8_t
     return frame;
 }
 
+// A camera clearing to its colour and a player's sphere, its left eye only, around it.
+void SphereOfAnOpenPlayer() {
+    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
+    camera->clearFlags = CameraClearFlags::SolidColor;
+    auto* player = SceneObject::Create("Player")->AddComponent<VideoPlayer>();
+    player->Open(PathKind::AbsolutePathOrUrl, "/clip.mp4", true);
+    auto* sphere = VideoDisplay::CreateSphere("Sphere", nullptr, player, 10, 64);
+    sphere->transform().Find("Right")->sceneObject().SetActive(false);
+}
+
 TEST_F(VideoPixels, EachEyeSeesItsHalfAndA180FrameCoversOnlyTheFront) {
     const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1}, kBlack{0, 0, 0, 1}, kWhite{1, 1, 1, 1};
     auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
@@ -121,12 +131,7 @@ TEST_F(VideoPixels, APictureStillBeingWrittenLeavesTheOneBeforeOnScreen) {
 // comes after the first one stood alone on screen, is shown rather than dropped.
 TEST_F(VideoPixels, TheNextPictureIsWrittenWhileTheScreenStaysAsItIs) {
     const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
-    auto* camera = SceneObject::Create("Camera")->AddComponent<Camera>();
-    camera->clearFlags = CameraClearFlags::SolidColor;
-    auto* player = SceneObject::Create("Player")->AddComponent<VideoPlayer>();
-    player->Open(PathKind::AbsolutePathOrUrl, "/clip.mp4", true);
-    auto* sphere = VideoDisplay::CreateSphere("Sphere", nullptr, player, 10, 64);
-    sphere->transform().Find("Right")->sceneObject().SetActive(false);
+    SphereOfAnOpenPlayer();
     auto first = PlainFrame(4, 2, 255, 0, 1);
     world.video().last()->shownFrame = first;
     Draw();
@@ -145,6 +150,33 @@ TEST_F(VideoPixels, TheNextPictureIsWrittenWhileTheScreenStaysAsItIs) {
     EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kBlue);
     EXPECT_TRUE(second->drawn);
     EXPECT_FALSE(second->drawnAround);
+}
+
+// The picture after the next one is written ahead too: an 8K picture takes longer to write than the
+// frame it would have once it is next, so it is on its way two pictures ahead.
+TEST_F(VideoPixels, ThePictureAfterTheNextIsWrittenAheadToo) {
+    const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
+    SphereOfAnOpenPlayer();
+    auto& playback = *world.video().last();
+    auto first = PlainFrame(4, 2, 255, 0, 1);
+    auto second = PlainFrame(4, 2, 0, 0, 2);
+    auto third = PlainFrame(4096, 2048, 0, 255, 3);
+    playback.shownFrame = first;
+    playback.nextShown = second;
+    playback.laterShown = third;
+    for (int i = 0; i < 3; ++i) {
+        Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    }
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kRed);
+    // the second picture is dropped (its time passed in a long frame): the third is due at once
+    playback.shownFrame = third;
+    playback.nextShown = nullptr;
+    playback.laterShown = nullptr;
+    Draw();
+    EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kBlue);
+    EXPECT_TRUE(third->drawn);
+    EXPECT_FALSE(third->drawnAround);
 }
 
 // The last picture a material drew stands in for its next one only: a material made where a freed one

@@ -261,41 +261,86 @@ TEST(Player, KeepsRealTimeWhenTheDecoderFallsBehind) {
     EXPECT_FALSE(st.stalled);
 }
 
-// The clock starts once the decoder has the picture after the first one too: when that one is slow to
-// come, it is handed on as the next picture before it falls due (in time to reach the screen), rather
-// than due the moment it comes.
-TEST(Player, TheClockWaitsAtTheFirstPictureForTheOneAfterIt) {
-    const std::string clip = ClipPath(Clip::Big);
-    auto slow = std::make_shared<std::atomic<bool>>(true);
-    int64_t perRead = std::max<int64_t>(64, static_cast<int64_t>(ReadFile(clip).size()) / 10 / 100 / 10);
-    auto config = SlowConfig(perRead, slow);
-    engine::video::FfmpegPlayback playback(config);
-    playback.Open(clip, true);
+// The big clip opened through a SlowSource that is slow from the start (a picture takes about a third of
+// a second to come), updated until its first picture is up.
+struct SlowStart {
     using Clock = std::chrono::steady_clock;
+    std::shared_ptr<std::atomic<bool>> slow = std::make_shared<std::atomic<bool>>(true);
+    engine::video::FfmpegPlayback playback;
     std::vector<engine::video::BackendEvent> events;
-    auto deadline = Clock::now() + std::chrono::seconds(20);
-    while (!playback.frame() && Clock::now() < deadline) {
-        playback.Update(events);
-        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    Clock::time_point deadline = Clock::now() + std::chrono::seconds(20);
+    std::shared_ptr<const engine::VideoFrame> first;
+
+    SlowStart()
+        : playback(
+              SlowConfig(std::max<int64_t>(64, static_cast<int64_t>(ReadFile(ClipPath(Clip::Big)).size()) /
+                                                   10 / 100 / 10),
+                         slow)) {
+        playback.Open(ClipPath(Clip::Big), true);
+        while (!playback.frame() && Clock::now() < deadline) {
+            playback.Update(events);
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        first = playback.frame();
     }
-    auto first = playback.frame();
-    ASSERT_TRUE(first);
+};
+
+// The clock starts once the decoder has the picture after the first one too, and then waits a frame's
+// time at most for the one after that: when they are slow to come, each is handed on as the next
+// picture before it falls due (in time to reach the screen), rather than due the moment it comes.
+TEST(Player, TheClockWaitsAtTheFirstPictureForTheNextAndAFrameForTheOneAfter) {
+    SlowStart f;
+    ASSERT_TRUE(f.first);
+    auto& playback = f.playback;
+    auto& events = f.events;
+    auto first = f.first;
+    auto deadline = f.deadline;
+    using Clock = SlowStart::Clock;
     double start = playback.state().position;
     bool stood = true;
     std::shared_ptr<const engine::VideoFrame> next;
+    Clock::time_point nextCame{}, ran{};
     while (playback.frame() == first && Clock::now() < deadline) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
         playback.Update(events);
+        if (ran == Clock::time_point{} && playback.state().position != start)
+            ran = Clock::now();
         if (playback.frame() != first)
             break;
-        if (playback.nextFrame())
+        if (playback.nextFrame() && !next) {
             next = playback.nextFrame();
-        else
+            nextCame = Clock::now();
+        }
+        if (!next)
             stood &= playback.state().position == start;
     }
     ASSERT_NE(playback.frame(), first);
     EXPECT_TRUE(stood) << "the clock ran while only the first picture was there";
     EXPECT_EQ(playback.frame(), next) << "the second picture was due the moment it came";
+    // the third takes a third of a second to come here: waited for a frame (1/30 s), not until it comes
+    double waited = std::chrono::duration<double>(ran - nextCame).count();
+    EXPECT_GT(waited, 0.025);
+    EXPECT_LT(waited, 0.2);
+}
+
+// A long frame of the app's while the clock waits at the first picture (the decoder's burst comes
+// meanwhile): the clock starts at the update that sees the pictures, as the sound does, so none of them
+// is due at once and dropped.
+TEST(Player, TheClockStartsFromTheUpdateItMayRunIn) {
+    SlowStart f;
+    ASSERT_TRUE(f.first);
+    auto& playback = f.playback;
+    auto& events = f.events;
+    auto first = f.first;
+    ASSERT_FALSE(playback.nextFrame()) << "the decoder was not slow";
+    double start = playback.state().position;
+    *f.slow = false;
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    playback.Update(events);
+    auto st = playback.state();
+    EXPECT_LT(st.position - start, 0.02);
+    EXPECT_EQ(playback.frame(), first);
+    EXPECT_EQ(st.stats.dropped, 0);
 }
 
 // A sound device that runs slow: it takes 8 ms of sound every 10 ms, and says when it last got any.
@@ -506,7 +551,7 @@ TEST(Player, PicturesNeverDrawnCountAsDroppedNotShown) {
 }
 
 // Frame threads by picture size and rate: a few for a small picture (each delays the first picture),
-// every core for 8K, never fewer than two nor more than the cores and one.
+// most cores for 8K, never fewer than two nor more than the cores and one.
 TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {
     struct Case {
         int width, height;
@@ -514,8 +559,8 @@ TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {
         int cores, atLeast, atMost;
     } cases[] = {
         {160, 96, 25, 15, 2, 2},    {1280, 720, 60, 15, 2, 4},    {1920, 1080, 30, 15, 2, 4},
-        {3840, 1920, 30, 15, 5, 9}, {7680, 3840, 30, 15, 16, 16}, {7680, 3840, 60, 4, 5, 5},
-        {0, 0, 0, 1, 2, 2},
+        {3840, 1920, 30, 15, 3, 5}, {7680, 3840, 30, 15, 10, 12}, {7680, 3840, 60, 15, 16, 16},
+        {7680, 3840, 60, 4, 5, 5},  {0, 0, 0, 1, 2, 2},
     };
     for (const auto& c : cases) {
         int n = engine::video::MediaDecoder::DecoderThreadsFor(c.width, c.height, c.fps, c.cores);

@@ -34,8 +34,9 @@ public:
     // Sampled in this order of preference: the video frame, the render texture, the texture; none
     // means the tint alone.
     std::shared_ptr<const VideoFrame> videoFrame;
-    // The frame due after it, if known: written into textures ahead of its time.
+    // The frames due after it, if known: written into textures ahead of their time.
     std::shared_ptr<const VideoFrame> nextVideoFrame;
+    std::shared_ptr<const VideoFrame> laterVideoFrame; // due after the next one
     std::shared_ptr<RenderTexture> renderTexture;
     std::shared_ptr<Texture2D> mainTexture;
     // uv' = uv * scale + offset

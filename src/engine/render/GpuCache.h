@@ -110,7 +110,7 @@ private:
     int UploadsRunning();
     struct Drawn;
     const GpuVideo* StandIn(Drawn* drawn, const std::shared_ptr<const VideoFrame>& frame);
-    static constexpr int kUploadsAtOnce = 2; // the frame due and the next
+    static constexpr int kUploadsAtOnce = 2; // the two due next
     bool FreshPlanes(const VideoFrame& frame) const;
     void Adopt(VideoEntry& e);
 

@@ -320,8 +320,9 @@ void Renderer::Impl::DigestScene(FrameDigest& d, Camera& camera, int w, int h) {
         // a video frame by its serial: a pool may hand the same object round again with a new picture
         d.Add(mat.videoFrame.get());
         d.Add(mat.videoFrame ? mat.videoFrame->serial : 0);
-        if (mat.nextVideoFrame)
-            nextPictures.push_back(mat.nextVideoFrame);
+        for (const auto& next : {mat.nextVideoFrame, mat.laterVideoFrame})
+            if (next)
+                nextPictures.push_back(next);
         DigestTexture(d, mat.renderTexture.get());
         d.Add(mat.mainTexture.get());
         d.Add(mat.mainTexture ? mat.mainTexture->version() * 4 + uint64_t(mat.mainTexture->filterMode) : 0);
@@ -664,6 +665,7 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool
         st.clip = {m.clipRect.x, m.clipRect.y, m.clipRect.xMax(), m.clipRect.yMax()};
         std::array<GLuint, 3> textures{0, 0, 0};
         cache->Prefetch(m.nextVideoFrame);
+        cache->Prefetch(m.laterVideoFrame);
         if (const GpuVideo* v = cache->Video(m.videoFrame, d->material)) {
             st.mode = v->i420 ? SampleMode::I420 : SampleMode::Rgba;
             st.matrix = v->matrix;

@@ -156,6 +156,15 @@ struct FfmpegPlayback::Shared {
         frameBytes += f.frame->bytes();
         frames.push_back(std::move(f));
     }
+    size_t QueuedOf(uint64_t of) const {
+        return size_t(
+            std::count_if(frames.begin(), frames.end(), [of](const auto& f) { return f.serial == of; }));
+    }
+    // After the first picture of `of`: the decoder has not yet the pictures the clock waits for, and
+    // can still queue them.
+    bool StartWaits(uint64_t of) const {
+        return QueuedOf(of) < FfmpegPlayback::kStartAhead && !(eof && serial == of) && HasRoom();
+    }
     std::shared_ptr<VideoFrame> PopFrame() {
         auto f = std::move(frames.front().frame);
         frames.pop_front();
@@ -423,6 +432,7 @@ void FfmpegPlayback::Close() {
     m_frame.reset();
     m_frameLate = false;
     m_next.reset();
+    m_later.reset();
     m_stats = {};
     m_peak = 0;
     m_peakBytes = 0;
@@ -518,11 +528,13 @@ bool FfmpegPlayback::ClockRuns() const {
 }
 
 double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime) {
-    if (!ClockRuns())
+    bool ran = std::exchange(m_clockRan, ClockRuns());
+    if (!m_clockRan)
         return m_clock;
     // Sound sets the pace where it plays; otherwise real time does. A slow decoder never slows the
-    // clock: what it cannot deliver in time is dropped instead.
-    double clock = audioClock ? audioTime : m_clock + dt * m_rate;
+    // clock: what it cannot deliver in time is dropped instead. A clock that starts runs from now, as the
+    // sound does: the time since the last update (a long frame, say) passed while it stood.
+    double clock = audioClock ? audioTime : m_clock + (ran ? dt : 0) * m_rate;
     return std::max(clock, m_clock);
 }
 
@@ -569,9 +581,15 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         if (m_playing && s.audioClockValid && s.audio.empty() && !s.eof)
             s.audioDry = true;
         bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty()) && !s.audioDry;
-        if (m_awaitingNext &&
-            ((!s.frames.empty() && s.frames.back().serial == m_serial) || (s.eof && s.serial == m_serial)))
-            m_awaitingNext = false;
+        if (m_awaitingNext) {
+            // the second picture after the first is waited for a frame's time at most
+            if (!m_nextSince && s.QueuedOf(m_serial) > 0)
+                m_nextSince = now;
+            double frameTime = m_info.frameRate > 0 ? 1 / m_info.frameRate : 0.04;
+            if (!s.StartWaits(m_serial) ||
+                (m_nextSince && std::chrono::duration<double>(now - *m_nextSince).count() >= frameTime))
+                m_awaitingNext = false;
+        }
         bool audioPlays = m_playing && m_rate == 1 && !m_awaitingFrame && !m_awaitingNext;
         if (audioPlays && !s.audioPlaying)
             s.audioClockAt = now; // the sound stood still until now
@@ -610,7 +628,10 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             shown = s.PopFrame();
             popped = 1;
             m_awaitingFrame = false;
-            m_awaitingNext = s.frames.empty() && !(s.eof && s.serial == m_serial);
+            m_awaitingNext = s.StartWaits(m_serial);
+            m_nextSince.reset();
+            if (s.QueuedOf(m_serial) > 0)
+                m_nextSince = now;
             // a live stream's times count from the publisher's start, not from when this player joined
             if (m_live)
                 m_clock = std::max(m_clock, shown->time);
@@ -645,6 +666,8 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         m_stats.lag = m_frame && m_playing ? std::max(0.0, m_clock - m_frame->time - interval) : 0;
         s.lagging = trailing;
         m_next = !s.frames.empty() && s.frames.front().serial == m_serial ? s.frames.front().frame : nullptr;
+        m_later =
+            m_next && s.frames.size() > 1 && s.frames[1].serial == m_serial ? s.frames[1].frame : nullptr;
         if (!m_info.hasVideo && m_awaitingFrame && s.firstOfSerial)
             m_awaitingFrame = false;
 

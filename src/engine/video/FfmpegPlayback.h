@@ -10,6 +10,7 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace engine::video {
@@ -21,6 +22,8 @@ public:
     static constexpr double kVideoAhead = 0.2;
     static constexpr size_t kQueueBytesAhead = size_t(96) << 20;
     static constexpr size_t kQueueBytesMax = size_t(256) << 20;
+    // Pictures the decoder has after the first one of an open or a seek before the clock starts.
+    static constexpr size_t kStartAhead = 2;
     // How long a live stream may bring nothing before it counts as stalled.
     static constexpr double kLiveStallAfter = 1.0;
 
@@ -49,6 +52,7 @@ public:
     PlaybackState state() const override;
     std::shared_ptr<const VideoFrame> frame() const override { return m_frame; }
     std::shared_ptr<const VideoFrame> nextFrame() const override { return m_next; }
+    std::shared_ptr<const VideoFrame> laterFrame() const override { return m_later; }
 
     struct Shared;
 
@@ -80,12 +84,15 @@ private:
     double m_newestTime{-1};
     uint64_t m_serial{0};
     bool m_awaitingFrame{true};
-    // The first picture after an open or a seek is up and the decoder has none after it yet: the clock
-    // waits for that one too, or it falls due the moment it comes, with no time to reach the screen.
+    // The first picture after an open or a seek is up and the decoder has not yet the two after it: the
+    // clock waits for them (the second of them a frame's time at most), or they fall due the moment they
+    // come (a decoder starts slowly), with no time to reach the screen.
     bool m_awaitingNext{false};
+    std::optional<std::chrono::steady_clock::time_point> m_nextSince; // the first of them came
+    bool m_clockRan{false};                                           // in the last update
     std::shared_ptr<const VideoFrame> m_frame;
     bool m_frameLate{false}; // m_frame counts as late
-    std::shared_ptr<const VideoFrame> m_next;
+    std::shared_ptr<const VideoFrame> m_next, m_later;
     DecodeStats m_stats;
     int m_peak{0};
     size_t m_peakBytes{0};

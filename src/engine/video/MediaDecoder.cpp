@@ -267,8 +267,9 @@ bool MediaDecoder::Fail(PlayerError code, std::string message) {
 }
 
 int MediaDecoder::DecoderThreadsFor(int width, int height, double frameRate, int cores) {
-    // about what one core decodes of H.264 or HEVC in real time, in pixels a second, with room to spare
-    constexpr double kPixelsPerThread = 40e6;
+    // a third of what one core decodes of H.264 or HEVC here, in pixels a second: room for costlier
+    // streams, while every thread more holds a picture or two of its own (90 MB at 8K)
+    constexpr double kPixelsPerThread = 90e6;
     double rate =
         std::max(0.0, double(width)) * std::max(0.0, double(height)) * std::clamp(frameRate, 1.0, 240.0);
     int wanted = static_cast<int>(std::ceil(rate / kPixelsPerThread)) + 1;

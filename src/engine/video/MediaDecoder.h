@@ -53,7 +53,8 @@ public: // The largest picture a VR camera makes (8K by 4K); anything larger is 
     enum class Step { Video, Audio, End, Failed };
 
     // Frame threads for a picture of this size and rate: each one delays the first picture by a frame
-    // and costs a copy of the decoder's state, so a small picture gets a few and 8K every core.
+    // and costs a copy of the decoder's state and pictures, so a small picture gets a few, 8K at 30 fps
+    // most cores.
     static int DecoderThreadsFor(int width, int height, double frameRate, int cores);
 
     MediaDecoder();

@@ -62,8 +62,9 @@ public:
     virtual PlaybackState state() const = 0;
     // The frame due now; null until the first one.
     virtual std::shared_ptr<const VideoFrame> frame() const = 0;
-    // The frame due after it, when already decoded.
+    // The frame due after it, and the one after that, when already decoded.
     virtual std::shared_ptr<const VideoFrame> nextFrame() const { return nullptr; }
+    virtual std::shared_ptr<const VideoFrame> laterFrame() const { return nullptr; }
 };
 
 } // namespace engine::video

@@ -30,7 +30,8 @@ public:
     PlaybackState scripted;
     bool clockRuns{true};
     std::shared_ptr<const VideoFrame> shownFrame;
-    std::shared_ptr<const VideoFrame> nextShown; // the picture due after it
+    std::shared_ptr<const VideoFrame> nextShown;  // the picture due after it
+    std::shared_ptr<const VideoFrame> laterShown; // and the one after that
 
     // Delivered at the player's next update, in order. MetaDataReady and ReadyToPlay also give the
     // playback its media and control; FinishedPlaying stops it; Stalled and Unstalled set the stall.
@@ -50,6 +51,7 @@ public:
     PlaybackState state() const override;
     std::shared_ptr<const VideoFrame> frame() const override { return shownFrame; }
     std::shared_ptr<const VideoFrame> nextFrame() const override { return nextShown; }
+    std::shared_ptr<const VideoFrame> laterFrame() const override { return laterShown; }
 
 private:
     friend class ScriptedVideo;

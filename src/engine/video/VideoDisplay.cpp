@@ -91,8 +91,10 @@ void VideoDisplay::SetDefaultTexture(std::shared_ptr<Texture2D> texture) {
 }
 
 void VideoDisplay::LateUpdate() {
-    if (auto mat = material())
+    if (auto mat = material()) {
         mat->nextVideoFrame = player ? player->nextFrame() : nullptr;
+        mat->laterVideoFrame = player ? player->laterFrame() : nullptr;
+    }
     Show(player ? player->currentFrame() : nullptr);
 }
 

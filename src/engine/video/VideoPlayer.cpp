@@ -169,6 +169,9 @@ size_t VideoPlayer::queuedBytesPeak() const {
 std::shared_ptr<const VideoFrame> VideoPlayer::nextFrame() const {
     return m_backend && m_open ? m_backend->nextFrame() : nullptr;
 }
+std::shared_ptr<const VideoFrame> VideoPlayer::laterFrame() const {
+    return m_backend && m_open ? m_backend->laterFrame() : nullptr;
+}
 std::shared_ptr<const VideoFrame> VideoPlayer::currentFrame() const {
     return m_backend && m_open ? m_backend->frame() : nullptr;
 }

@@ -66,6 +66,7 @@ public:
     // The frame displays show now; null until the first frame of the open media.
     std::shared_ptr<const VideoFrame> currentFrame() const;
     std::shared_ptr<const VideoFrame> nextFrame() const;
+    std::shared_ptr<const VideoFrame> laterFrame() const; // due after nextFrame()
     PlayerError lastError() const { return m_error; }
     const std::string& lastErrorMessage() const { return m_errorMessage; }
 
