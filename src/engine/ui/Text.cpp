@@ -46,13 +46,19 @@ void Text::OnEnable() {
     SetLayoutDirty();
 }
 
-TextSettings Text::settings() const {
+// What shapes the text's characters and lines; the rest of its settings only place them.
+TextSettings Text::ShapingSettings() const {
     TextSettings st;
     st.fontSize = fontSize;
     st.lineSpacing = lineSpacing;
     st.richText = supportRichText;
     st.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
     st.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
+    return st;
+}
+
+TextSettings Text::settings() const {
+    TextSettings st = ShapingSettings();
     st.alignment = alignment;
     st.wrap = horizontalOverflow == HorizontalOverflow::Wrap;
     st.truncate = verticalOverflow == VerticalOverflow::Truncate;
@@ -88,15 +94,8 @@ std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
 
 Text::Measures& Text::Shaped() const {
     ShapeKey key{m_textChanges, fontSize, lineSpacing, supportRichText, fontStyle};
-    if (m_measures.key != key) {
-        TextSettings st;
-        st.fontSize = fontSize;
-        st.lineSpacing = lineSpacing;
-        st.richText = supportRichText;
-        st.bold = fontStyle == FontStyle::Bold || fontStyle == FontStyle::BoldAndItalic;
-        st.italic = fontStyle == FontStyle::Italic || fontStyle == FontStyle::BoldAndItalic;
-        m_measures = {key, TextGenerator::Metrics(m_text, st), std::nullopt, std::nullopt};
-    }
+    if (m_measures.key != key)
+        m_measures = {key, TextGenerator::Metrics(m_text, ShapingSettings()), std::nullopt, std::nullopt};
     return m_measures;
 }
 

@@ -76,6 +76,7 @@ private:
         std::optional<float> width;
         std::optional<std::pair<float, float>> height; // at a wrapping width
     };
+    TextSettings ShapingSettings() const;
     Measures& Shaped() const;
     mutable Measures m_measures;
 };
