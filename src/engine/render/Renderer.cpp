@@ -664,9 +664,11 @@ void Renderer::Impl::DrawMeshes(Camera& camera, const Mat4& viewProjection, bool
         st.wrapBlack = m.wrap == TextureWrap::Black;
         st.clip = {m.clipRect.x, m.clipRect.y, m.clipRect.xMax(), m.clipRect.yMax()};
         std::array<GLuint, 3> textures{0, 0, 0};
+        const GpuVideo* v = cache->Video(m.videoFrame, d->material);
+        // after the picture due now, which would otherwise find both upload slots taken by those ahead
         cache->Prefetch(m.nextVideoFrame);
         cache->Prefetch(m.laterVideoFrame);
-        if (const GpuVideo* v = cache->Video(m.videoFrame, d->material)) {
+        if (v) {
             st.mode = v->i420 ? SampleMode::I420 : SampleMode::Rgba;
             st.matrix = v->matrix;
             st.fullRange = v->fullRange;
