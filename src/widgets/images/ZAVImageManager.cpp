@@ -142,8 +142,11 @@ void RequestInto(const std::string& url, Element* element,
         return;
     }
     // a cell shown again for another address wants its latest picture: an earlier answer still on its way
-    // would land after it otherwise, a stale picture on the cell
-    std::erase_if(pending, [element](const auto& p) { return p.second.get() == element; });
+    // would land after it otherwise, a stale picture on the cell. Its key stays taken until that answer
+    // comes, so the answer (a failure clears its key) cannot end a newer request given the same key.
+    for (auto& [key, waiting] : pending)
+        if (waiting.get() == element)
+            waiting = {};
     std::string key = FreeKey(url, pending);
     pending[key] = element;
     ImageFetch::Get(url, Tagged(key, type), std::move(done));
