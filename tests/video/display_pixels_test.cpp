@@ -179,6 +179,33 @@ TEST_F(VideoPixels, ThePictureAfterTheNextIsWrittenAheadToo) {
     EXPECT_FALSE(third->drawnAround);
 }
 
+// Pictures too big for new planes each go into the planes of one gone by, written while the one before
+// stays on screen: each is drawn whole as itself, none mixed with what its planes held before.
+TEST_F(VideoPixels, PicturesWrittenIntoReusedPlanesAreDrawnWhole) {
+    SphereOfAnOpenPlayer();
+    auto& playback = *world.video().last();
+    const Color kColours[] = {{1, 0, 0, 1}, {0, 0, 1, 1}, {1, 0, 1, 1}};
+    for (uint64_t n = 1; n <= 8; ++n) {
+        SCOPED_TRACE("picture " + std::to_string(n));
+        const size_t c = n % 3;
+        // 12 MB: above what a software GPU puts into new planes
+        auto frame = PlainFrame(2048, 1536, c != 1 ? 255 : 0, c != 0 ? 255 : 0, n);
+        playback.nextShown = frame;
+        Draw();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        playback.shownFrame = frame;
+        playback.nextShown = nullptr;
+        for (int i = 0; i < 20 && !frame->drawn; ++i) {
+            Draw();
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+        Draw();
+        ASSERT_TRUE(frame->drawn);
+        for (int y : {kHeight / 8, kHeight / 2, kHeight * 7 / 8})
+            EXPECT_COLOR_AT(kWidth / 2, y, kColours[c]);
+    }
+}
+
 // The last picture a material drew stands in for its next one only: a material made where a freed one
 // was gets none of the freed one's pictures while its own first picture is being written.
 TEST_F(VideoPixels, AMaterialMadeWhereAFreedOneWasIsNotShownItsPicture) {

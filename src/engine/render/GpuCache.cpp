@@ -247,8 +247,8 @@ void GpuCache::Adopt(VideoEntry& e) {
         FreeVideo(e.video);
 }
 
-// On a software GPU a small frame goes into new planes: making them costs less than the wait for the
-// drawing that read the old ones (a whole frame under load), which a large frame's planes are worth.
+// On a software GPU a small frame goes into new planes: making them costs little, and they never wait for
+// the drawing queued meanwhile, as reused ones can where the driver still counts an old draw of them.
 bool GpuCache::FreshPlanes(const VideoFrame& frame) const {
     constexpr size_t kFreshBytes = size_t(8) << 20;
     return m_uploader && m_uploader->software() && frame.bytes() <= kFreshBytes;

@@ -5,10 +5,19 @@
 #include <EGL/egl.h>
 #include <EGL/eglext.h>
 
+#include <chrono>
 #include <cstring>
+#include <optional>
 #include <utility>
 
 namespace engine {
+
+namespace {
+
+// A band (1 MiB) is copied in well under a millisecond: one that takes longer waited in the driver.
+constexpr auto kSlowBand = std::chrono::milliseconds(3);
+
+} // namespace
 
 std::unique_ptr<VideoUploader> VideoUploader::Create() {
     auto up = Make();
@@ -128,17 +137,25 @@ void VideoUploader::Run() {
         auto job = m_jobs.front();
         m_jobs.pop_front();
         lock.unlock();
-        bool fresh = !job->planes[0];
-        bool ok = WriteVideoPlanes(job->planes, *job->frame, fresh, [this, software, fresh] {
+        // Reused planes come free of draws (their fence has passed): written at once. A software GPU may
+        // still wait for all its queued drawing inside a write, its texture lock held, where a finished
+        // scene it has not recycled yet lists the texture (often, under load): once a band took that long,
+        // the rest of the picture waits for the drawing first, without the lock. (A wait before every band
+        // waited for each frame the main thread drew meanwhile: under load, 40-700 ms an upload.)
+        const bool reused = job->planes[0] != 0;
+        bool drainFirst = false;
+        std::optional<std::chrono::steady_clock::time_point> bandStart;
+        bool ok = WriteVideoPlanes(job->planes, *job->frame, !reused, [&] {
+            auto now = std::chrono::steady_clock::now();
+            if (software && reused && bandStart && now - *bandStart > kSlowBand)
+                drainFirst = true;
             {
                 std::unique_lock held(m_mutex);
                 m_resumed.wait(held, [&] { return !m_held || m_stop; });
             }
-            // A software GPU waits for all drawing queued so far before it writes a texture an earlier
-            // frame drew from (and it counts frames long done among them), holding the texture lock
-            // the main thread's draws need. Waited for here instead, without that lock.
-            if (software && !fresh)
+            if (drainFirst)
                 glFinish();
+            bandStart = std::chrono::steady_clock::now();
         });
         GLsync written = software ? nullptr : glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
         glFlush();

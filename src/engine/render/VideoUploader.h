@@ -46,7 +46,7 @@ public:
     // its draws take too, is then held for one band at most.
     void Hold();
     void Resume();
-    // A software GPU (llvmpipe): writing a texture an earlier frame drew from waits for the drawing.
+    // A software GPU (llvmpipe): writing a texture an earlier frame drew from may wait for all drawing.
     bool software() const { return m_software; }
 
 private:

@@ -583,8 +583,6 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         bool audioClock = m_info.hasAudio && m_rate == 1 && !(s.eof && s.audio.empty()) && !s.audioDry;
         if (m_awaitingNext) {
             // the second picture after the first is waited for a frame's time at most
-            if (!m_nextSince && s.QueuedOf(m_serial) > 0)
-                m_nextSince = now;
             double frameTime = m_info.frameRate > 0 ? 1 / m_info.frameRate : 0.04;
             if (!s.StartWaits(m_serial) ||
                 (m_nextSince && std::chrono::duration<double>(now - *m_nextSince).count() >= frameTime))
@@ -630,12 +628,13 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             m_awaitingFrame = false;
             m_awaitingNext = s.StartWaits(m_serial);
             m_nextSince.reset();
-            if (s.QueuedOf(m_serial) > 0)
-                m_nextSince = now;
             // a live stream's times count from the publisher's start, not from when this player joined
             if (m_live)
                 m_clock = std::max(m_clock, shown->time);
         }
+        // the wait for the picture after the next counts from when the next came
+        if (m_awaitingNext && !m_nextSince && s.QueuedOf(m_serial) > 0)
+            m_nextSince = now;
         while (!seekWaits && !s.frames.empty() && s.frames.front().frame->time <= m_clock) {
             shown = s.PopFrame();
             ++popped;
