@@ -13,7 +13,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
 #include <thread>
 
 namespace vidtest {
@@ -566,6 +568,95 @@ TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {
         int n = engine::video::MediaDecoder::DecoderThreadsFor(c.width, c.height, c.fps, c.cores);
         EXPECT_GE(n, c.atLeast) << c.width << "x" << c.height << "@" << c.fps;
         EXPECT_LE(n, c.atMost) << c.width << "x" << c.height << "@" << c.fps;
+    }
+}
+
+// Every picture handed on holds what the ffmpeg tool decodes of it, row by row: with frame threads, at a
+// size whose rows must be widened, at 10 bits, full range, at a size whose buffers take huge pages, and
+// past a size change mid-stream; a picture kept after its decoder is gone still holds its rows.
+TEST(Decoder, EveryPictureIsTheToolsOwnDecodeOfIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> parts; // encoded one after another into one stream
+        int threads;
+    };
+    const std::string x264 = " -c:v libx264 -preset ultrafast";
+    const Case cases[] = {
+        {"odd_250x142.mp4", {"testsrc2=s=250x142:r=25:d=1" + x264 + " -bf 2 -pix_fmt yuv420p"}, 4},
+        {"hevc10_200x120.mkv",
+         {"testsrc2=s=200x120:r=25:d=1 -c:v libx265 -x265-params log-level=none -pix_fmt yuv420p10le"},
+         3},
+        {"full_1080p.mp4", {"testsrc2=s=1920x1080:r=25:d=0.4" + x264 + " -pix_fmt yuvj420p"}, 4},
+        {"resized.h264",
+         {"testsrc2=s=96x64:r=25:d=0.4" + x264 + " -pix_fmt yuv420p -f h264",
+          "testsrc2=s=1282x722:r=25:d=0.4" + x264 + " -pix_fmt yuv420p -f h264"},
+         4},
+    };
+    const auto dir = std::filesystem::path(VIDRO_BUILD_DIR) / "video-fixtures";
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string clip = (dir / c.name).string(), raw = clip + ".yuv";
+        if (!std::filesystem::exists(raw)) {
+            std::string bytes;
+            for (size_t i = 0; i < c.parts.size(); ++i) {
+                std::string part =
+                    clip + ".part" + std::to_string(i) + std::filesystem::path(clip).extension().string();
+                std::string make =
+                    "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + c.parts[i] + " \"" + part + "\"";
+                ASSERT_EQ(std::system(make.c_str()), 0) << make;
+                bytes += ReadFile(part);
+            }
+            std::ofstream(clip, std::ios::binary) << bytes;
+            // the tool's own decode, in the decoder's layout, each picture at its own size
+            std::string decode = "ffmpeg -nostdin -y -loglevel error -i \"" + clip +
+                                 "\" -autoscale 0 -f rawvideo \"" + raw + ".tmp\" && mv \"" + raw +
+                                 ".tmp\" \"" + raw + "\"";
+            ASSERT_EQ(std::system(decode.c_str()), 0) << decode;
+        }
+        const std::string tool = ReadFile(raw);
+        size_t at = 0;
+        int pictures = 0;
+        std::set<std::pair<int, int>> sizes;
+        // rows compared against the tool's from `at` on; false at the first that differs
+        auto same = [&](const engine::VideoFrame& f, size_t& from) {
+            for (int p = 0; p < 3; ++p) {
+                size_t row = size_t(f.PlaneWidth(p)) * size_t(f.bytesPerSample());
+                for (int y = 0; y < f.PlaneHeight(p); ++y, from += row)
+                    if (from + row > tool.size() ||
+                        std::memcmp(f.Plane(p) + size_t(y) * size_t(f.strides[size_t(p)]), tool.data() + from,
+                                    row) != 0)
+                        return false;
+            }
+            return true;
+        };
+        std::shared_ptr<engine::VideoFrame> first;
+        {
+            engine::video::MediaDecoder decoder;
+            engine::video::MediaDecoder::Options options;
+            options.threads = c.threads;
+            std::string error;
+            auto source = engine::video::OpenFileSource(clip, &error);
+            ASSERT_TRUE(source) << error;
+            ASSERT_TRUE(decoder.Open(source, options)) << decoder.error();
+            std::shared_ptr<engine::VideoFrame> frame;
+            engine::video::AudioChunk audio;
+            engine::video::MediaDecoder::Step step;
+            while ((step = decoder.Next(frame, audio)) == engine::video::MediaDecoder::Step::Video) {
+                ASSERT_TRUE(frame->buffers) << "picture " << pictures << " was copied";
+                ASSERT_TRUE(same(*frame, at)) << "picture " << pictures << " differs from the tool's";
+                sizes.insert({frame->width, frame->height});
+                if (!first)
+                    first = frame;
+                ++pictures;
+            }
+            EXPECT_EQ(step, engine::video::MediaDecoder::Step::End) << decoder.error();
+        }
+        EXPECT_EQ(at, tool.size()) << pictures << " pictures, fewer than the tool's";
+        EXPECT_EQ(sizes.size(), c.parts.size());
+        ASSERT_TRUE(first);
+        size_t from = 0;
+        EXPECT_TRUE(same(*first, from)) << "the first picture changed after its decoder went";
     }
 }
 

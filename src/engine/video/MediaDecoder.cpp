@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -106,6 +108,123 @@ std::shared_ptr<VideoFrame> MakeFrame(const AVFrame& f, SwsContext*& sws) {
     return out;
 }
 
+// Picture buffers of the layouts handed on by reference, from mappings of their own. The library zeroes
+// each new buffer of its own while the decoder's frame threads wait for it (they take buffers under one
+// lock): 44 MB at 8K, of pages the kernel hands out zeroed anyway. Large ones ask for huge pages, which
+// fault in 512 times fewer steps and cost the decoder's reads of reference pictures fewer TLB misses.
+class PictureBuffers {
+public:
+    ~PictureBuffers() { av_buffer_pool_uninit(&m_pool); } // freed once the last picture is let go
+
+    static bool Takes(const AVFrame& f) {
+        return f.format == AV_PIX_FMT_YUV420P || f.format == AV_PIX_FMT_YUVJ420P ||
+               f.format == AV_PIX_FMT_YUV420P10LE;
+    }
+
+    static int Get(AVCodecContext* ctx, AVFrame* f, int flags) {
+        auto* self = static_cast<PictureBuffers*>(ctx->opaque);
+        if (!self || !Takes(*f) || !(ctx->codec->capabilities & AV_CODEC_CAP_DR1))
+            return avcodec_default_get_buffer2(ctx, f, flags);
+        return self->Fill(ctx, *f) ? 0 : avcodec_default_get_buffer2(ctx, f, flags);
+    }
+
+    // On the thread that takes the decoded pictures: every mapping made so far, on the decoder's own
+    // threads, is seen made here (the library hands pictures between its threads in ways the thread
+    // sanitizer cannot follow, so it would take a picture's first rows for a race with its mapping).
+    void Received() const { (void)m_mapped.load(std::memory_order_acquire); }
+
+private:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    static constexpr int kAlign = 64; // the widest vector loads the decoders use
+
+    bool Fill(AVCodecContext* ctx, AVFrame& f) {
+        auto fmt = static_cast<AVPixelFormat>(f.format);
+        int w = f.width, h = f.height;
+        int align[AV_NUM_DATA_POINTERS];
+        avcodec_align_dimensions2(ctx, &w, &h, align);
+        // Widen until every row length is aligned; the planes' row lengths keep their ratios.
+        int linesize[4] = {};
+        for (int tries = 0;; ++tries) {
+            if (tries > 16 || av_image_fill_linesizes(linesize, fmt, w) < 0)
+                return false;
+            bool aligned = true;
+            for (int i = 0; i < 3; ++i)
+                aligned =
+                    aligned && linesize[i] % kAlign == 0 && (align[i] <= 0 || linesize[i] % align[i] == 0);
+            if (aligned)
+                break;
+            w += w & ~(w - 1);
+        }
+        ptrdiff_t rows[4] = {linesize[0], linesize[1], linesize[2], linesize[3]};
+        size_t sizes[4] = {};
+        if (av_image_fill_plane_sizes(sizes, fmt, h, rows) < 0)
+            return false;
+        size_t offsets[3], total = 0;
+        for (int i = 0; i < 3; ++i) {
+            offsets[i] = total;
+            // room past each plane for the decoders' reads beyond its last row
+            total += (sizes[i] + 16 + kAlign - 1) & ~size_t(kAlign - 1);
+        }
+        AVBufferRef* buf = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // A new picture size: the old pool goes with its last picture. The pool maps only in
+            // Fill, while this lives.
+            if (!m_pool || m_poolSize != total) {
+                av_buffer_pool_uninit(&m_pool);
+                m_pool = av_buffer_pool_init2(total, this, &Map, nullptr);
+                m_poolSize = total;
+            }
+            if (m_pool)
+                buf = av_buffer_pool_get(m_pool);
+        }
+        if (!buf)
+            return false;
+        f.buf[0] = buf;
+        for (int i = 0; i < 3; ++i) {
+            f.data[i] = buf->data + offsets[i];
+            f.linesize[i] = linesize[i];
+        }
+        f.extended_data = f.data;
+        return true;
+    }
+
+    static void Unmap(void* length, uint8_t* data) { munmap(data, reinterpret_cast<uintptr_t>(length)); }
+
+    static AVBufferRef* Map(void* self, size_t size) {
+        size_t length = (size + 4095) & ~size_t(4095);
+        bool huge = length >= kHugePage;
+        size_t mapped = length + (huge ? kHugePage : 0);
+        void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        auto* base = static_cast<uint8_t*>(p);
+        if (huge) { // on a huge page boundary: the rest of the mapping goes back
+            auto* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) &
+                                                     ~uintptr_t(kHugePage - 1));
+            if (start > base)
+                munmap(base, size_t(start - base));
+            if (size_t tail = mapped - size_t(start - base) - length)
+                munmap(start + length, tail);
+            base = start;
+            madvise(base, length, MADV_HUGEPAGE);
+        }
+        AVBufferRef* buf =
+            av_buffer_create(base, size, &Unmap, reinterpret_cast<void*>(uintptr_t(length)), 0);
+        if (!buf) {
+            munmap(base, length);
+            return nullptr;
+        }
+        static_cast<PictureBuffers*>(self)->m_mapped.fetch_add(1, std::memory_order_release);
+        return buf;
+    }
+
+    std::atomic<uint64_t> m_mapped{0};
+    std::mutex m_mutex;
+    AVBufferPool* m_pool{nullptr};
+    size_t m_poolSize{0};
+};
+
 // Why a stream's header is refused: a picture larger than the player takes, or absurd audio.
 std::string Unusable(const AVCodecParameters& par) {
     if (par.codec_type == AVMEDIA_TYPE_VIDEO &&
@@ -135,6 +254,7 @@ struct MediaDecoder::Impl {
     AVCodecContext* audio{nullptr};
     int videoIndex{-1};
     int audioIndex{-1};
+    PictureBuffers pictures; // outlives the video decoder, which takes its buffers from it
     SwsContext* sws{nullptr};
     SwrContext* swr{nullptr};
     // What the resampler reads: a stream's frames may differ from what its header said.
@@ -367,6 +487,15 @@ bool MediaDecoder::FinishOpen(const Options& options) {
                                         fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 30,
                                         static_cast<int>(std::thread::hardware_concurrency()));
             ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+            ctx->opaque = &d.pictures;
+            ctx->get_buffer2 = &PictureBuffers::Get;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+            // it is (buffers are taken under a lock of their own); later versions take every callback as safe
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            ctx->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
         }
         if (int r = avcodec_open2(ctx, codec, nullptr); r < 0)
             return Fail(PlayerError::DecodeFailed,
@@ -436,6 +565,7 @@ bool MediaDecoder::ReceiveVideo() {
             m_info.width = f->width;
             m_info.height = f->height;
         }
+        d.pictures.Received();
         auto out = MakeFrame(*f, d.sws);
         if (!out) {
             av_frame_unref(f);
