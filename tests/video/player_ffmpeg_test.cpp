@@ -16,6 +16,7 @@
 #include <fstream>
 #include <functional>
 #include <set>
+#include <sstream>
 #include <thread>
 
 namespace vidtest {
@@ -657,6 +658,117 @@ TEST(Decoder, EveryPictureIsTheToolsOwnDecodeOfIt) {
         ASSERT_TRUE(first);
         size_t from = 0;
         EXPECT_TRUE(same(*first, from)) << "the first picture changed after its decoder went";
+    }
+}
+
+// The ffmpeg tool's answer to a command, its standard output whole.
+std::string ToolOutput(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// An MP4 opened from what its header says knows what ffprobe (which probes the streams) says of it:
+// sizes, rate, duration, codecs, and the times of its first pictures and sound, also where both streams
+// start late, each at its own time.
+TEST(Decoder, WhatAnMp4SaysOfItselfIsWhatProbingItFinds) {
+    struct Case {
+        const char* name;
+        std::string make;
+    };
+    const std::string sound = " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1";
+    const Case cases[] = {
+        {"header_h264.mp4", "-f lavfi -i testsrc2=s=320x160:r=30:d=1" + sound +
+                                " -c:v libx264 -preset ultrafast -c:a aac -shortest"},
+        {"header_h264_bframes.mp4", "-f lavfi -i testsrc2=s=256x144:r=60:d=1 -f lavfi -i "
+                                    "sine=sample_rate=24000:duration=1 -c:v libx264 -preset veryfast -bf 3 "
+                                    "-c:a aac -ac 1 -shortest"},
+        {"header_hevc.mp4", "-f lavfi -i testsrc2=s=320x160:r=25:d=1" + sound +
+                                " -c:v libx265 -x265-params log-level=none -c:a aac -shortest"},
+        {"header_late_streams.mp4", "-f lavfi -i testsrc2=s=160x96:r=30:d=1" + sound +
+                                        " -vf setpts=PTS+0.3/TB -af asetpts=PTS+0.2/TB -c:v libx264 -preset "
+                                        "ultrafast -c:a aac"},
+        {"header_no_sound.mp4", "-f lavfi -i testsrc2=s=160x96:r=24:d=1 -c:v libx264 -preset ultrafast"},
+    };
+    const auto dir = std::filesystem::path(VIDRO_BUILD_DIR) / "video-fixtures";
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string clip = (dir / c.name).string();
+        if (!std::filesystem::exists(clip)) {
+            std::string make = "ffmpeg -nostdin -y -loglevel error " + c.make + " \"" + clip +
+                               ".tmp.mp4\" && mv \"" + clip + ".tmp.mp4\" \"" + clip + "\"";
+            ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        }
+        // ffprobe's figures, one value a line
+        auto probe = [&](const std::string& what) {
+            std::vector<std::string> lines;
+            std::istringstream in(
+                ToolOutput("ffprobe -v error " + what + " -of default=nw=1:nk=1 \"" + clip + "\""));
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty())
+                    lines.push_back(line);
+            return lines;
+        };
+        auto number = [](const std::string& text) {
+            auto slash = text.find('/');
+            return slash == std::string::npos
+                       ? std::stod(text)
+                       : std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
+        };
+        auto video = probe("-select_streams v -show_entries stream=codec_name,width,height,r_frame_rate");
+        auto format = probe("-show_entries format=start_time,duration");
+        auto pictures = probe("-select_streams v -show_entries frame=best_effort_timestamp_time");
+        auto sounds = probe("-select_streams a -show_entries frame=best_effort_timestamp_time");
+        auto soundCodec = probe("-select_streams a -show_entries stream=codec_name");
+        ASSERT_EQ(video.size(), 4u);
+        ASSERT_EQ(format.size(), 2u);
+        ASSERT_GE(pictures.size(), 4u);
+        const double start = number(format[0]);
+
+        engine::video::MediaDecoder decoder;
+        std::string error;
+        auto source = engine::video::OpenFileSource(clip, &error);
+        ASSERT_TRUE(source) << error;
+        ASSERT_TRUE(decoder.Open(source, {})) << decoder.error();
+        const auto& info = decoder.info();
+        EXPECT_EQ(info.videoCodec, video[0]);
+        EXPECT_EQ(info.width, std::stoi(video[1]));
+        EXPECT_EQ(info.height, std::stoi(video[2]));
+        EXPECT_DOUBLE_EQ(info.frameRate, number(video[3]));
+        EXPECT_NEAR(info.duration, number(format[1]), 1e-6);
+        EXPECT_EQ(info.hasAudio, !soundCodec.empty());
+        if (!soundCodec.empty()) {
+            EXPECT_EQ(info.audioCodec, soundCodec[0]);
+        }
+        EXPECT_TRUE(info.seekable);
+        std::vector<double> pictureTimes, soundTimes;
+        std::shared_ptr<engine::VideoFrame> frame;
+        engine::video::AudioChunk audio;
+        for (int steps = 0; steps < 400 && (pictureTimes.size() < 4 ||
+                                            soundTimes.size() < std::min<size_t>(1, sounds.size()));
+             ++steps) {
+            auto step = decoder.Next(frame, audio);
+            if (step == engine::video::MediaDecoder::Step::Video)
+                pictureTimes.push_back(frame->time);
+            else if (step == engine::video::MediaDecoder::Step::Audio)
+                soundTimes.push_back(audio.time);
+            else
+                break;
+        }
+        ASSERT_GE(pictureTimes.size(), 4u) << decoder.error();
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(pictureTimes[i], number(pictures[i]) - start, 1e-6) << "picture " << i;
+        ASSERT_EQ(soundTimes.size() >= 1, !sounds.empty());
+        if (!sounds.empty()) {
+            EXPECT_NEAR(soundTimes[0], number(sounds[0]) - start, 1e-6);
+        }
     }
 }
 

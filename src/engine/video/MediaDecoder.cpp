@@ -240,6 +240,46 @@ std::string Unusable(const AVCodecParameters& par) {
     return {};
 }
 
+// Whether an MP4's header already says all the player takes from a stream before decoding it: one H.264
+// or HEVC picture stream with its size, a steady frame rate and its parameter sets, at most one AAC
+// sound stream, start times and the duration. The library's stream probe would then add nothing the
+// player uses before decoding: for H.264 it decodes the first picture on one thread (90 ms at 8K) only to
+// learn its pixel layout, which the decoder finds again on its own. Any other file is probed as before.
+bool HeaderSuffices(const AVFormatContext& fmt) {
+    if (!fmt.iformat || std::strncmp(fmt.iformat->name, "mov,", 4) != 0 || fmt.duration == AV_NOPTS_VALUE ||
+        fmt.duration <= 0)
+        return false;
+    int videos = 0, sounds = 0;
+    for (unsigned i = 0; i < fmt.nb_streams; ++i) {
+        const AVStream& st = *fmt.streams[i];
+        const AVCodecParameters& par = *st.codecpar;
+        if (st.start_time == AV_NOPTS_VALUE || par.extradata_size <= 0)
+            return false;
+        if (par.codec_type == AVMEDIA_TYPE_VIDEO &&
+            (par.codec_id == AV_CODEC_ID_H264 || par.codec_id == AV_CODEC_ID_HEVC) && par.width > 0 &&
+            par.height > 0 && st.r_frame_rate.num > 0 && st.r_frame_rate.den > 0 &&
+            !(st.disposition & AV_DISPOSITION_ATTACHED_PIC))
+            ++videos;
+        else if (par.codec_type == AVMEDIA_TYPE_AUDIO && par.codec_id == AV_CODEC_ID_AAC &&
+                 par.sample_rate > 0 && par.ch_layout.nb_channels > 0)
+            ++sounds;
+        else
+            return false;
+    }
+    return videos == 1 && sounds <= 1;
+}
+
+// The earliest start of the streams, as the probe would have put it into the container's start time.
+int64_t StartOfStreams(const AVFormatContext& fmt) {
+    int64_t start = AV_NOPTS_VALUE;
+    for (unsigned i = 0; i < fmt.nb_streams; ++i) {
+        const AVStream& st = *fmt.streams[i];
+        int64_t t = av_rescale_q(st.start_time, st.time_base, AV_TIME_BASE_Q);
+        start = start == AV_NOPTS_VALUE ? t : std::min(start, t);
+    }
+    return start;
+}
+
 } // namespace
 
 struct MediaDecoder::Impl {
@@ -460,8 +500,14 @@ bool MediaDecoder::FinishOpen(const Options& options) {
     for (unsigned i = 0; i < d.fmt->nb_streams; ++i)
         if (auto problem = Unusable(*d.fmt->streams[i]->codecpar); !problem.empty())
             return Fail(PlayerError::DecodeFailed, problem);
-    if (int r = avformat_find_stream_info(d.fmt, nullptr); r < 0)
-        return Fail(PlayerError::LoadFailed, "no stream information (" + AvError(r) + ")");
+    int64_t start = AV_NOPTS_VALUE;
+    if (!d.live && HeaderSuffices(*d.fmt)) {
+        start = StartOfStreams(*d.fmt);
+    } else {
+        if (int r = avformat_find_stream_info(d.fmt, nullptr); r < 0)
+            return Fail(PlayerError::LoadFailed, "no stream information (" + AvError(r) + ")");
+        start = d.fmt->start_time;
+    }
 
     auto openDecoder = [&](AVMediaType type, int& index, AVCodecContext*& ctx, std::string& name) {
         index = av_find_best_stream(d.fmt, type, -1, -1, nullptr, 0);
@@ -509,8 +555,7 @@ bool MediaDecoder::FinishOpen(const Options& options) {
     if (!d.video && !d.audio)
         return Fail(PlayerError::LoadFailed, "no audio or video stream");
 
-    d.startTime =
-        d.fmt->start_time == AV_NOPTS_VALUE ? 0 : static_cast<double>(d.fmt->start_time) / AV_TIME_BASE;
+    d.startTime = start == AV_NOPTS_VALUE ? 0 : static_cast<double>(start) / AV_TIME_BASE;
     m_info.duration = d.fmt->duration == AV_NOPTS_VALUE || d.fmt->duration <= 0
                           ? kUnknownDuration
                           : static_cast<double>(d.fmt->duration) / AV_TIME_BASE;
