@@ -856,6 +856,43 @@ TEST(Probe, RefusesPicturesPastEightKByFourKAndAbsurdAudio) {
         decoder.Open(engine::video::MemorySource(std::vector<uint8_t>(picture->begin(), picture->end())), {});
         EXPECT_NE(decoder.error().find("larger than 8192x4096"), std::string::npos) << decoder.error();
     }
+    // A header that claims a small picture over pictures that are not: refused once they come out.
+    auto claim = [](std::string bytes, uint16_t width, uint16_t height) {
+        size_t entry = bytes.find("avc1", bytes.find("stsd"));
+        size_t track = bytes.find("tkhd");
+        if (entry == std::string::npos || track == std::string::npos || track < 4)
+            return std::string();
+        // the sample entry's size, then the track's (16.16 fixed point) at the end of its box
+        auto put16 = [&](size_t at, uint32_t v) {
+            bytes[at] = char(v >> 8);
+            bytes[at + 1] = char(v);
+        };
+        put16(entry + 28, width);
+        put16(entry + 30, height);
+        size_t size = (uint8_t(bytes[track - 4]) << 24) | (uint8_t(bytes[track - 3]) << 16) |
+                      (uint8_t(bytes[track - 2]) << 8) | uint8_t(bytes[track - 1]);
+        size_t end = track - 4 + size;
+        put16(end - 8, width);
+        put16(end - 6, 0);
+        put16(end - 4, height);
+        put16(end - 2, 0);
+        return bytes;
+    };
+    const std::string claims[] = {claim(wide, 208, 16), claim(tall, 16, 112),
+                                  claim(made("huge.mp4", "-f lavfi -i color=s=8200x4100:d=0.04 -c:v libx264 "
+                                                         "-preset ultrafast"),
+                                        200, 100)};
+    for (const auto& bytes : claims) {
+        ASSERT_FALSE(bytes.empty());
+        engine::video::MediaDecoder decoder;
+        std::shared_ptr<engine::VideoFrame> frame;
+        engine::video::AudioChunk audio;
+        auto step = engine::video::MediaDecoder::Step::Failed;
+        if (decoder.Open(engine::video::MemorySource(std::vector<uint8_t>(bytes.begin(), bytes.end())), {}))
+            step = decoder.Next(frame, audio);
+        EXPECT_EQ(step, engine::video::MediaDecoder::Step::Failed);
+        EXPECT_NE(decoder.error().find("larger than 8192x4096"), std::string::npos) << decoder.error();
+    }
 }
 
 } // namespace

@@ -108,6 +108,15 @@ std::shared_ptr<VideoFrame> MakeFrame(const AVFrame& f, SwsContext*& sws) {
     return out;
 }
 
+bool TooLarge(int width, int height) {
+    return width > MediaDecoder::kMaxVideoWidth || height > MediaDecoder::kMaxVideoHeight;
+}
+
+std::string TooLargeMessage(int width, int height) {
+    return "the picture of " + std::to_string(width) + "x" + std::to_string(height) + " is larger than " +
+           std::to_string(MediaDecoder::kMaxVideoWidth) + "x" + std::to_string(MediaDecoder::kMaxVideoHeight);
+}
+
 // Picture buffers of the layouts handed on by reference, from mappings of their own. The library zeroes
 // each new buffer of its own while the decoder's frame threads wait for it (they take buffers under one
 // lock): 44 MB at 8K, of pages the kernel hands out zeroed anyway. Large ones ask for huge pages, which
@@ -123,6 +132,10 @@ public:
 
     static int Get(AVCodecContext* ctx, AVFrame* f, int flags) {
         auto* self = static_cast<PictureBuffers*>(ctx->opaque);
+        if (self && TooLarge(f->width, f->height)) { // a stream larger than its header said: no memory for it
+            self->m_refused.store(uint64_t(uint32_t(f->width)) << 32 | uint32_t(f->height));
+            return AVERROR(EINVAL);
+        }
         if (!self || !Takes(*f) || !(ctx->codec->capabilities & AV_CODEC_CAP_DR1))
             return avcodec_default_get_buffer2(ctx, f, flags);
         return self->Fill(ctx, *f) ? 0 : avcodec_default_get_buffer2(ctx, f, flags);
@@ -132,6 +145,13 @@ public:
     // threads, is seen made here (the library hands pictures between its threads in ways the thread
     // sanitizer cannot follow, so it would take a picture's first rows for a race with its mapping).
     void Received() const { (void)m_mapped.load(std::memory_order_acquire); }
+
+    // The size of a picture refused for being larger than the player takes; 0x0 while none was. The
+    // library drops a picture it got no buffer for without a word.
+    std::pair<int, int> refused() const {
+        uint64_t size = m_refused.load();
+        return {int(size >> 32), int(size & 0xffffffff)};
+    }
 
 private:
     static constexpr size_t kHugePage = size_t(2) << 20;
@@ -223,15 +243,13 @@ private:
     std::mutex m_mutex;
     AVBufferPool* m_pool{nullptr};
     size_t m_poolSize{0};
+    std::atomic<uint64_t> m_refused{0};
 };
 
 // Why a stream's header is refused: a picture larger than the player takes, or absurd audio.
 std::string Unusable(const AVCodecParameters& par) {
-    if (par.codec_type == AVMEDIA_TYPE_VIDEO &&
-        (par.width > MediaDecoder::kMaxVideoWidth || par.height > MediaDecoder::kMaxVideoHeight))
-        return "the picture of " + std::to_string(par.width) + "x" + std::to_string(par.height) +
-               " is larger than " + std::to_string(MediaDecoder::kMaxVideoWidth) + "x" +
-               std::to_string(MediaDecoder::kMaxVideoHeight);
+    if (par.codec_type == AVMEDIA_TYPE_VIDEO && TooLarge(par.width, par.height))
+        return TooLargeMessage(par.width, par.height);
     if (par.codec_type == AVMEDIA_TYPE_AUDIO &&
         (par.sample_rate < 0 || par.sample_rate > MediaDecoder::kMaxSampleRate ||
          par.ch_layout.nb_channels > MediaDecoder::kMaxChannels))
@@ -592,6 +610,8 @@ bool MediaDecoder::ReceiveVideo() {
     auto& d = *m_impl;
     for (;;) {
         int r = avcodec_receive_frame(d.video, d.frame);
+        if (RefusedLargePicture())
+            return false;
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0) {
@@ -603,7 +623,11 @@ bool MediaDecoder::ReceiveVideo() {
         AVFrame* f = d.frame;
         if (f->width != m_info.width || f->height != m_info.height || f->width <= 0 || f->height <= 0) {
             // A size change mid-stream: displays take the new size with the next frame.
-            if (f->width <= 0 || f->height <= 0 || f->width > kMaxVideoWidth || f->height > kMaxVideoHeight) {
+            if (TooLarge(f->width, f->height)) {
+                av_frame_unref(f);
+                return Fail(PlayerError::DecodeFailed, TooLargeMessage(f->width, f->height));
+            }
+            if (f->width <= 0 || f->height <= 0) {
                 av_frame_unref(f);
                 continue;
             }
@@ -627,6 +651,11 @@ bool MediaDecoder::ReceiveVideo() {
         m_videoOut.push_back(std::move(out));
         av_frame_unref(f);
     }
+}
+
+bool MediaDecoder::RefusedLargePicture() {
+    auto [width, height] = m_impl->pictures.refused();
+    return width > 0 && !Fail(PlayerError::DecodeFailed, TooLargeMessage(width, height));
 }
 
 bool MediaDecoder::ReceiveAudio() {
