@@ -122,8 +122,9 @@ Run Tool(const std::string& clip) {
 
 // The player's decoder on the same file, every frame handed out (by reference) and let go. Timed from
 // the open on, as the tool's -benchmark time starts once its input is open and its stream information
-// found (for H.264 without B-frames that decodes seven frames on one thread: 12 ms at 1080p, 90 ms at 8K),
-// up to the decoder closed, as the tool's time ends after it closed its decoder (its frame threads joined).
+// found (for H.264 that decodes the first picture on one thread: 12 ms at 1080p, 90 ms at 8K; the
+// player's open reads these MP4s' headers only and is timed apart), up to the decoder closed, as the
+// tool's time ends after it closed its decoder (its frame threads joined).
 // Run in a process of its own each round, as the tool is: a process that decoded the clip before keeps
 // the freed frame buffers and need not fault their pages in again.
 Run Player(const std::string& clip) {

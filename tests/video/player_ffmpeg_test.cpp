@@ -13,7 +13,10 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <functional>
+#include <set>
+#include <sstream>
 #include <thread>
 
 namespace vidtest {
@@ -569,6 +572,206 @@ TEST(Decoder, ThreadsFollowThePictureSizeAndRate) {
     }
 }
 
+// Every picture handed on holds what the ffmpeg tool decodes of it, row by row: with frame threads, at a
+// size whose rows must be widened, at 10 bits, full range, at a size whose buffers take huge pages, and
+// past a size change mid-stream; a picture kept after its decoder is gone still holds its rows.
+TEST(Decoder, EveryPictureIsTheToolsOwnDecodeOfIt) {
+    struct Case {
+        const char* name;
+        std::vector<std::string> parts; // encoded one after another into one stream
+        int threads;
+    };
+    const std::string x264 = " -c:v libx264 -preset ultrafast";
+    const Case cases[] = {
+        {"odd_250x142.mp4", {"testsrc2=s=250x142:r=25:d=1" + x264 + " -bf 2 -pix_fmt yuv420p"}, 4},
+        {"hevc10_200x120.mkv",
+         {"testsrc2=s=200x120:r=25:d=1 -c:v libx265 -x265-params log-level=none -pix_fmt yuv420p10le"},
+         3},
+        {"full_1080p.mp4", {"testsrc2=s=1920x1080:r=25:d=0.4" + x264 + " -pix_fmt yuvj420p"}, 4},
+        {"resized.h264",
+         {"testsrc2=s=96x64:r=25:d=0.4" + x264 + " -pix_fmt yuv420p -f h264",
+          "testsrc2=s=1282x722:r=25:d=0.4" + x264 + " -pix_fmt yuv420p -f h264"},
+         4},
+    };
+    const auto dir = std::filesystem::path(VIDRO_BUILD_DIR) / "video-fixtures";
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string clip = (dir / c.name).string(), raw = clip + ".yuv";
+        if (!std::filesystem::exists(raw)) {
+            std::string bytes;
+            for (size_t i = 0; i < c.parts.size(); ++i) {
+                std::string part =
+                    clip + ".part" + std::to_string(i) + std::filesystem::path(clip).extension().string();
+                std::string make =
+                    "ffmpeg -nostdin -y -loglevel error -f lavfi -i " + c.parts[i] + " \"" + part + "\"";
+                ASSERT_EQ(std::system(make.c_str()), 0) << make;
+                bytes += ReadFile(part);
+            }
+            std::ofstream(clip, std::ios::binary) << bytes;
+            // the tool's own decode, in the decoder's layout, each picture at its own size
+            std::string decode = "ffmpeg -nostdin -y -loglevel error -i \"" + clip +
+                                 "\" -autoscale 0 -f rawvideo \"" + raw + ".tmp\" && mv \"" + raw +
+                                 ".tmp\" \"" + raw + "\"";
+            ASSERT_EQ(std::system(decode.c_str()), 0) << decode;
+        }
+        const std::string tool = ReadFile(raw);
+        size_t at = 0;
+        int pictures = 0;
+        std::set<std::pair<int, int>> sizes;
+        // rows compared against the tool's from `at` on; false at the first that differs
+        auto same = [&](const engine::VideoFrame& f, size_t& from) {
+            for (int p = 0; p < 3; ++p) {
+                size_t row = size_t(f.PlaneWidth(p)) * size_t(f.bytesPerSample());
+                for (int y = 0; y < f.PlaneHeight(p); ++y, from += row)
+                    if (from + row > tool.size() ||
+                        std::memcmp(f.Plane(p) + size_t(y) * size_t(f.strides[size_t(p)]), tool.data() + from,
+                                    row) != 0)
+                        return false;
+            }
+            return true;
+        };
+        std::shared_ptr<engine::VideoFrame> first;
+        {
+            engine::video::MediaDecoder decoder;
+            engine::video::MediaDecoder::Options options;
+            options.threads = c.threads;
+            std::string error;
+            auto source = engine::video::OpenFileSource(clip, &error);
+            ASSERT_TRUE(source) << error;
+            ASSERT_TRUE(decoder.Open(source, options)) << decoder.error();
+            std::shared_ptr<engine::VideoFrame> frame;
+            engine::video::AudioChunk audio;
+            engine::video::MediaDecoder::Step step;
+            while ((step = decoder.Next(frame, audio)) == engine::video::MediaDecoder::Step::Video) {
+                ASSERT_TRUE(frame->buffers) << "picture " << pictures << " was copied";
+                ASSERT_TRUE(same(*frame, at)) << "picture " << pictures << " differs from the tool's";
+                sizes.insert({frame->width, frame->height});
+                if (!first)
+                    first = frame;
+                ++pictures;
+            }
+            EXPECT_EQ(step, engine::video::MediaDecoder::Step::End) << decoder.error();
+        }
+        EXPECT_EQ(at, tool.size()) << pictures << " pictures, fewer than the tool's";
+        EXPECT_EQ(sizes.size(), c.parts.size());
+        ASSERT_TRUE(first);
+        size_t from = 0;
+        EXPECT_TRUE(same(*first, from)) << "the first picture changed after its decoder went";
+    }
+}
+
+// The ffmpeg tool's answer to a command, its standard output whole.
+std::string ToolOutput(const std::string& cmd) {
+    std::string out;
+    if (FILE* p = popen(cmd.c_str(), "r")) {
+        char buffer[4096];
+        size_t n;
+        while ((n = std::fread(buffer, 1, sizeof buffer, p)) > 0)
+            out.append(buffer, n);
+        pclose(p);
+    }
+    return out;
+}
+
+// An MP4 opened from what its header says knows what ffprobe (which probes the streams) says of it:
+// sizes, rate, duration, codecs, and the times of its first pictures and sound, also where both streams
+// start late, each at its own time.
+TEST(Decoder, WhatAnMp4SaysOfItselfIsWhatProbingItFinds) {
+    struct Case {
+        const char* name;
+        std::string make;
+    };
+    const std::string sound = " -f lavfi -i sine=frequency=440:sample_rate=48000:duration=1";
+    const Case cases[] = {
+        {"header_h264.mp4", "-f lavfi -i testsrc2=s=320x160:r=30:d=1" + sound +
+                                " -c:v libx264 -preset ultrafast -c:a aac -shortest"},
+        {"header_h264_bframes.mp4", "-f lavfi -i testsrc2=s=256x144:r=60:d=1 -f lavfi -i "
+                                    "sine=sample_rate=24000:duration=1 -c:v libx264 -preset veryfast -bf 3 "
+                                    "-c:a aac -ac 1 -shortest"},
+        {"header_hevc.mp4", "-f lavfi -i testsrc2=s=320x160:r=25:d=1" + sound +
+                                " -c:v libx265 -x265-params log-level=none -c:a aac -shortest"},
+        {"header_late_streams.mp4", "-f lavfi -i testsrc2=s=160x96:r=30:d=1" + sound +
+                                        " -vf setpts=PTS+0.3/TB -af asetpts=PTS+0.2/TB -c:v libx264 -preset "
+                                        "ultrafast -c:a aac"},
+        {"header_no_sound.mp4", "-f lavfi -i testsrc2=s=160x96:r=24:d=1 -c:v libx264 -preset ultrafast"},
+    };
+    const auto dir = std::filesystem::path(VIDRO_BUILD_DIR) / "video-fixtures";
+    std::filesystem::create_directories(dir);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string clip = (dir / c.name).string();
+        if (!std::filesystem::exists(clip)) {
+            std::string make = "ffmpeg -nostdin -y -loglevel error " + c.make + " \"" + clip +
+                               ".tmp.mp4\" && mv \"" + clip + ".tmp.mp4\" \"" + clip + "\"";
+            ASSERT_EQ(std::system(make.c_str()), 0) << make;
+        }
+        // ffprobe's figures, one value a line
+        auto probe = [&](const std::string& what) {
+            std::vector<std::string> lines;
+            std::istringstream in(
+                ToolOutput("ffprobe -v error " + what + " -of default=nw=1:nk=1 \"" + clip + "\""));
+            for (std::string line; std::getline(in, line);)
+                if (!line.empty())
+                    lines.push_back(line);
+            return lines;
+        };
+        auto number = [](const std::string& text) {
+            auto slash = text.find('/');
+            return slash == std::string::npos
+                       ? std::stod(text)
+                       : std::stod(text.substr(0, slash)) / std::stod(text.substr(slash + 1));
+        };
+        auto video = probe("-select_streams v -show_entries stream=codec_name,width,height,r_frame_rate");
+        auto format = probe("-show_entries format=start_time,duration");
+        auto pictures = probe("-select_streams v -show_entries frame=best_effort_timestamp_time");
+        auto sounds = probe("-select_streams a -show_entries frame=best_effort_timestamp_time");
+        auto soundCodec = probe("-select_streams a -show_entries stream=codec_name");
+        ASSERT_EQ(video.size(), 4u);
+        ASSERT_EQ(format.size(), 2u);
+        ASSERT_GE(pictures.size(), 4u);
+        const double start = number(format[0]);
+
+        engine::video::MediaDecoder decoder;
+        std::string error;
+        auto source = engine::video::OpenFileSource(clip, &error);
+        ASSERT_TRUE(source) << error;
+        ASSERT_TRUE(decoder.Open(source, {})) << decoder.error();
+        const auto& info = decoder.info();
+        EXPECT_EQ(info.videoCodec, video[0]);
+        EXPECT_EQ(info.width, std::stoi(video[1]));
+        EXPECT_EQ(info.height, std::stoi(video[2]));
+        EXPECT_DOUBLE_EQ(info.frameRate, number(video[3]));
+        EXPECT_NEAR(info.duration, number(format[1]), 1e-6);
+        EXPECT_EQ(info.hasAudio, !soundCodec.empty());
+        if (!soundCodec.empty()) {
+            EXPECT_EQ(info.audioCodec, soundCodec[0]);
+        }
+        EXPECT_TRUE(info.seekable);
+        std::vector<double> pictureTimes, soundTimes;
+        std::shared_ptr<engine::VideoFrame> frame;
+        engine::video::AudioChunk audio;
+        for (int steps = 0; steps < 400 && (pictureTimes.size() < 4 ||
+                                            soundTimes.size() < std::min<size_t>(1, sounds.size()));
+             ++steps) {
+            auto step = decoder.Next(frame, audio);
+            if (step == engine::video::MediaDecoder::Step::Video)
+                pictureTimes.push_back(frame->time);
+            else if (step == engine::video::MediaDecoder::Step::Audio)
+                soundTimes.push_back(audio.time);
+            else
+                break;
+        }
+        ASSERT_GE(pictureTimes.size(), 4u) << decoder.error();
+        for (size_t i = 0; i < 4; ++i)
+            EXPECT_NEAR(pictureTimes[i], number(pictures[i]) - start, 1e-6) << "picture " << i;
+        ASSERT_EQ(soundTimes.size() >= 1, !sounds.empty());
+        if (!sounds.empty()) {
+            EXPECT_NEAR(soundTimes[0], number(sounds[0]) - start, 1e-6);
+        }
+    }
+}
+
 TEST(Player, CloseAndDestroyWhileDecodingAreSafe) {
     PlayerFixture f(true);
     f.player->Open(PathKind::AbsolutePathOrUrl, ClipPath(Clip::H264Aac), true);
@@ -651,6 +854,43 @@ TEST(Probe, RefusesPicturesPastEightKByFourKAndAbsurdAudio) {
     for (const std::string* picture : {&wide, &tall}) {
         engine::video::MediaDecoder decoder;
         decoder.Open(engine::video::MemorySource(std::vector<uint8_t>(picture->begin(), picture->end())), {});
+        EXPECT_NE(decoder.error().find("larger than 8192x4096"), std::string::npos) << decoder.error();
+    }
+    // A header that claims a small picture over pictures that are not: refused once they come out.
+    auto claim = [](std::string bytes, uint16_t width, uint16_t height) {
+        size_t entry = bytes.find("avc1", bytes.find("stsd"));
+        size_t track = bytes.find("tkhd");
+        if (entry == std::string::npos || track == std::string::npos || track < 4)
+            return std::string();
+        // the sample entry's size, then the track's (16.16 fixed point) at the end of its box
+        auto put16 = [&](size_t at, uint32_t v) {
+            bytes[at] = char(v >> 8);
+            bytes[at + 1] = char(v);
+        };
+        put16(entry + 28, width);
+        put16(entry + 30, height);
+        size_t size = (uint8_t(bytes[track - 4]) << 24) | (uint8_t(bytes[track - 3]) << 16) |
+                      (uint8_t(bytes[track - 2]) << 8) | uint8_t(bytes[track - 1]);
+        size_t end = track - 4 + size;
+        put16(end - 8, width);
+        put16(end - 6, 0);
+        put16(end - 4, height);
+        put16(end - 2, 0);
+        return bytes;
+    };
+    const std::string claims[] = {claim(wide, 208, 16), claim(tall, 16, 112),
+                                  claim(made("huge.mp4", "-f lavfi -i color=s=8200x4100:d=0.04 -c:v libx264 "
+                                                         "-preset ultrafast"),
+                                        200, 100)};
+    for (const auto& bytes : claims) {
+        ASSERT_FALSE(bytes.empty());
+        engine::video::MediaDecoder decoder;
+        std::shared_ptr<engine::VideoFrame> frame;
+        engine::video::AudioChunk audio;
+        auto step = engine::video::MediaDecoder::Step::Failed;
+        if (decoder.Open(engine::video::MemorySource(std::vector<uint8_t>(bytes.begin(), bytes.end())), {}))
+            step = decoder.Next(frame, audio);
+        EXPECT_EQ(step, engine::video::MediaDecoder::Step::Failed);
         EXPECT_NE(decoder.error().find("larger than 8192x4096"), std::string::npos) << decoder.error();
     }
 }

@@ -10,6 +10,8 @@ extern "C" {
 #include <libswscale/swscale.h>
 }
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -106,19 +108,194 @@ std::shared_ptr<VideoFrame> MakeFrame(const AVFrame& f, SwsContext*& sws) {
     return out;
 }
 
+bool TooLarge(int width, int height) {
+    return width > MediaDecoder::kMaxVideoWidth || height > MediaDecoder::kMaxVideoHeight;
+}
+
+std::string TooLargeMessage(int width, int height) {
+    return "the picture of " + std::to_string(width) + "x" + std::to_string(height) + " is larger than " +
+           std::to_string(MediaDecoder::kMaxVideoWidth) + "x" + std::to_string(MediaDecoder::kMaxVideoHeight);
+}
+
+// Picture buffers of the layouts handed on by reference, from mappings of their own. The library zeroes
+// each new buffer of its own while the decoder's frame threads wait for it (they take buffers under one
+// lock): 44 MB at 8K, of pages the kernel hands out zeroed anyway. Large ones ask for huge pages, which
+// fault in 512 times fewer steps and cost the decoder's reads of reference pictures fewer TLB misses.
+class PictureBuffers {
+public:
+    ~PictureBuffers() { av_buffer_pool_uninit(&m_pool); } // freed once the last picture is let go
+
+    static bool Takes(const AVFrame& f) {
+        return f.format == AV_PIX_FMT_YUV420P || f.format == AV_PIX_FMT_YUVJ420P ||
+               f.format == AV_PIX_FMT_YUV420P10LE;
+    }
+
+    static int Get(AVCodecContext* ctx, AVFrame* f, int flags) {
+        auto* self = static_cast<PictureBuffers*>(ctx->opaque);
+        if (self && TooLarge(f->width, f->height)) { // a stream larger than its header said: no memory for it
+            self->m_refused.store(uint64_t(uint32_t(f->width)) << 32 | uint32_t(f->height));
+            return AVERROR(EINVAL);
+        }
+        if (!self || !Takes(*f) || !(ctx->codec->capabilities & AV_CODEC_CAP_DR1))
+            return avcodec_default_get_buffer2(ctx, f, flags);
+        return self->Fill(ctx, *f) ? 0 : avcodec_default_get_buffer2(ctx, f, flags);
+    }
+
+    // On the thread that takes the decoded pictures: every mapping made so far, on the decoder's own
+    // threads, is seen made here (the library hands pictures between its threads in ways the thread
+    // sanitizer cannot follow, so it would take a picture's first rows for a race with its mapping).
+    void Received() const { (void)m_mapped.load(std::memory_order_acquire); }
+
+    // The size of a picture refused for being larger than the player takes; 0x0 while none was. The
+    // library drops a picture it got no buffer for without a word.
+    std::pair<int, int> refused() const {
+        uint64_t size = m_refused.load();
+        return {int(size >> 32), int(size & 0xffffffff)};
+    }
+
+private:
+    static constexpr size_t kHugePage = size_t(2) << 20;
+    static constexpr int kAlign = 64; // the widest vector loads the decoders use
+
+    bool Fill(AVCodecContext* ctx, AVFrame& f) {
+        auto fmt = static_cast<AVPixelFormat>(f.format);
+        int w = f.width, h = f.height;
+        int align[AV_NUM_DATA_POINTERS];
+        avcodec_align_dimensions2(ctx, &w, &h, align);
+        // Widen until every row length is aligned; the planes' row lengths keep their ratios.
+        int linesize[4] = {};
+        for (int tries = 0;; ++tries) {
+            if (tries > 16 || av_image_fill_linesizes(linesize, fmt, w) < 0)
+                return false;
+            bool aligned = true;
+            for (int i = 0; i < 3; ++i)
+                aligned =
+                    aligned && linesize[i] % kAlign == 0 && (align[i] <= 0 || linesize[i] % align[i] == 0);
+            if (aligned)
+                break;
+            w += w & ~(w - 1);
+        }
+        ptrdiff_t rows[4] = {linesize[0], linesize[1], linesize[2], linesize[3]};
+        size_t sizes[4] = {};
+        if (av_image_fill_plane_sizes(sizes, fmt, h, rows) < 0)
+            return false;
+        size_t offsets[3], total = 0;
+        for (int i = 0; i < 3; ++i) {
+            offsets[i] = total;
+            // room past each plane for the decoders' reads beyond its last row
+            total += (sizes[i] + 16 + kAlign - 1) & ~size_t(kAlign - 1);
+        }
+        AVBufferRef* buf = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            // A new picture size: the old pool goes with its last picture. The pool maps only in
+            // Fill, while this lives.
+            if (!m_pool || m_poolSize != total) {
+                av_buffer_pool_uninit(&m_pool);
+                m_pool = av_buffer_pool_init2(total, this, &Map, nullptr);
+                m_poolSize = total;
+            }
+            if (m_pool)
+                buf = av_buffer_pool_get(m_pool);
+        }
+        if (!buf)
+            return false;
+        f.buf[0] = buf;
+        for (int i = 0; i < 3; ++i) {
+            f.data[i] = buf->data + offsets[i];
+            f.linesize[i] = linesize[i];
+        }
+        f.extended_data = f.data;
+        return true;
+    }
+
+    static void Unmap(void* length, uint8_t* data) { munmap(data, reinterpret_cast<uintptr_t>(length)); }
+
+    static AVBufferRef* Map(void* self, size_t size) {
+        size_t length = (size + 4095) & ~size_t(4095);
+        bool huge = length >= kHugePage;
+        size_t mapped = length + (huge ? kHugePage : 0);
+        void* p = mmap(nullptr, mapped, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED)
+            return nullptr;
+        auto* base = static_cast<uint8_t*>(p);
+        if (huge) { // on a huge page boundary: the rest of the mapping goes back
+            auto* start = reinterpret_cast<uint8_t*>((reinterpret_cast<uintptr_t>(base) + kHugePage - 1) &
+                                                     ~uintptr_t(kHugePage - 1));
+            if (start > base)
+                munmap(base, size_t(start - base));
+            if (size_t tail = mapped - size_t(start - base) - length)
+                munmap(start + length, tail);
+            base = start;
+            madvise(base, length, MADV_HUGEPAGE);
+        }
+        AVBufferRef* buf =
+            av_buffer_create(base, size, &Unmap, reinterpret_cast<void*>(uintptr_t(length)), 0);
+        if (!buf) {
+            munmap(base, length);
+            return nullptr;
+        }
+        static_cast<PictureBuffers*>(self)->m_mapped.fetch_add(1, std::memory_order_release);
+        return buf;
+    }
+
+    std::atomic<uint64_t> m_mapped{0};
+    std::mutex m_mutex;
+    AVBufferPool* m_pool{nullptr};
+    size_t m_poolSize{0};
+    std::atomic<uint64_t> m_refused{0};
+};
+
 // Why a stream's header is refused: a picture larger than the player takes, or absurd audio.
 std::string Unusable(const AVCodecParameters& par) {
-    if (par.codec_type == AVMEDIA_TYPE_VIDEO &&
-        (par.width > MediaDecoder::kMaxVideoWidth || par.height > MediaDecoder::kMaxVideoHeight))
-        return "the picture of " + std::to_string(par.width) + "x" + std::to_string(par.height) +
-               " is larger than " + std::to_string(MediaDecoder::kMaxVideoWidth) + "x" +
-               std::to_string(MediaDecoder::kMaxVideoHeight);
+    if (par.codec_type == AVMEDIA_TYPE_VIDEO && TooLarge(par.width, par.height))
+        return TooLargeMessage(par.width, par.height);
     if (par.codec_type == AVMEDIA_TYPE_AUDIO &&
         (par.sample_rate < 0 || par.sample_rate > MediaDecoder::kMaxSampleRate ||
          par.ch_layout.nb_channels > MediaDecoder::kMaxChannels))
         return "unusable audio: " + std::to_string(par.sample_rate) + " Hz, " +
                std::to_string(par.ch_layout.nb_channels) + " channels";
     return {};
+}
+
+// Whether an MP4's header already says all the player takes from a stream before decoding it: one H.264
+// or HEVC picture stream with its size, a steady frame rate and its parameter sets, at most one AAC
+// sound stream, start times and the duration. The library's stream probe would then add nothing the
+// player uses before decoding: for H.264 it decodes the first picture on one thread (90 ms at 8K) only to
+// learn its pixel layout, which the decoder finds again on its own. Any other file is probed as before.
+bool HeaderSuffices(const AVFormatContext& fmt) {
+    if (!fmt.iformat || std::strncmp(fmt.iformat->name, "mov,", 4) != 0 || fmt.duration == AV_NOPTS_VALUE ||
+        fmt.duration <= 0)
+        return false;
+    int videos = 0, sounds = 0;
+    for (unsigned i = 0; i < fmt.nb_streams; ++i) {
+        const AVStream& st = *fmt.streams[i];
+        const AVCodecParameters& par = *st.codecpar;
+        if (st.start_time == AV_NOPTS_VALUE || par.extradata_size <= 0)
+            return false;
+        if (par.codec_type == AVMEDIA_TYPE_VIDEO &&
+            (par.codec_id == AV_CODEC_ID_H264 || par.codec_id == AV_CODEC_ID_HEVC) && par.width > 0 &&
+            par.height > 0 && st.r_frame_rate.num > 0 && st.r_frame_rate.den > 0 &&
+            !(st.disposition & AV_DISPOSITION_ATTACHED_PIC))
+            ++videos;
+        else if (par.codec_type == AVMEDIA_TYPE_AUDIO && par.codec_id == AV_CODEC_ID_AAC &&
+                 par.sample_rate > 0 && par.ch_layout.nb_channels > 0)
+            ++sounds;
+        else
+            return false;
+    }
+    return videos == 1 && sounds <= 1;
+}
+
+// The earliest start of the streams, as the probe would have put it into the container's start time.
+int64_t StartOfStreams(const AVFormatContext& fmt) {
+    int64_t start = AV_NOPTS_VALUE;
+    for (unsigned i = 0; i < fmt.nb_streams; ++i) {
+        const AVStream& st = *fmt.streams[i];
+        int64_t t = av_rescale_q(st.start_time, st.time_base, AV_TIME_BASE_Q);
+        start = start == AV_NOPTS_VALUE ? t : std::min(start, t);
+    }
+    return start;
 }
 
 } // namespace
@@ -135,6 +312,7 @@ struct MediaDecoder::Impl {
     AVCodecContext* audio{nullptr};
     int videoIndex{-1};
     int audioIndex{-1};
+    PictureBuffers pictures; // outlives the video decoder, which takes its buffers from it
     SwsContext* sws{nullptr};
     SwrContext* swr{nullptr};
     // What the resampler reads: a stream's frames may differ from what its header said.
@@ -340,8 +518,14 @@ bool MediaDecoder::FinishOpen(const Options& options) {
     for (unsigned i = 0; i < d.fmt->nb_streams; ++i)
         if (auto problem = Unusable(*d.fmt->streams[i]->codecpar); !problem.empty())
             return Fail(PlayerError::DecodeFailed, problem);
-    if (int r = avformat_find_stream_info(d.fmt, nullptr); r < 0)
-        return Fail(PlayerError::LoadFailed, "no stream information (" + AvError(r) + ")");
+    int64_t start = AV_NOPTS_VALUE;
+    if (!d.live && HeaderSuffices(*d.fmt)) {
+        start = StartOfStreams(*d.fmt);
+    } else {
+        if (int r = avformat_find_stream_info(d.fmt, nullptr); r < 0)
+            return Fail(PlayerError::LoadFailed, "no stream information (" + AvError(r) + ")");
+        start = d.fmt->start_time;
+    }
 
     auto openDecoder = [&](AVMediaType type, int& index, AVCodecContext*& ctx, std::string& name) {
         index = av_find_best_stream(d.fmt, type, -1, -1, nullptr, 0);
@@ -367,6 +551,15 @@ bool MediaDecoder::FinishOpen(const Options& options) {
                                         fr.num > 0 && fr.den > 0 ? av_q2d(fr) : 30,
                                         static_cast<int>(std::thread::hardware_concurrency()));
             ctx->thread_type = FF_THREAD_FRAME | FF_THREAD_SLICE;
+            ctx->opaque = &d.pictures;
+            ctx->get_buffer2 = &PictureBuffers::Get;
+#if LIBAVCODEC_VERSION_MAJOR < 60
+            // it is (buffers are taken under a lock of their own); later versions take every callback as safe
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+            ctx->thread_safe_callbacks = 1;
+#pragma GCC diagnostic pop
+#endif
         }
         if (int r = avcodec_open2(ctx, codec, nullptr); r < 0)
             return Fail(PlayerError::DecodeFailed,
@@ -380,8 +573,7 @@ bool MediaDecoder::FinishOpen(const Options& options) {
     if (!d.video && !d.audio)
         return Fail(PlayerError::LoadFailed, "no audio or video stream");
 
-    d.startTime =
-        d.fmt->start_time == AV_NOPTS_VALUE ? 0 : static_cast<double>(d.fmt->start_time) / AV_TIME_BASE;
+    d.startTime = start == AV_NOPTS_VALUE ? 0 : static_cast<double>(start) / AV_TIME_BASE;
     m_info.duration = d.fmt->duration == AV_NOPTS_VALUE || d.fmt->duration <= 0
                           ? kUnknownDuration
                           : static_cast<double>(d.fmt->duration) / AV_TIME_BASE;
@@ -418,6 +610,8 @@ bool MediaDecoder::ReceiveVideo() {
     auto& d = *m_impl;
     for (;;) {
         int r = avcodec_receive_frame(d.video, d.frame);
+        if (RefusedLargePicture())
+            return false;
         if (r == AVERROR(EAGAIN) || r == AVERROR_EOF)
             return true;
         if (r < 0) {
@@ -429,13 +623,18 @@ bool MediaDecoder::ReceiveVideo() {
         AVFrame* f = d.frame;
         if (f->width != m_info.width || f->height != m_info.height || f->width <= 0 || f->height <= 0) {
             // A size change mid-stream: displays take the new size with the next frame.
-            if (f->width <= 0 || f->height <= 0 || f->width > kMaxVideoWidth || f->height > kMaxVideoHeight) {
+            if (TooLarge(f->width, f->height)) {
+                av_frame_unref(f);
+                return Fail(PlayerError::DecodeFailed, TooLargeMessage(f->width, f->height));
+            }
+            if (f->width <= 0 || f->height <= 0) {
                 av_frame_unref(f);
                 continue;
             }
             m_info.width = f->width;
             m_info.height = f->height;
         }
+        d.pictures.Received();
         auto out = MakeFrame(*f, d.sws);
         if (!out) {
             av_frame_unref(f);
@@ -452,6 +651,11 @@ bool MediaDecoder::ReceiveVideo() {
         m_videoOut.push_back(std::move(out));
         av_frame_unref(f);
     }
+}
+
+bool MediaDecoder::RefusedLargePicture() {
+    auto [width, height] = m_impl->pictures.refused();
+    return width > 0 && !Fail(PlayerError::DecodeFailed, TooLargeMessage(width, height));
 }
 
 bool MediaDecoder::ReceiveAudio() {

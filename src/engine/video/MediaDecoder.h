@@ -88,6 +88,8 @@ private:
     bool FinishOpen(const Options& options);
     bool ReceiveVideo();
     bool ReceiveAudio();
+    // Fails, saying so, once the decoder was refused a picture larger than the player takes.
+    bool RefusedLargePicture();
 
     std::unique_ptr<Impl> m_impl;
     MediaInfo m_info;
