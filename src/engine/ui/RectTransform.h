@@ -77,9 +77,12 @@ public:
 private:
     Vec2 AnchorReference() const;
     Vec2 AnchorReference(const Rect& parent) const;
-    // Runs a change of this rectangle while every descendant keeps its anchored position.
-    template <typename F> void Reshape(F&& change);
-    void Changed();
+    // Which layouts read a change: this rectangle's own (and the chain above it), or only the one
+    // that places it.
+    enum class Reads { OwnLayout, Placement };
+    // Runs a change of this rectangle while every descendant keeps its anchored position, and marks
+    // the layouts that read it.
+    template <typename F> void Reshape(F&& change, Reads reads = Reads::OwnLayout);
     Vec2 MakeSize() const;
 
     Vec2 m_anchorMin{0.5f, 0.5f};
