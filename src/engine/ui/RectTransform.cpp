@@ -63,9 +63,13 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::SetAnchoredPositionAlong(Axis axis, float value) {
+    SetAnchoredPositionAlong(axis, value, parentRect());
+}
+
+void RectTransform::SetAnchoredPositionAlong(Axis axis, float value, const Rect& parent) {
     // as SetAnchoredPosition(p) after p = anchoredPosition(), with the reference point worked out once
     Vec3 local = transform().localPosition();
-    Vec2 ref = AnchorReference();
+    Vec2 ref = AnchorReference(parent);
     Vec2 p{local.x - ref.x, local.y - ref.y};
     Set(p, axis, value);
     transform().SetLocalPosition({ref.x + p.x, ref.y + p.y, local.z});

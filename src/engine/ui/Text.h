@@ -54,6 +54,7 @@ public:
     void PopulateMesh(UIMesh& mesh) const override { mesh.Clear(); }
 
     void OnEnable() override;
+    void OnDisable() override { SetLayoutDirty(); }
 
     static void Describe(TypeBuilder<Text>& b);
 
