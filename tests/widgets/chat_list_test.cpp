@@ -2,12 +2,14 @@
 #include "support/World.h"
 
 #include "engine/ui/LayoutOverride.h"
+#include "engine/ui/LayoutSystem.h"
 #include "shell/services/Util.h"
 #include "widgets/ChatListHelper.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -45,8 +47,31 @@ protected:
     static std::string Key(int i) { return i % 7 == 0 ? "Notice" : "Message"; }
     static void Fill(SceneObject* row, int i) {
         row->SetName("Row" + std::to_string(i));
-        if (auto* text = row->GetComponent<engine::Text>())
+        if (auto* text = row->GetComponentInChildren<engine::Text>(true))
             text->SetText(Message(i));
+    }
+    // Rows as the live room makes them: a box that its own layout fits to its wrapped text, and
+    // notices of a fixed height with a text stretched over them.
+    void BuildNested() {
+        canvas = engine::testing::MakeCanvas();
+        list = engine::testing::MakeList(canvas, {100, 100, 400, 600}, false, 4, true);
+        auto* message = engine::testing::MakeRect("Message", list.content, {0, 0, 380, 30});
+        auto* own = message->AddComponent<engine::VerticalLayoutGroup>();
+        own->childControlHeight = true;
+        own->childForceExpandHeight = false;
+        own->padding = {6, 6, 3, 5};
+        message->AddComponent<engine::ContentSizeFitter>()->verticalFit = engine::FitMode::PreferredSize;
+        auto* text = engine::testing::MakeText("Text", message, {0, 0, 380, 30}, "");
+        text->fontSize = 18;
+        text->verticalOverflow = engine::VerticalOverflow::Overflow;
+        auto* notice = engine::testing::MakeRect("Notice", list.content, {0, 0, 380, 40});
+        notice->AddComponent<engine::LayoutOverride>()->preferredHeightValue = 40;
+        auto* label = engine::testing::MakeText("Text", notice, {0, 0, 380, 40}, "");
+        auto* stretched = engine::RectTransform::Of(label->sceneObject());
+        stretched->SetAnchors({0, 0}, {1, 1});
+        stretched->SetSizeDelta({-16, 0});
+        helper = ChatListHelper::Get(list.content);
+        helper->Init([](SceneObject* row, int i) { Fill(row, i); }, [](int i) { return Key(i); }, 200);
     }
     engine::RectTransform* RowRect(int i) const { return engine::RectTransform::Of(helper->Row(i)); }
     // The row's box in the mask's space.
@@ -153,6 +178,96 @@ TEST_P(ChatListScroll, KeepsOnlyRowsNearTheViewAlive) {
 INSTANTIATE_TEST_SUITE_P(Axes, ChatListScroll,
                          ::testing::Values(ScrollCase{"Vertical", false, 5000, 400},
                                            ScrollCase{"Horizontal", true, 150, 149}),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+struct LayoutCase {
+    const char* name;
+    bool horizontal, nested;
+};
+
+class ChatListLayout : public ChatList, public ::testing::WithParamInterface<LayoutCase> {};
+
+// A row made or dropped lays out only that row; the others keep their own layout and the list moves
+// them. Over a scroll down and back with jumps, messages coming in and a row's text growing, every
+// frame leaves each row, and everything in it, exactly where a layout of the whole list puts it.
+TEST_P(ChatListLayout, EveryRowStaysWhereAWholeLayoutPutsIt) {
+    const LayoutCase& c = GetParam();
+    if (c.nested)
+        BuildNested();
+    else
+        Build(c.horizontal);
+    helper->Refresh(0, 3000, false);
+    struct Placed {
+        std::string name;
+        engine::Vec3 local;
+        engine::Vec2 size;
+        bool operator==(const Placed&) const = default;
+    };
+    auto placed = [&] {
+        std::vector<Placed> out;
+        std::function<void(SceneObject&, const std::string&)> add = [&](SceneObject& o,
+                                                                        const std::string& at) {
+            auto* rt = engine::RectTransform::Of(&o);
+            out.push_back({at + o.name(), o.transform().localPosition(), rt ? rt->size() : engine::Vec2{}});
+            for (auto& child : o.children())
+                add(*child, at + o.name() + "/");
+        };
+        add(*list.content, "");
+        return out;
+    };
+    int made = 0, dropped = 0;
+    for (int frame = 0; frame < 900; ++frame) {
+        float step = frame < 300 ? 9 : frame < 340 ? 60 : frame < 700 ? -11 : -45;
+        helper->SetContentPos(c.horizontal ? -step : step, false);
+        if (frame % 150 == 75)
+            helper->UpdateCount(helper->listCount + 3);
+        if (frame % 150 == 120) {
+            // a live row's text grows: the rows after it move
+            int mid = (helper->beginIndex + helper->endIndex) / 2;
+            if (auto* text = helper->Row(mid)->GetComponentInChildren<engine::Text>(true))
+                text->SetText(Message(mid) + " and a good many more words, so that it wraps once more");
+        }
+        int begin = helper->beginIndex, end = helper->endIndex;
+        size_t rows = list.content->children().size();
+        world.RunFrames(1);
+        size_t now = list.content->children().size();
+        made += now > rows;
+        dropped += now < rows || helper->beginIndex > begin || helper->endIndex < end;
+        auto kept = placed();
+        engine::LayoutSystem::ForceRebuild(*list.contentRect());
+        auto whole = placed();
+        ASSERT_EQ(kept.size(), whole.size());
+        for (size_t k = 0; k < kept.size(); ++k)
+            ASSERT_TRUE(kept[k] == whole[k])
+                << kept[k].name << " at frame " << frame << ": (" << kept[k].local.x << ", "
+                << kept[k].local.y << ") " << kept[k].size.x << " x " << kept[k].size.y
+                << " where a whole layout puts it at (" << whole[k].local.x << ", " << whole[k].local.y
+                << ") " << whole[k].size.x << " x " << whole[k].size.y;
+        // and where the rows' own contents put them: each as long as they ask, one after another
+        auto axis = c.horizontal ? engine::Axis::Horizontal : engine::Axis::Vertical;
+        for (int i = helper->beginIndex; i <= helper->endIndex; ++i) {
+            // a nested message's box is its text and the box's padding
+            bool boxed = c.nested && Key(i) == "Message";
+            auto* sized =
+                boxed ? engine::RectTransform::Of(helper->Row(i)->children().front().get()) : RowRect(i);
+            float asks = engine::LayoutSystem::PreferredSize(*sized, axis) + (boxed ? 8 : 0);
+            ASSERT_NEAR(helper->GetPositionValue(RowRect(i)->size()), asks, 0.01)
+                << "row " << i << " at frame " << frame;
+            if (i > helper->beginIndex) {
+                engine::Rect before = InMask(i - 1), row = InMask(i);
+                ASSERT_NEAR(c.horizontal ? row.x - before.xMax() : before.y - row.yMax(), 4, 0.01)
+                    << "rows " << i - 1 << " and " << i << " at frame " << frame;
+            }
+        }
+    }
+    EXPECT_GT(made, 30);
+    EXPECT_GT(dropped, 30);
+}
+
+INSTANTIATE_TEST_SUITE_P(Rows, ChatListLayout,
+                         ::testing::Values(LayoutCase{"Vertical", false, false},
+                                           LayoutCase{"NestedVertical", false, true},
+                                           LayoutCase{"Horizontal", true, false}),
                          [](const auto& info) { return std::string(info.param.name); });
 
 TEST_F(ChatList, ANewRowWaitsWhileTheUserReadsOlderOnesAndAnOwnMessageScrollsToIt) {

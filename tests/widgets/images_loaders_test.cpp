@@ -246,6 +246,32 @@ TEST_F(Loaders, ACellAskedForAnotherAddressKeepsTheLatestPictureWhenTheEarlierAn
     EXPECT_EQ(Hits("/before.png"), 2u) << "the earlier requests still go out; only their answers are dropped";
 }
 
+// A sprite's and a raw image's requests for one address may hold the same key (each kind has its own
+// waiting list): the sprite's failure leaves the raw image's request waiting for its picture.
+TEST_F(Loaders, AFailedRequestOfOneKindLeavesTheOtherKindsRequestOfTheSameKey) {
+    std::string png = t::PngOf(6, 3, {0, 1, 0, 1});
+    server.On("/shared.png", [png](const FakeApiServer::Request& r) {
+        if (r.Header("_requestTag") == "_image")
+            return Picture("", 503);
+        auto answer = Picture(png);
+        answer.delaySeconds = 0.2; // after the failure
+        return answer;
+    });
+    auto* sprite = Sprite("Avatar");
+    auto* raw = Raw("Cover");
+    std::string url = server.Url("/shared.png");
+    vr::ZAVImageManager::LoadImageToComponent(url, sprite);
+    vr::ZAVImageManager::LoadImageToComponent(url, raw);
+    Settle(2);
+    world.RunUntil([&] { return raw->texture != nullptr; }, 1.0);
+    auto requests = server.RequestsTo("/shared.png");
+    ASSERT_EQ(requests.size(), 2u);
+    ASSERT_EQ(requests[0].Header("_requestKeyTag"), requests[1].Header("_requestKeyTag"));
+    EXPECT_FALSE(sprite->sprite);
+    ASSERT_TRUE(raw->texture);
+    EXPECT_EQ(raw->texture->GetPixel(0, 0), Color(0, 1, 0, 1));
+}
+
 TEST_F(Loaders, TextureRequestsDownloadOncePerAddressAndThePolledVariantReportsEveryEnd) {
     Serve("/icon.png", {1, 0, 0, 1});
     std::string url = server.Url("/icon.png");

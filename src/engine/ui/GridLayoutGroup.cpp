@@ -101,6 +101,7 @@ void GridLayoutGroup::Place(int axis) {
     Vec2 required{actualX * cellSize.x + (actualX - 1) * spacing.x,
                   actualY * cellSize.y + (actualY - 1) * spacing.y};
     float start = StartOffset(axis, axis == 0 ? required.x : required.y);
+    const Rect own = rectTransform().rect();
     for (int i = 0; i < n; ++i) {
         int px = startAxis == GridAxis::Horizontal ? i % perMain : i / perMain;
         int py = startAxis == GridAxis::Horizontal ? i / perMain : i % perMain;
@@ -109,9 +110,9 @@ void GridLayoutGroup::Place(int axis) {
         if (flipY)
             py = actualY - 1 - py;
         if (axis == 0)
-            SetChildAlongAxis(*kids[i], 0, start + (cellSize.x + spacing.x) * px, cellSize.x);
+            SetChildAlongAxis(*kids[i], 0, own, start + (cellSize.x + spacing.x) * px, cellSize.x);
         else
-            SetChildAlongAxis(*kids[i], 1, start + (cellSize.y + spacing.y) * py, cellSize.y);
+            SetChildAlongAxis(*kids[i], 1, own, start + (cellSize.y + spacing.y) * py, cellSize.y);
     }
 }
 

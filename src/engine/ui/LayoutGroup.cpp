@@ -55,7 +55,9 @@ void LayoutGroup::OnEnable() {
 }
 
 void LayoutGroup::OnDisable() {
-    // the chain above may have depended on this group's sizes
+    // the chain above may have depended on this group's sizes, which it measured of this object
+    if (auto* own = GetComponent<RectTransform>())
+        LayoutSystem::MarkForRebuild(*own);
     if (auto* p = sceneObject()->parent())
         if (auto* prt = RectTransform::Of(p))
             LayoutSystem::MarkForRebuild(*prt);
@@ -83,13 +85,18 @@ void LayoutGroup::SetLayoutInputForAxis(float min, float preferred, float flexib
 }
 
 float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding) const {
+    return StartOffset(axis, requiredWithoutPadding,
+                       Get(rectTransform().size(), axis == 0 ? Axis::Horizontal : Axis::Vertical));
+}
+
+float LayoutGroup::StartOffset(int axis, float requiredWithoutPadding, float available) const {
     float required = requiredWithoutPadding + (axis == 0 ? padding.horizontal() : padding.vertical());
-    float available = Get(rectTransform().size(), axis == 0 ? Axis::Horizontal : Axis::Vertical);
     float surplus = available - required;
     return (axis == 0 ? padding.left : padding.top) + surplus * AlignmentFraction(childAlignment, axis);
 }
 
-void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, float size) {
+void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, const Rect& parent, float pos,
+                                    float size) {
     Axis a = axis == 0 ? Axis::Horizontal : Axis::Vertical;
     Vec2 mn = child.anchorMin(), mx = child.anchorMax();
     // top-left anchoring on the axis, so positions read from the parent's top-left corner
@@ -104,7 +111,7 @@ void LayoutGroup::SetChildAlongAxis(RectTransform& child, int axis, float pos, f
         size = Get(child.sizeDelta(), a);
     }
     float pivot = Get(child.pivot(), a);
-    child.SetAnchoredPositionAlong(a, axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot));
+    child.SetAnchoredPositionAlong(a, axis == 0 ? pos + size * pivot : -pos - size * (1 - pivot), parent);
 }
 
 } // namespace engine

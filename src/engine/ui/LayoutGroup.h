@@ -55,9 +55,11 @@ protected:
     // Where content of this size starts along the axis (from the left or the top), after padding and
     // alignment.
     float StartOffset(int axis, float requiredWithoutPadding) const;
+    float StartOffset(int axis, float requiredWithoutPadding, float available) const;
     // Places a child by its top-left corner, measured from the parent's top-left; a size below 0 keeps
-    // the child's own.
-    static void SetChildAlongAxis(RectTransform& child, int axis, float pos, float size = -1);
+    // the child's own. The parent's rectangle is this group's.
+    static void SetChildAlongAxis(RectTransform& child, int axis, const Rect& parent, float pos,
+                                  float size = -1);
 
 private:
     std::vector<RectTransform*> m_children;

@@ -44,22 +44,6 @@ bool HasChildController(const SceneObject& o) {
     return any;
 }
 
-template <typename F> void PostOrder(SceneObject& o, F&& f) {
-    if (!o.activeInHierarchy())
-        return;
-    for (auto& c : o.children())
-        PostOrder(*c, f);
-    f(o);
-}
-
-template <typename F> void PreOrder(SceneObject& o, F&& f) {
-    if (!o.activeInHierarchy())
-        return;
-    f(o);
-    for (auto& c : o.children())
-        PreOrder(*c, f);
-}
-
 void ForSources(SceneObject& o, void (LayoutSource::*calculate)()) {
     ForLive<LayoutSource>(o, [&](LayoutSource& s) { (s.*calculate)(); });
 }
@@ -130,9 +114,14 @@ void LayoutSystem::MarkForRebuild(RectTransform& rect) {
     auto& self = Engine::Current().Service<LayoutSystem>();
     if (self.m_rebuilding)
         return;
+    rect.m_laidOut.marked = true;
     RectTransform* root = LayoutRoot(rect);
     if (!root)
         return;
+    // the way down from the root to the change
+    for (SceneObject* o = rect.sceneObject(); o != root->sceneObject(); o = o->parent())
+        if (auto* rt = RectTransform::Of(o->parent()))
+            rt->m_laidOut.marked = true;
     for (auto& d : self.m_dirty)
         if (d.get() == root)
             return;
@@ -150,7 +139,7 @@ void LayoutSystem::MarkPlacementForRebuild(RectTransform& rect) {
 void LayoutSystem::ForceRebuild(RectTransform& rect) {
     auto& self = Engine::Current().Service<LayoutSystem>();
     RectTransform* root = LayoutRoot(rect);
-    self.Rebuild(root ? *root : rect);
+    self.Rebuild(root ? *root : rect, true);
 }
 
 void LayoutSystem::RebuildIfDirty(RectTransform& rect) {
@@ -164,26 +153,69 @@ void LayoutSystem::RebuildIfDirty(RectTransform& rect) {
         return;
     self.m_dirty.erase(it);
     if (root->sceneObject()->activeInHierarchy())
-        self.Rebuild(*root);
+        self.Rebuild(*root, false);
 }
 
 void LayoutSystem::RebuildDirty() {
     auto dirty = std::exchange(m_dirty, {});
     for (auto& d : dirty)
         if (d && d->sceneObject()->activeInHierarchy())
-            Rebuild(*d);
+            Rebuild(*d, false);
 }
 
-void LayoutSystem::Rebuild(RectTransform& root) {
+void LayoutSystem::Rebuild(RectTransform& root, bool whole) {
     bool outer = !m_rebuilding;
+    bool wasWhole = m_whole;
     m_rebuilding = true;
+    m_whole = whole;
+    if (outer)
+        ++m_pass; // a pass started within one (a controller forcing a rebuild) goes on as part of it
+    root.m_laidOut.pass = m_pass;
     SceneObject& top = *root.sceneObject();
-    PostOrder(top, [](SceneObject& o) { ForSources(o, &LayoutSource::CalculateLayoutInputHorizontal); });
-    PreOrder(top, [](SceneObject& o) { RunControllers(o, true); });
-    PostOrder(top, [](SceneObject& o) { ForSources(o, &LayoutSource::CalculateLayoutInputVertical); });
-    PreOrder(top, [](SceneObject& o) { RunControllers(o, false); });
+    if (top.activeInHierarchy())
+        for (Stage s :
+             {Stage::InputsHorizontal, Stage::PlaceHorizontal, Stage::InputsVertical, Stage::PlaceVertical})
+            Walk(top, s);
+    m_whole = wasWhole;
     if (outer)
         m_rebuilding = false;
+}
+
+void LayoutSystem::Walk(SceneObject& o, Stage stage) {
+    bool parentsFirst = stage == Stage::PlaceHorizontal || stage == Stage::PlaceVertical;
+    if (parentsFirst) {
+        RunControllers(o, stage == Stage::PlaceHorizontal);
+        if (stage == Stage::PlaceVertical)
+            if (auto* rt = RectTransform::Of(&o))
+                rt->m_laidOut = {false, m_pass, rt->size(), o.parent(), o.children().size()};
+    }
+    for (auto& c : o.children())
+        if (c->activeInHierarchy() && Enters(*c, stage))
+            Walk(*c, stage);
+    if (!parentsFirst)
+        ForSources(o, stage == Stage::InputsHorizontal ? &LayoutSource::CalculateLayoutInputHorizontal
+                                                       : &LayoutSource::CalculateLayoutInputVertical);
+}
+
+bool LayoutSystem::Enters(SceneObject& child, Stage stage) {
+    auto* rt = RectTransform::Of(&child);
+    if (!rt)
+        return true;
+    auto& l = rt->m_laidOut;
+    if (l.pass == m_pass)
+        return true;
+    // nothing resizes a child between placing the widths and reading the heights' sources
+    if (stage == Stage::InputsVertical)
+        return false;
+    if (!m_whole && !l.marked && l.parent == child.parent() && l.children == child.children().size() &&
+        l.size == rt->size())
+        return false;
+    // Laid out from here on in this pass; given another size by the layout above only now, it takes the
+    // stages it missed first (each reads what the ones before it left).
+    l.pass = m_pass;
+    for (Stage s = Stage::InputsHorizontal; s < stage; s = static_cast<Stage>(static_cast<int>(s) + 1))
+        Walk(child, s);
+    return true;
 }
 
 LayoutSystem::Sizes LayoutSystem::SizesOf(const RectTransform& rect, Axis axis) {

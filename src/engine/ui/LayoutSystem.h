@@ -1,11 +1,14 @@
 // Layout passes: marks rectangles whose layout changed and rebuilds them once per frame (Layout
-// phase, just before drawing), or at once on request.
+// phase, just before drawing), or at once on request. A pass lays out again only the subtrees with a
+// change marked in them, or given another size, parent or number of children; the rest keep their
+// layout, and the layouts above still place them (a list's rows move when one is made before them).
 #pragma once
 
 #include "engine/core/Ref.h"
 #include "engine/ui/LayoutInterfaces.h"
 #include "engine/ui/RectTransform.h"
 
+#include <cstdint>
 #include <vector>
 
 namespace engine {
@@ -19,7 +22,7 @@ public:
     // For a change that only a layout placing this rectangle reads (its pivot): the chain of groups
     // above it, if its parent places it.
     static void MarkPlacementForRebuild(RectTransform& rect);
-    // Lays out the subtree of this rectangle now (and of the layout chain above it).
+    // Lays out the whole subtree of this rectangle now (and of the layout chain above it), marked or not.
     static void ForceRebuild(RectTransform& rect);
     // The same, only when a change is waiting for the next pass; for code that measures what it
     // just added or removed.
@@ -34,15 +37,26 @@ public:
     static float MinSize(const RectTransform& rect, Axis axis);
     static float PreferredSize(const RectTransform& rect, Axis axis);
     static float FlexibleSize(const RectTransform& rect, Axis axis);
+    // The pass that last laid out this rectangle's subtree: what a layout measured of it since stands
+    // while this does and its size is the same.
+    static uint64_t LaidOutAt(const RectTransform& rect) { return rect.m_laidOut.pass; }
 
     void RebuildDirty();
 
 private:
+    // A pass walks the tree four times: sources of widths (children first), controllers of widths
+    // (parents first), then the same for heights.
+    enum class Stage { InputsHorizontal, PlaceHorizontal, InputsVertical, PlaceVertical };
+
     static RectTransform* LayoutRoot(RectTransform& rect);
-    void Rebuild(RectTransform& root);
+    void Rebuild(RectTransform& root, bool whole);
+    void Walk(SceneObject& o, Stage stage);
+    bool Enters(SceneObject& child, Stage stage);
 
     std::vector<Ref<RectTransform>> m_dirty;
     bool m_rebuilding{false};
+    uint64_t m_pass{0};
+    bool m_whole{false};
 };
 
 } // namespace engine

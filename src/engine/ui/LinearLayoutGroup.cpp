@@ -36,16 +36,44 @@ void LinearLayoutGroup::MeasuredSizes(size_t index, RectTransform& child, int ax
     ChildSizes(child, axis, min, preferred, flexible);
 }
 
+namespace {
+// The last pass's measure of a child, if it still holds. Rows come and go at the ends, so the search
+// goes on from the last one found, a few places ahead.
+template <typename M> const M* Kept(const std::vector<M>& before, size_t& next, const M& now) {
+    constexpr size_t kAhead = 8;
+    for (size_t k = next; k < before.size() && k < next + kAhead; ++k) {
+        const M& m = before[k];
+        if (m.child == now.child && m.laidOutAt == now.laidOutAt && m.size == now.size &&
+            m.control == now.control && m.expand == now.expand) {
+            next = k + 1;
+            return &m;
+        }
+    }
+    return nullptr;
+}
+} // namespace
+
 void LinearLayoutGroup::CalcAlongAxis(int axis) {
     float pad = axis == 0 ? padding.horizontal() : padding.vertical();
     bool across = m_vertical != (axis == 1);
+    bool control = axis == 0 ? childControlWidth : childControlHeight;
+    bool expand = axis == 0 ? childForceExpandWidth : childForceExpandHeight;
     float totalMin = pad, totalPreferred = pad, totalFlexible = 0;
     auto& measured = m_measured[axis];
+    m_before.swap(measured);
     measured.clear();
+    size_t next = 0;
     for (auto* child : rectChildren()) {
-        float mn, pref, flex;
-        ChildSizes(*child, axis, mn, pref, flex);
-        measured.push_back({child, child->size(), mn, pref, flex});
+        Measured m{child, child->size(), LayoutSystem::LaidOutAt(*child), control, expand, 0, 0, 0};
+        if (const Measured* kept = Kept(m_before, next, m)) {
+            m.min = kept->min;
+            m.preferred = kept->preferred;
+            m.flexible = kept->flexible;
+        } else {
+            ChildSizes(*child, axis, m.min, m.preferred, m.flexible);
+        }
+        measured.push_back(m);
+        float mn = m.min, pref = m.preferred, flex = m.flexible;
         if (across) {
             totalMin = std::max(mn + pad, totalMin);
             totalPreferred = std::max(pref + pad, totalPreferred);
@@ -65,16 +93,12 @@ void LinearLayoutGroup::CalcAlongAxis(int axis) {
 
 void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
     Axis a = axis == 0 ? Axis::Horizontal : Axis::Vertical;
-    float size = Get(rectTransform().size(), a);
+    const Rect own = rectTransform().rect();
+    float size = axis == 0 ? own.width : own.height;
     float pad = axis == 0 ? padding.horizontal() : padding.vertical();
     bool control = axis == 0 ? childControlWidth : childControlHeight;
     float align = AlignmentFraction(childAlignment, axis);
     bool across = m_vertical != (axis == 1);
-    // Measures are used once, by the placing that follows them.
-    struct Forget {
-        std::vector<Measured>& kept;
-        ~Forget() { kept.clear(); }
-    } forget{m_measured[axis]};
     size_t index = 0;
     if (across) {
         float inner = size - pad;
@@ -82,11 +106,11 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
             float mn, pref, flex;
             MeasuredSizes(index++, *child, axis, mn, pref, flex);
             float space = std::clamp(inner, mn, flex > 0 ? size : pref);
-            float start = StartOffset(axis, space);
+            float start = StartOffset(axis, space, size);
             if (control)
-                SetChildAlongAxis(*child, axis, start, space);
+                SetChildAlongAxis(*child, axis, own, start, space);
             else
-                SetChildAlongAxis(*child, axis, start + (space - Get(child->size(), a)) * align);
+                SetChildAlongAxis(*child, axis, own, start + (space - Get(child->size(), a)) * align);
         }
         return;
     }
@@ -107,9 +131,9 @@ void LinearLayoutGroup::SetChildrenAlongAxis(int axis) {
         MeasuredSizes(index++, *child, axis, mn, pref, flex);
         float childSize = mn + (pref - mn) * lerp + flex * multiplier;
         if (control)
-            SetChildAlongAxis(*child, axis, pos, childSize);
+            SetChildAlongAxis(*child, axis, own, pos, childSize);
         else
-            SetChildAlongAxis(*child, axis, pos + (childSize - Get(child->size(), a)) * align);
+            SetChildAlongAxis(*child, axis, own, pos + (childSize - Get(child->size(), a)) * align);
         pos += childSize + spacing;
     }
 }

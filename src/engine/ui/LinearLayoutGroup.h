@@ -40,16 +40,20 @@ public:
 private:
     void ChildSizes(RectTransform& child, int axis, float& min, float& preferred, float& flexible) const;
     // What measuring an axis found of each child, for placing them along it next (a child whose size
-    // changed meanwhile is measured again).
+    // changed meanwhile is measured again), and for the next pass to keep while the child's layout
+    // stands: a list's rows are measured once, not again for each row made or dropped.
     struct Measured {
         RectTransform* child;
         Vec2 size;
+        uint64_t laidOutAt;
+        bool control, expand;
         float min, preferred, flexible;
     };
     void MeasuredSizes(size_t index, RectTransform& child, int axis, float& min, float& preferred,
                        float& flexible);
     bool m_vertical;
     std::vector<Measured> m_measured[2];
+    std::vector<Measured> m_before; // the last pass's, while measuring an axis again
 };
 
 } // namespace engine

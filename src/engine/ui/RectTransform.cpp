@@ -63,9 +63,13 @@ void RectTransform::SetAnchoredPosition(Vec2 p) {
 }
 
 void RectTransform::SetAnchoredPositionAlong(Axis axis, float value) {
+    SetAnchoredPositionAlong(axis, value, parentRect());
+}
+
+void RectTransform::SetAnchoredPositionAlong(Axis axis, float value, const Rect& parent) {
     // as SetAnchoredPosition(p) after p = anchoredPosition(), with the reference point worked out once
     Vec3 local = transform().localPosition();
-    Vec2 ref = AnchorReference();
+    Vec2 ref = AnchorReference(parent);
     Vec2 p{local.x - ref.x, local.y - ref.y};
     Set(p, axis, value);
     transform().SetLocalPosition({ref.x + p.x, ref.y + p.y, local.z});
@@ -80,7 +84,7 @@ void RectTransform::SetAnchoredPosition3D(Vec3 p) {
 // The change only sets fields, so nothing it keeps can go meanwhile. A list's content holds every row as
 // a child, so the children read this rectangle once (when it is the one they are placed in) rather than
 // each looking it up.
-template <typename F> void RectTransform::Reshape(F&& change) {
+template <typename F> void RectTransform::Reshape(F&& change, Reads reads) {
     Vec3 own = anchoredPosition3D();
     SceneObject& o = *sceneObject();
     const bool placesChildren = Of(&o) == this;
@@ -116,6 +120,12 @@ template <typename F> void RectTransform::Reshape(F&& change) {
         Vec2 r = child && placesChildren ? rt->AnchorReference(mine) : rt->AnchorReference();
         rt->transform().SetLocalPosition({r.x + pos.x, r.y + pos.y, pos.z});
     }
+    if (!o.activeInHierarchy())
+        return;
+    if (reads == Reads::OwnLayout)
+        LayoutSystem::MarkForRebuild(*this);
+    else
+        LayoutSystem::MarkPlacementForRebuild(*this);
 }
 
 // Setting what is already there changes nothing (a layout pass sets every child's anchors each time).
@@ -123,13 +133,11 @@ void RectTransform::SetAnchorMin(Vec2 v) {
     if (v == m_anchorMin)
         return;
     Reshape([&] { m_anchorMin = v; });
-    Changed();
 }
 void RectTransform::SetAnchorMax(Vec2 v) {
     if (v == m_anchorMax)
         return;
     Reshape([&] { m_anchorMax = v; });
-    Changed();
 }
 void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
     if (min == m_anchorMin && max == m_anchorMax)
@@ -138,22 +146,18 @@ void RectTransform::SetAnchors(Vec2 min, Vec2 max) {
         m_anchorMin = min;
         m_anchorMax = max;
     });
-    Changed();
 }
 void RectTransform::SetPivot(Vec2 v) {
     if (v == m_pivot)
         return;
-    Reshape([&] { m_pivot = v; });
     // The pivot moves the rectangle only within its parent: its own layout places its children from
     // its corners and sizes it by its anchors, so only a layout that places it sees the change.
-    if (sceneObject() && sceneObject()->activeInHierarchy())
-        LayoutSystem::MarkPlacementForRebuild(*this);
+    Reshape([&] { m_pivot = v; }, Reads::Placement);
 }
 void RectTransform::SetSizeDelta(Vec2 v) {
     if (v == m_sizeDelta)
         return;
     Reshape([&] { m_sizeDelta = v; });
-    Changed();
 }
 
 Vec2 RectTransform::MakeSize() const {
@@ -236,13 +240,7 @@ void RectTransform::SetInsetAndSizeFromParentEdge(RectEdge edge, float inset, fl
         m_anchorMax = mx;
         m_sizeDelta = sd;
     });
-    Changed();
     SetAnchoredPosition(pos);
-}
-
-void RectTransform::Changed() {
-    if (sceneObject() && sceneObject()->activeInHierarchy())
-        LayoutSystem::MarkForRebuild(*this);
 }
 
 void RectTransform::OnEnable() {

@@ -27,8 +27,10 @@ public:
     // The pivot's offset from the anchor reference point; z is the local depth.
     Vec2 anchoredPosition() const;
     void SetAnchoredPosition(Vec2 p);
-    // One axis of the anchored position; the other stays.
+    // One axis of the anchored position; the other stays. A layout placing many children passes their
+    // parent's rectangle.
     void SetAnchoredPositionAlong(Axis axis, float value);
+    void SetAnchoredPositionAlong(Axis axis, float value, const Rect& parent);
     Vec3 anchoredPosition3D() const;
     void SetAnchoredPosition3D(Vec3 p);
     Vec2 sizeDelta() const { return m_sizeDelta; }
@@ -75,11 +77,16 @@ public:
     }
 
 private:
+    friend class LayoutSystem;
+
     Vec2 AnchorReference() const;
     Vec2 AnchorReference(const Rect& parent) const;
-    // Runs a change of this rectangle while every descendant keeps its anchored position.
-    template <typename F> void Reshape(F&& change);
-    void Changed();
+    // Which layouts read a change: this rectangle's own (and the chain above it), or only the one
+    // that places it.
+    enum class Reads { OwnLayout, Placement };
+    // Runs a change of this rectangle while every descendant keeps its anchored position, and marks
+    // the layouts that read it.
+    template <typename F> void Reshape(F&& change, Reads reads = Reads::OwnLayout);
     Vec2 MakeSize() const;
 
     Vec2 m_anchorMin{0.5f, 0.5f};
@@ -91,6 +98,16 @@ private:
     static inline std::atomic<uint64_t> s_shapeChanges{1};
     mutable Vec2 m_size{};
     mutable uint64_t m_sizeAt{0}, m_sizeStructureAt{0};
+    // The layout pass's record of this rectangle's subtree: whether a change in it was marked since it
+    // was last laid out, the pass that did so, and the size, parent and number of children it had then.
+    struct LaidOut {
+        bool marked{true};
+        uint64_t pass{0};
+        Vec2 size{};
+        const SceneObject* parent{nullptr};
+        size_t children{0};
+    };
+    LaidOut m_laidOut;
 };
 
 inline float Get(Vec2 v, Axis a) {

@@ -69,10 +69,10 @@ TextSettings Text::settings() const {
 }
 
 const TextLayout& Text::layout() const {
-    TextSettings st = settings();
-    if (!m_cacheKey || m_cacheKey->first != st || m_cacheKey->second != m_text) {
-        m_cache = TextGenerator::Generate(m_text, st);
-        m_cacheKey.emplace(st, m_text);
+    CacheKey key{m_textChanges, settings()};
+    if (m_cacheKey != key) {
+        m_cache = TextGenerator::Generate(m_text, key.second);
+        m_cacheKey = std::move(key);
     }
     return m_cache;
 }
@@ -93,9 +93,9 @@ std::optional<std::string> Text::LinkAtScreenPoint(Vec2 screen) const {
 }
 
 Text::Measures& Text::Shaped() const {
-    ShapeKey key{m_textChanges, fontSize, lineSpacing, supportRichText, fontStyle};
+    CacheKey key{m_textChanges, ShapingSettings()};
     if (m_measures.key != key)
-        m_measures = {key, TextGenerator::Metrics(m_text, ShapingSettings()), std::nullopt, std::nullopt};
+        m_measures = {key, TextGenerator::Metrics(m_text, key.second), std::nullopt, std::nullopt};
     return m_measures;
 }
 

@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <optional>
 #include <string>
+#include <utility>
 
 namespace engine {
 
@@ -53,25 +54,21 @@ public:
     void PopulateMesh(UIMesh& mesh) const override { mesh.Clear(); }
 
     void OnEnable() override;
+    void OnDisable() override { SetLayoutDirty(); }
 
     static void Describe(TypeBuilder<Text>& b);
 
 private:
     std::string m_text;
     uint64_t m_textChanges{0}; // counts the changes of m_text, so a cache need not keep a copy
-    mutable std::optional<std::pair<TextSettings, std::string>> m_cacheKey;
+    // The text (by its count of changes) and the settings it was laid out or shaped with.
+    using CacheKey = std::pair<uint64_t, TextSettings>;
+    mutable std::optional<CacheKey> m_cacheKey;
     mutable TextLayout m_cache;
     // A layout pass asks each text for its width and its height at the width it gave, on every pass:
     // both come from one shaping, kept while the text and what shapes it stand.
-    struct ShapeKey {
-        uint64_t text;
-        float fontSize, lineSpacing;
-        bool richText;
-        FontStyle style;
-        bool operator==(const ShapeKey&) const = default;
-    };
     struct Measures {
-        std::optional<ShapeKey> key;
+        std::optional<CacheKey> key;
         TextMetrics metrics;
         std::optional<float> width;
         std::optional<std::pair<float, float>> height; // at a wrapping width

@@ -33,12 +33,20 @@ engine::Text* LabelOf(engine::SceneObject* control) {
     return label ? label->GetComponent<engine::Text>() : nullptr;
 }
 
-void Hover(engine::SceneObject* control, bool inside) {
+// A hover control lit (grown, its label bright) or at rest; the pointer's moves tween the size, a hidden
+// menu puts it there at once.
+void SetLook(engine::SceneObject* control, bool lit, bool tweened) {
     if (!control)
         return;
     if (auto* label = LabelOf(control))
-        label->color = engine::Color{1, 1, 1, inside ? 1.0f : 0.34f};
-    engine::Tweens::Scale(control->transform(), inside ? 1.1f : 1.0f, 0.3);
+        label->color = engine::Color{1, 1, 1, lit ? 1.0f : 0.34f};
+    float scale = lit ? 1.1f : 1.0f;
+    if (tweened) {
+        engine::Tweens::Scale(control->transform(), scale, 0.3);
+    } else {
+        engine::Tweens::Kill(control);
+        control->transform().SetLocalScale({scale, scale, scale});
+    }
 }
 
 void SetShown(engine::SceneObject* object, bool shown) {
@@ -75,14 +83,8 @@ void ZAVAlbumMenuPanelController::Display() {
 
 void ZAVAlbumMenuPanelController::OnDisable() {
     // a control hidden under the pointer hears no pointer leave: it would show again grown and lit
-    for (auto* control : {SettingObj.get(), PlayerObj.get(), LastWorkObj.get(), NextWorkObj.get()}) {
-        if (!control)
-            continue;
-        engine::Tweens::Kill(control);
-        control->transform().SetLocalScale({1, 1, 1});
-        if (auto* label = LabelOf(control))
-            label->color = engine::Color{1, 1, 1, 0.34f};
-    }
+    for (auto* control : {SettingObj.get(), PlayerObj.get(), LastWorkObj.get(), NextWorkObj.get()})
+        SetLook(control, false, false);
 }
 
 void ZAVAlbumMenuPanelController::Start() {
@@ -106,8 +108,8 @@ void ZAVAlbumMenuPanelController::Start() {
         };
         if (!hover)
             return;
-        l->onEnter = [](engine::SceneObject* o) { Hover(o, true); };
-        l->onExit = [](engine::SceneObject* o) { Hover(o, false); };
+        l->onEnter = [](engine::SceneObject* o) { SetLook(o, true, true); };
+        l->onExit = [](engine::SceneObject* o) { SetLook(o, false, true); };
     };
     bind(SettingObj, &ZAVAlbumMenuPanelController::ClickSetting, true);
     bind(PlayerObj, &ZAVAlbumMenuPanelController::ClickPlayer, true);

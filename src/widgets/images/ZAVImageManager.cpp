@@ -166,7 +166,7 @@ void ZAVImageManager::OnLoadSuccess(const platform::HttpRequestPtr& request, con
     std::string key = request->headers().Get(REQUEST_KEY_TAG).value_or("");
     std::string type = request->headers().Get(REQUEST_TAG).value_or("");
     if (!result.ok()) {
-        ClearComponent(key);
+        ClearComponent(key, type);
         if (result.failure == ImageFetchResult::Failure::DataProcessing)
             engine::Log::Error("Request finished Successfully, but the answer is no picture: " +
                                result.error);
@@ -191,9 +191,13 @@ void ZAVImageManager::OnLoadSuccess(const platform::HttpRequestPtr& request, con
     }
 }
 
-void ZAVImageManager::ClearComponent(const std::string& key) {
-    State().RequestImageCache.erase(key);
-    State().RequestRawImageCache.erase(key);
+// Each kind keeps its own waiting list, and a sprite's and a raw image's request for one address can
+// hold the same key: a failure ends only the request of its own kind.
+void ZAVImageManager::ClearComponent(const std::string& key, const std::string& type) {
+    if (type == TYPE_IMAGE)
+        State().RequestImageCache.erase(key);
+    else if (type == TYPE_RAW_IMAGE)
+        State().RequestRawImageCache.erase(key);
 }
 
 // ---- texture requests

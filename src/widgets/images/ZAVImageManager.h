@@ -69,7 +69,7 @@ private:
 
     static void SendElementRequest(const std::string& url, const char* type);
     static void OnLoadSuccess(const platform::HttpRequestPtr& request, const ImageFetchResult& result);
-    static void ClearComponent(const std::string& key);
+    static void ClearComponent(const std::string& key, const std::string& type);
     engine::Coroutine Poll();
     void OnLoadSuccessCallBack(const RequestObj& entry);
 
