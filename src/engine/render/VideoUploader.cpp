@@ -137,7 +137,8 @@ void VideoUploader::Run() {
         auto job = m_jobs.front();
         m_jobs.pop_front();
         lock.unlock();
-        // Reused planes come free of draws (their fence has passed): written at once. A software GPU may
+        // Reused planes are written at once: spare ones come free of draws (their fence has passed), and an
+        // entry refilling its own is guarded by the driver's wait across contexts. A software GPU may
         // still wait for all its queued drawing inside a write, its texture lock held, where a finished
         // scene it has not recycled yet lists the texture (often, under load): once a band took that long,
         // the rest of the picture waits for the drawing first, without the lock. (A wait before every band

@@ -63,6 +63,11 @@ VideoFrame::Matrix MatrixOf(const AVFrame& f) {
     }
 }
 
+// The layouts the upload takes as the decoder wrote them (8- and 10-bit 4:2:0).
+bool ByReference(int format) {
+    return format == AV_PIX_FMT_YUV420P || format == AV_PIX_FMT_YUVJ420P || format == AV_PIX_FMT_YUV420P10LE;
+}
+
 // The decoder's picture as a frame: 8- and 10-bit 4:2:0 keep the decoder's own buffers (a new
 // reference, no copy); other layouts are converted to 8-bit 4:2:0. Null when they cannot be.
 std::shared_ptr<VideoFrame> MakeFrame(const AVFrame& f, SwsContext*& sws) {
@@ -73,7 +78,7 @@ std::shared_ptr<VideoFrame> MakeFrame(const AVFrame& f, SwsContext*& sws) {
     auto fmt = static_cast<AVPixelFormat>(f.format);
     out->fullRange = f.color_range == AVCOL_RANGE_JPEG || fmt == AV_PIX_FMT_YUVJ420P;
     bool eight = fmt == AV_PIX_FMT_YUV420P || fmt == AV_PIX_FMT_YUVJ420P;
-    if ((eight || fmt == AV_PIX_FMT_YUV420P10LE) && f.buf[0]) {
+    if (ByReference(fmt) && f.buf[0]) {
         AVFrame* ref = av_frame_clone(&f);
         if (!ref)
             return nullptr;
@@ -125,10 +130,7 @@ class PictureBuffers {
 public:
     ~PictureBuffers() { av_buffer_pool_uninit(&m_pool); } // freed once the last picture is let go
 
-    static bool Takes(const AVFrame& f) {
-        return f.format == AV_PIX_FMT_YUV420P || f.format == AV_PIX_FMT_YUVJ420P ||
-               f.format == AV_PIX_FMT_YUV420P10LE;
-    }
+    static bool Takes(const AVFrame& f) { return ByReference(f.format); }
 
     static int Get(AVCodecContext* ctx, AVFrame* f, int flags) {
         auto* self = static_cast<PictureBuffers*>(ctx->opaque);
