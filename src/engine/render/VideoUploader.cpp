@@ -75,11 +75,16 @@ std::shared_ptr<VideoUploader::Job> VideoUploader::Submit(std::shared_ptr<const 
     auto job = std::make_shared<Job>();
     job->frame = std::move(frame);
     job->planes = planes;
+    bool held;
     {
         std::lock_guard lock(m_mutex);
         m_jobs.push_back(job);
+        held = m_held;
     }
-    m_wake.notify_all();
+    // While the main thread draws, the writes could only wait for it: the thread is woken once the
+    // drawing is done (Resume), not in the midst of it to fall asleep again.
+    if (!held)
+        m_wake.notify_all();
     return job;
 }
 
@@ -94,12 +99,16 @@ void VideoUploader::Hold() {
 }
 
 void VideoUploader::Resume() {
+    bool queued;
     {
         std::lock_guard lock(m_mutex);
         if (!std::exchange(m_held, false))
             return;
+        queued = !m_jobs.empty();
     }
     m_resumed.notify_all();
+    if (queued) // jobs given while held
+        m_wake.notify_all();
 }
 
 bool VideoUploader::Finish(Job& job) {
@@ -108,6 +117,7 @@ bool VideoUploader::Finish(Job& job) {
         if (!job.done) {
             bool held = std::exchange(m_held, false); // the writes this thread waits for go on
             m_resumed.notify_all();
+            m_wake.notify_all(); // given while held, it may not have started yet
             m_finished.wait(lock, [&] { return job.done; });
             m_held = held;
         }

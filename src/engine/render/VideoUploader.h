@@ -36,7 +36,8 @@ public:
     VideoUploader(const VideoUploader&) = delete;
     VideoUploader& operator=(const VideoUploader&) = delete;
 
-    // `planes` must be free of draws still reading them.
+    // `planes` must be free of draws still reading them. Given while held, the job starts on Resume (or
+    // when waited for).
     std::shared_ptr<Job> Submit(std::shared_ptr<const VideoFrame> frame, std::array<GLuint, 3> planes);
     // Waits for the job, then for its writes to reach the GPU; false when the upload failed (its planes
     // are the caller's to free either way).
