@@ -130,6 +130,7 @@ void ZAVSegmentViewController::RefreshLooks(int selected) {
         bool on = static_cast<int>(i) == selected;
         label->fontSize = static_cast<float>(on ? SelectTabFontSize : NoSelectTabFontSize);
         label->fontStyle = on ? engine::FontStyle::Bold : engine::FontStyle::Normal;
+        label->SetLayoutDirty(); // the tab's height follows the label's size
         label->color = on ? SelectTabColor : NoSelectTabColor;
         // The tab's layout reads the label's width as it stands, so the label takes its text's now.
         label->rectTransform().SetSizeWithCurrentAnchors(engine::Axis::Horizontal, label->preferredWidth());

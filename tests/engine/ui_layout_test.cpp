@@ -195,6 +195,36 @@ TEST(UiLayoutRebuild, InactiveChildrenLeaveTheLayoutAndChangesRebuildOncePerFram
     EXPECT_NEAR(ChildBoxes(list)[2].y, 100, 1e-3);
 }
 
+// A row destroyed in a group nested in another: the nested group closes up though the destroyed row
+// marks nothing of its own, and its neighbour in the outer group follows.
+TEST(UiLayoutRebuild, ARowDestroyedInANestedGroupIsLaidOutAgain) {
+    World world;
+    auto* canvas = MakeCanvas();
+    auto* list = MakeRect("List", canvas, {0, 0, 200, 400});
+    auto* outer = list->AddComponent<VerticalLayoutGroup>();
+    outer->childForceExpandHeight = false;
+    outer->childControlHeight = true;
+    auto* inner = MakeRect("Inner", list, {0, 0, 200, 150});
+    auto* g = inner->AddComponent<VerticalLayoutGroup>();
+    g->childForceExpandHeight = false;
+    g->childControlHeight = true;
+    for (int i = 0; i < 3; ++i)
+        MakeRect("Row" + std::to_string(i), inner, {0, 0, 200, 50})
+            ->AddComponent<LayoutOverride>()
+            ->preferredHeightValue = 50;
+    MakeRect("After", list, {0, 0, 200, 50})->AddComponent<LayoutOverride>()->preferredHeightValue = 50;
+    world.RunFrames(1);
+    ASSERT_NEAR(ChildBoxes(list)[1].y, 150, 1e-3);
+
+    engine::Destroy(inner->children()[0].get());
+    world.RunFrames(2);
+    auto rows = ChildBoxes(inner);
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_NEAR(rows[0].y, 0, 1e-3);
+    EXPECT_NEAR(rows[1].y, 50, 1e-3);
+    EXPECT_NEAR(ChildBoxes(list)[1].y, 100, 1e-3);
+}
+
 TEST(UiContentSizeFitter, FitsTextAndGroupsToPreferredSize) {
     World world;
     auto* canvas = MakeCanvas();

@@ -17,7 +17,9 @@ class LayoutSystem final {
 public:
     LayoutSystem();
 
-    // The rebuild starts at the highest layout group of the unbroken chain of groups above.
+    // The rebuild starts at the highest layout group of the unbroken chain of groups above. A pass
+    // enters only what was marked or changed size, parent or child count: every change to what a
+    // layout reads (a text's font, a group's spacing, an override's sizes) must mark.
     static void MarkForRebuild(RectTransform& rect);
     // For a change that only a layout placing this rectangle reads (its pivot): the chain of groups
     // above it, if its parent places it.

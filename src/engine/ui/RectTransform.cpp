@@ -248,6 +248,9 @@ void RectTransform::OnEnable() {
 }
 void RectTransform::OnDisable() {
     LayoutSystem::MarkForRebuild(*this);
+    // a child going (a destroyed one marks nothing of its own) changes the layout of the group it was in
+    if (auto* parent = RectTransform::Of(sceneObject()->parent()))
+        LayoutSystem::MarkForRebuild(*parent);
 }
 
 } // namespace engine

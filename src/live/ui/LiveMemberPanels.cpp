@@ -3,6 +3,7 @@
 #include "engine/core/Log.h"
 #include "engine/core/ObjectCopy.h"
 #include "engine/core/SceneObject.h"
+#include "engine/ui/LayoutSystem.h"
 #include "engine/ui/RawImage.h"
 #include "engine/ui/RectTransform.h"
 #include "engine/ui/Text.h"
@@ -207,6 +208,9 @@ void MemberRows::Show(engine::SceneObject* content, engine::SceneObject* rowTemp
         row->transform().SetParent(nullptr);
         engine::Destroy(row);
     }
+    // rows only put in another order are laid out again too
+    if (auto* rect = engine::RectTransform::Of(content))
+        engine::LayoutSystem::MarkForRebuild(*rect);
 }
 
 // ---- the audience list

@@ -5,6 +5,8 @@
 #include "engine/core/Time.h"
 #include "engine/input/InputMethod.h"
 #include "engine/ui/EventSystem.h"
+#include "engine/ui/LayoutSystem.h"
+#include "engine/ui/RectTransform.h"
 
 #include <algorithm>
 
@@ -139,6 +141,9 @@ void ZAVInputField::Store(std::u32string chars) {
 void ZAVInputField::TextChanged() {
     m_TextStale = true;
     m_TextCacheDirty = true;
+    // its preferred size follows the text, for a layout that sizes the field
+    if (auto* rect = engine::RectTransform::Of(sceneObject()))
+        engine::LayoutSystem::MarkForRebuild(*rect);
 }
 
 const std::string& ZAVInputField::text() const {
