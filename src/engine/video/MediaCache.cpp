@@ -925,7 +925,7 @@ void MediaCache::Settle(Entry& e, bool wait) {
         back.swap(f->pieces);
         for (auto& p : back)
             unwritten += static_cast<int64_t>(p.bytes.size());
-        unwritten -= f->partial;
+        unwritten -= std::exchange(f->partial, 0);
     }
     if (m_used >= 0)
         m_used = std::max<int64_t>(0, m_used - unwritten);
