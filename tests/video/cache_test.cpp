@@ -8,8 +8,14 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
 #include <filesystem>
 #include <fstream>
+#include <mutex>
+#include <thread>
+#include <unistd.h>
 
 namespace vidtest {
 namespace {
@@ -47,6 +53,62 @@ struct RangeServer {
 };
 
 constexpr int64_t kChunk = 4 * 1024;
+
+// Stands in for the disk under the cache's writer: one write can be held until the test lets it go,
+// and writes from one on can fail as on a full disk.
+struct SlowDisk {
+    std::mutex mutex;
+    std::condition_variable changed;
+    int calls{0};
+    int holdAt{-1};
+    int failFrom{-1};
+    bool open{false};
+
+    static engine::video::MediaCache::FileWrite Write(std::shared_ptr<SlowDisk> disk) {
+        return [disk](int fd, const void* bytes, size_t n, off_t offset) -> ssize_t {
+            std::unique_lock lock(disk->mutex);
+            int index = disk->calls++;
+            disk->changed.notify_all();
+            if (index == disk->holdAt)
+                disk->changed.wait(lock, [&] { return disk->open; });
+            if (disk->failFrom >= 0 && index >= disk->failFrom) {
+                errno = ENOSPC;
+                return -1;
+            }
+            lock.unlock();
+            return ::pwrite(fd, bytes, n, offset);
+        };
+    }
+    int Calls() {
+        std::lock_guard lock(mutex);
+        return calls;
+    }
+    // Lets the held write go after a while, from a thread of its own: the main thread may be waiting
+    // for the disk by then.
+    std::thread OpenLater(std::function<void()> before = {}) {
+        return std::thread([this, before = std::move(before)] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            if (before)
+                before();
+            std::lock_guard lock(mutex);
+            open = true;
+            changed.notify_all();
+        });
+    }
+};
+
+// Reads a stream through to its end on a thread of its own, as a player does.
+std::string ReadAll(engine::video::ByteSource& source, std::atomic<int64_t>& got) {
+    std::string out;
+    uint8_t buffer[3000];
+    for (;;) {
+        int64_t n = source.Read(static_cast<int64_t>(out.size()), buffer, sizeof buffer);
+        if (n <= 0)
+            return out;
+        out.append(reinterpret_cast<const char*>(buffer), static_cast<size_t>(n));
+        got = static_cast<int64_t>(out.size());
+    }
+}
 
 struct CacheFixture : PlayerFixture {
     RangeServer web{ReadFile(ClipPath(Clip::H264Aac))};
@@ -239,6 +301,79 @@ TEST(MediaCache, WhereTheDiskTakesNothingAPlayerStreamsFromMemory) {
                 stored |= e.path().extension() == ".media";
             EXPECT_FALSE(stored);
         }
+    }
+}
+
+// The file is written off the main thread: a reader sees bytes only once they are in the file, however
+// many are queued for it; a write that fails with pieces queued behind it moves them all to memory in
+// order, so the player reads every byte once.
+TEST(MediaCache, ReadersGetEveryByteOnceWhileTheDiskLagsOrFails) {
+    for (bool fails : {false, true}) {
+        SCOPED_TRACE(fails ? "the second write fails" : "the first write is slow");
+        auto disk = std::make_shared<SlowDisk>();
+        disk->holdAt = fails ? 1 : 0;
+        disk->failFrom = fails ? 1 : -1;
+        CacheFixture f;
+        f.cache.SetFileWrite(SlowDisk::Write(disk));
+        std::string error;
+        auto reader = f.cache.OpenStream(f.web.Url(), &error);
+        ASSERT_TRUE(reader) << error;
+        std::atomic<int64_t> got{0};
+        std::atomic<bool> done{false};
+        std::string read;
+        std::thread player([&] {
+            read = ReadAll(*reader, got);
+            done = true;
+        });
+        int64_t gotWhileHeld = -1, availableWhileHeld = -1;
+        int requestsWhileHeld = 0;
+        auto opener = disk->OpenLater([&] {
+            gotWhileHeld = got;
+            availableWhileHeld = reader->Available();
+            requestsWhileHeld = f.web.count;
+        });
+        EXPECT_TRUE(f.world.RunUntil([&] { return done.load(); }, 30));
+        opener.join();
+        player.join();
+        EXPECT_GE(requestsWhileHeld, 3) << "pieces were queued behind the held write";
+        // Only the first write's bytes (none when it is the one held) reached the reader meanwhile.
+        if (fails) {
+            EXPECT_GT(availableWhileHeld, 0);
+            EXPECT_LE(availableWhileHeld, kChunk);
+        } else {
+            EXPECT_EQ(availableWhileHeld, 0);
+        }
+        EXPECT_EQ(gotWhileHeld, availableWhileHeld);
+        EXPECT_TRUE(read == f.web.content) << read.size() << " of " << f.web.content.size() << " bytes";
+        EXPECT_EQ(f.world.log().Matching("play from memory without caching").size(), fails ? 1u : 0u);
+        reader.reset();
+        f.world.RunFrames(2);
+        EXPECT_FALSE(f.AnyStored());
+    }
+}
+
+// Dropping a stream while its file is being written waits for that write and drops the rest: nothing
+// more goes to the disk for it, and a fetch of the same address afterwards stores it whole.
+TEST(MediaCache, DroppingAStreamEndsItsPendingWrites) {
+    for (bool cancel : {false, true}) {
+        SCOPED_TRACE(cancel ? "Cancel" : "Remove");
+        auto disk = std::make_shared<SlowDisk>();
+        disk->holdAt = 0;
+        CacheFixture f;
+        f.cache.SetFileWrite(SlowDisk::Write(disk));
+        std::string url = f.web.Url();
+        ASSERT_TRUE(f.cache.Add(url));
+        ASSERT_TRUE(f.world.RunUntil([&] { return disk->Calls() > 0 && f.web.count >= 3; }));
+        auto opener = disk->OpenLater();
+        cancel ? f.cache.Cancel(url) : f.cache.Remove(url);
+        opener.join();
+        EXPECT_EQ(f.cache.Status(url), CacheStatus::NotCached);
+        f.world.RunFrames(5);
+        EXPECT_EQ(disk->Calls(), 1) << "the pieces queued behind the held write were not written";
+        EXPECT_FALSE(f.AnyStored());
+        ASSERT_TRUE(f.cache.Add(url));
+        ASSERT_EQ(f.Settle(url), CacheStatus::Cached);
+        EXPECT_TRUE(f.Stored() == f.web.content);
     }
 }
 

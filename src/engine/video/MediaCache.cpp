@@ -11,10 +11,12 @@
 #include <charconv>
 #include <condition_variable>
 #include <cstring>
+#include <deque>
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
 #include <sys/statvfs.h>
+#include <thread>
 #include <unistd.h>
 
 namespace engine::video {
@@ -86,13 +88,116 @@ struct StreamState {
 
 struct MediaCache::Life {};
 
+namespace {
+
+// A stream's part file and the pieces queued for it, shared by its entry and the writer thread. The
+// file closes when both let go, so a write under way never lands in a file number reused meanwhile.
+struct FileWrites {
+    struct Piece {
+        int64_t offset{0};
+        std::vector<uint8_t> bytes;
+    };
+    int fd{-1};
+    std::shared_ptr<StreamState> state;
+    // Posted to the main thread when a write fails.
+    std::function<void()> failed;
+    // The rest under the writer's mutex. The front piece stays queued while it is written.
+    std::deque<Piece> pieces;
+    bool writing{false};
+    bool abandoned{false}; // dropped or failed: nothing more is written
+    int error{0};          // the failed write's errno; its piece and those after stay queued
+    int64_t partial{0};    // bytes of the failed piece that reached the file anyway
+
+    ~FileWrites() {
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+// Most bytes queued for the disk before the main thread waits for it.
+constexpr int64_t kWriteBacklog = int64_t{16} << 20;
+// Written pieces' buffers kept for the next ones (fresh pages cost as much as the copy).
+constexpr size_t kSpareBuffers = 4;
+
+} // namespace
+
+// One thread per cache writes the queued pieces in order; readers see bytes only once they are written.
+struct MediaCache::Writer {
+    std::mutex mutex;
+    std::condition_variable wake; // work or stop, to the thread
+    std::condition_variable done; // a piece written or failed, to the main thread
+    std::deque<std::shared_ptr<FileWrites>> ready;
+    std::vector<std::vector<uint8_t>> spare;
+    int64_t queued{0};
+    bool stop{false};
+    FileWrite write{
+        [](int fd, const void* bytes, size_t n, off_t offset) { return ::pwrite(fd, bytes, n, offset); }};
+    std::thread thread;
+
+    void Run() {
+        std::unique_lock lock(mutex);
+        for (;;) {
+            wake.wait(lock, [&] { return stop || !ready.empty(); });
+            if (ready.empty())
+                return; // stopping, with every queued piece written
+            auto f = std::move(ready.front());
+            ready.pop_front();
+            if (f->abandoned || f->error != 0 || f->pieces.empty())
+                continue;
+            f->writing = true;
+            auto& piece = f->pieces.front(); // stays put while others are queued behind it
+            auto writeFn = write;
+            lock.unlock();
+            auto n = static_cast<int64_t>(piece.bytes.size());
+            int64_t at = 0;
+            int error = 0;
+            while (at < n) {
+                ssize_t w =
+                    writeFn(f->fd, piece.bytes.data() + at, static_cast<size_t>(n - at), piece.offset + at);
+                if (w < 0 && errno == EINTR)
+                    continue;
+                if (w <= 0) {
+                    error = w < 0 ? errno : ENOSPC;
+                    break;
+                }
+                at += w;
+            }
+            lock.lock();
+            f->writing = false;
+            if (error != 0 && !f->abandoned) {
+                f->error = error;
+                f->partial = at;
+                // Its pieces are not written now: they leave the backlog at once, not when the main
+                // thread takes them back, so a fetch waiting for room there goes on.
+                for (auto& p : f->pieces)
+                    queued -= static_cast<int64_t>(p.bytes.size());
+                MainThread::Post(f->failed);
+            } else if (error == 0) {
+                {
+                    std::lock_guard state(f->state->mutex);
+                    f->state->available = piece.offset + n;
+                }
+                f->state->arrived.notify_all();
+                queued -= n;
+                if (spare.size() < kSpareBuffers)
+                    spare.push_back(std::move(piece.bytes));
+                f->pieces.pop_front();
+                if (!f->pieces.empty() && !f->abandoned)
+                    ready.push_back(f);
+            }
+            done.notify_all();
+        }
+    }
+};
+
 struct MediaCache::Entry {
     std::string url;
     std::filesystem::path partPath;
     std::filesystem::path donePath;
     std::filesystem::path sizePath;
-    int fd{-1};
+    std::shared_ptr<FileWrites> writes; // none when the part file could not be made
     std::shared_ptr<StreamState> state{std::make_shared<StreamState>()};
+    int64_t stored{0}; // the end of the bytes taken: written, queued for the file or in memory
     CacheStatus status{CacheStatus::Caching};
     bool added{false};
     bool memory{false}; // played from memory, never counted as cached
@@ -116,11 +221,6 @@ struct MediaCache::Entry {
         int64_t end{-1};    // where its body must end (exclusive), -1 when it says nothing
         bool beyond{false}; // it names bytes past those asked: they are not taken
     } answer;
-
-    ~Entry() {
-        if (fd >= 0)
-            ::close(fd);
-    }
 };
 
 namespace {
@@ -212,10 +312,19 @@ int64_t FreeSpace(const std::filesystem::path& folder) {
 } // namespace
 
 MediaCache::MediaCache(std::filesystem::path folder, std::unique_ptr<StreamFetcher> fetcher)
-    : m_folder(std::move(folder)), m_fetcher(std::move(fetcher)), m_life(std::make_shared<Life>()) {}
+    : m_folder(std::move(folder)), m_fetcher(std::move(fetcher)), m_life(std::make_shared<Life>()),
+      m_writer(std::make_unique<Writer>()) {}
 
 MediaCache::~MediaCache() {
     m_life.reset();
+    // What arrived reaches the file first, so readers still running get every byte.
+    {
+        std::lock_guard lock(m_writer->mutex);
+        m_writer->stop = true;
+    }
+    m_writer->wake.notify_all();
+    if (m_writer->thread.joinable())
+        m_writer->thread.join();
     for (auto& [url, e] : m_entries) {
         StopFetch(*e);
         // Readers still running end with what is stored.
@@ -245,10 +354,23 @@ std::shared_ptr<MediaCache::Entry> MediaCache::Make(const std::string& url, bool
     RemoveFile(e->donePath);
     RemoveFile(e->sizePath);
     RemoveFile(e->partPath);
-    e->fd = ::open(e->partPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    int fd = ::open(e->partPath.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd >= 0) {
+        e->writes = std::make_shared<FileWrites>();
+        e->writes->fd = fd;
+        e->writes->state = e->state;
+        std::weak_ptr<Entry> weak = e;
+        std::weak_ptr<Life> life = m_life;
+        e->writes->failed = [this, weak, life] {
+            auto entry = life.expired() ? nullptr : weak.lock();
+            auto it = entry ? m_entries.find(entry->url) : m_entries.end();
+            if (it != m_entries.end() && it->second == entry)
+                Settle(*entry, false);
+        };
+    }
     if (!m_fetcher) {
         Fail(*e, "no HTTP client");
-    } else if (e->fd < 0) {
+    } else if (fd < 0) {
         std::string why = fmt::format("cannot write {}: {}", e->partPath.string(), std::strerror(errno));
         // A player's own stream plays from memory; one only to be cached cannot be.
         if (added)
@@ -292,6 +414,7 @@ bool MediaCache::Adopt(Entry& e) {
     }
     e.added = true; // added by the earlier run
     e.status = CacheStatus::Cached;
+    e.stored = recorded;
     std::lock_guard lock(e.state->mutex);
     e.state->available = e.state->total = recorded;
     e.state->complete = true;
@@ -375,6 +498,7 @@ void MediaCache::Drop(const std::string& url) {
         return;
     }
     StopFetch(*e);
+    Abandon(*e);
     m_entries.erase(url);
     RemoveFile(e->partPath);
     RemoveFile(e->donePath);
@@ -414,6 +538,7 @@ std::shared_ptr<ByteSource> MediaCache::OpenStream(const std::string& url, std::
             // Its file was deleted under it (the folder was emptied): fetch it anew.
             bool added = e.added;
             StopFetch(e);
+            Abandon(e);
             m_entries.erase(it);
             it = m_entries.end();
             auto fresh = Make(url, added);
@@ -466,10 +591,9 @@ std::shared_ptr<ByteSource> MediaCache::OpenStream(const std::string& url, std::
 void MediaCache::FetchNext(const std::shared_ptr<Entry>& e) {
     if (e->status != CacheStatus::Caching || e->request != 0 || !m_fetcher)
         return;
-    int64_t first, total;
+    int64_t first = e->stored, total;
     {
         std::lock_guard lock(e->state->mutex);
-        first = e->state->available;
         total = e->state->total;
     }
     if (total >= 0 && first >= total) {
@@ -603,7 +727,7 @@ void MediaCache::OnDone(const std::shared_ptr<Entry>& e, const FetchAnswer& a) {
         if (a.status == 200 && ans.end < 0) {
             // No length announced: the closed connection ended the stream.
             std::lock_guard lock(e->state->mutex);
-            e->state->total = std::max(e->state->available, ans.writeAt);
+            e->state->total = std::max(e->stored, ans.writeAt);
         }
         return FetchNext(e);
     }
@@ -695,65 +819,150 @@ void MediaCache::ToMemory(Entry& e, const std::string& why) {
 }
 
 bool MediaCache::Store(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n) {
-    int64_t have;
-    {
-        std::lock_guard lock(e.state->mutex);
-        have = e.state->available;
-    }
-    // Bytes below what is stored are the same ones again (a server that ignores ranges).
-    if (offset < have) {
-        int64_t skip = std::min(n, have - offset);
+    // Bytes below what is taken are the same ones again (a server that ignores ranges).
+    if (offset < e.stored) {
+        int64_t skip = std::min(n, e.stored - offset);
         bytes += skip;
         n -= skip;
         offset += skip;
     }
     if (n <= 0)
         return true;
+    Settle(e, false); // a write that failed since moves the stream to memory first
+    if (e.status == CacheStatus::Failed)
+        return false;
     std::string why;
-    if (!e.memory && !RoomFor(e, n, why))
-        ToMemory(e, "cannot cache " + e.url + ": " + why);
+    if (!e.memory && !RoomFor(e, n, why)) {
+        Settle(e, true);
+        if (!e.memory && e.status != CacheStatus::Failed)
+            ToMemory(e, "cannot cache " + e.url + ": " + why);
+    }
     if (e.status != CacheStatus::Caching)
         return false;
-    if (!e.memory) {
-        int64_t done = 0;
-        while (done < n) {
-            ssize_t w = ::pwrite(e.fd, bytes + done, static_cast<size_t>(n - done), offset + done);
-            if (w < 0 && errno == EINTR)
-                continue;
-            if (w <= 0) {
-                // The piece goes to memory whole; what of it reached the file is left unread there.
-                ToMemory(e, fmt::format("cannot write {}: {}", e.partPath.string(),
-                                        std::strerror(w < 0 ? errno : ENOSPC)));
-                if (e.status != CacheStatus::Caching)
-                    return false;
-                break;
-            }
-            done += w;
-        }
-        if (m_used >= 0)
-            m_used += done;
-    }
-    if (e.memory) {
-        bool fits;
-        {
-            std::lock_guard lock(e.state->mutex);
-            fits = static_cast<int64_t>(e.state->memory.size()) + n <= kMemoryLimit;
-            if (fits)
-                e.state->memory.insert(e.state->memory.end(), bytes, bytes + n);
-        }
-        if (!fits) {
-            Fail(e,
-                 fmt::format("the stream is larger than the {} bytes it may take in memory", kMemoryLimit));
+    if (e.memory || !Queue(e, offset, bytes, n)) {
+        Settle(e, false);
+        if (e.status != CacheStatus::Caching || !e.memory || !Keep(e, offset, bytes, n))
             return false;
-        }
     }
+    e.stored = offset + n;
+    e.failures = 0;
+    return true;
+}
+
+// Bytes held in memory for readers, after the ones before them.
+bool MediaCache::Keep(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n) {
+    bool fits;
     {
         std::lock_guard lock(e.state->mutex);
-        e.state->available = offset + n;
+        fits = static_cast<int64_t>(e.state->memory.size()) + n <= kMemoryLimit;
+        if (fits) {
+            e.state->memory.insert(e.state->memory.end(), bytes, bytes + n);
+            e.state->available = offset + n;
+        }
     }
-    e.failures = 0;
+    if (!fits) {
+        Fail(e, fmt::format("the stream is larger than the {} bytes it may take in memory", kMemoryLimit));
+        return false;
+    }
     e.state->arrived.notify_all();
     return true;
+}
+
+// Hands a piece to the writer thread; false when the stream's writes failed, so it goes to memory.
+bool MediaCache::Queue(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n) {
+    auto& w = *m_writer;
+    auto f = e.writes;
+    if (!f)
+        return false;
+    FileWrites::Piece piece{offset, {}};
+    {
+        std::unique_lock lock(w.mutex);
+        // A disk slower than the stream holds the fetch here rather than memory filling up.
+        w.done.wait(lock, [&] { return w.queued < kWriteBacklog || f->error != 0 || f->abandoned; });
+        if (f->error != 0 || f->abandoned)
+            return false;
+        if (!w.spare.empty()) {
+            piece.bytes = std::move(w.spare.back());
+            w.spare.pop_back();
+        }
+    }
+    piece.bytes.assign(bytes, bytes + n);
+    {
+        std::lock_guard lock(w.mutex);
+        if (f->error != 0 || f->abandoned)
+            return false;
+        bool idle = f->pieces.empty();
+        f->pieces.push_back(std::move(piece));
+        w.queued += n;
+        if (idle)
+            w.ready.push_back(f);
+        if (!w.thread.joinable())
+            w.thread = std::thread([&w] { w.Run(); });
+    }
+    w.wake.notify_one();
+    if (m_used >= 0)
+        m_used += n;
+    return true;
+}
+
+// With wait, until the stream's queued pieces are in its file. A write that failed moves the stream to
+// memory (or fails it, as a full disk does), its unwritten pieces with it, in order.
+void MediaCache::Settle(Entry& e, bool wait) {
+    auto f = e.writes;
+    if (!f)
+        return;
+    std::deque<FileWrites::Piece> back;
+    int error = 0;
+    int64_t unwritten = 0;
+    {
+        std::unique_lock lock(m_writer->mutex);
+        if (wait)
+            m_writer->done.wait(lock, [&] { return f->pieces.empty() || f->error != 0 || f->abandoned; });
+        if (f->error == 0 || f->abandoned)
+            return;
+        error = f->error;
+        f->abandoned = true;
+        back.swap(f->pieces);
+        for (auto& p : back)
+            unwritten += static_cast<int64_t>(p.bytes.size());
+        unwritten -= std::exchange(f->partial, 0);
+    }
+    if (m_used >= 0)
+        m_used = std::max<int64_t>(0, m_used - unwritten);
+    // What of the failed piece reached the file is left unread there.
+    ToMemory(e, fmt::format("cannot write {}: {}", e.partPath.string(), std::strerror(error)));
+    for (auto& p : back)
+        if (e.status == CacheStatus::Failed ||
+            !Keep(e, p.offset, p.bytes.data(), static_cast<int64_t>(p.bytes.size())))
+            return;
+}
+
+// Nothing more of the stream is written; a write under way ends before this returns.
+void MediaCache::Abandon(Entry& e) {
+    auto f = e.writes;
+    if (!f)
+        return;
+    int64_t unwritten = 0;
+    {
+        std::unique_lock lock(m_writer->mutex);
+        f->abandoned = true;
+        m_writer->done.wait(lock, [&] { return !f->writing; });
+        for (auto& p : f->pieces)
+            unwritten += static_cast<int64_t>(p.bytes.size());
+        f->pieces.clear();
+        if (f->error == 0)
+            m_writer->queued -= unwritten; // a failed stream's pieces left it already
+        else
+            unwritten -= f->partial;
+    }
+    m_writer->done.notify_all();
+    if (m_used >= 0)
+        m_used = std::max<int64_t>(0, m_used - unwritten);
+}
+
+void MediaCache::SetFileWrite(FileWrite write) {
+    std::lock_guard lock(m_writer->mutex);
+    m_writer->write = std::move(write);
 }
 
 void MediaCache::Retry(const std::shared_ptr<Entry>& e, const std::string& why) {
@@ -767,6 +976,7 @@ void MediaCache::Fail(Entry& e, const std::string& why, bool quiet) {
     if (!quiet)
         Log::Warning(kTag + e.url + ": " + why);
     StopFetch(e);
+    Abandon(e);
     e.status = CacheStatus::Failed;
     {
         std::lock_guard lock(e.state->mutex);
@@ -779,6 +989,10 @@ void MediaCache::Fail(Entry& e, const std::string& why, bool quiet) {
 }
 
 void MediaCache::Complete(Entry& e) {
+    // Counted whole only once every byte is in the file.
+    Settle(e, true);
+    if (e.status == CacheStatus::Failed)
+        return;
     if (e.memory) {
         std::lock_guard lock(e.state->mutex);
         e.state->complete = true;

@@ -3,7 +3,8 @@
 // cached only when every byte arrived and the server's length held. Players read streams through it
 // while they arrive. Answers are written as they arrive, never held whole; the folder's cap and the
 // disk's free space are checked at every write. Where the disk takes no more, a stream a player reads
-// goes on in memory without being cached. Main thread only (readers wait on their own threads).
+// goes on in memory without being cached. Main thread only (readers wait on their own threads); the
+// bytes reach the file on a writer thread of the cache's own, so a slow disk never holds a frame.
 #pragma once
 
 #include "engine/video/ByteSource.h"
@@ -15,6 +16,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <sys/types.h>
 #include <vector>
 
 namespace engine::video {
@@ -73,9 +75,14 @@ public:
     void SetCapacity(int64_t bytes) { m_capacity = std::max<int64_t>(0, bytes); }
     // Free bytes on the folder's disk; tests stand in for a full disk with it.
     void SetFreeSpaceProbe(std::function<int64_t()> probe) { m_freeSpace = std::move(probe); }
+    // Writes a piece of a stream's file (pwrite's contract), on the writer thread; tests stand in for a
+    // slow or failing disk with it.
+    using FileWrite = std::function<ssize_t(int fd, const void* bytes, size_t n, off_t offset)>;
+    void SetFileWrite(FileWrite write);
 
     struct Entry;
     struct Life;
+    struct Writer;
 
 private:
     std::shared_ptr<Entry> Make(const std::string& url, bool added);
@@ -84,6 +91,10 @@ private:
     void OnData(const std::shared_ptr<Entry>& e, const uint8_t* bytes, size_t n);
     void OnDone(const std::shared_ptr<Entry>& e, const FetchAnswer& answer);
     bool Store(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n);
+    bool Keep(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n);
+    bool Queue(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n);
+    void Settle(Entry& e, bool wait);
+    void Abandon(Entry& e);
     bool RoomFor(Entry& e, int64_t n, std::string& why);
     int64_t Used();
     void RemoveFile(const std::filesystem::path& path);
@@ -107,6 +118,7 @@ private:
     uint64_t m_clock{0};
     bool m_diskWarned{false};
     std::shared_ptr<Life> m_life;
+    std::unique_ptr<Writer> m_writer;
 };
 
 } // namespace engine::video
