@@ -164,9 +164,10 @@ struct MediaCache::Writer {
             }
             lock.lock();
             f->writing = false;
+            if (error != 0)
+                f->partial = at; // counted in the folder once, whoever takes the piece back
             if (error != 0 && !f->abandoned) {
                 f->error = error;
-                f->partial = at;
                 // Its pieces are not written now: they leave the backlog at once, not when the main
                 // thread takes them back, so a fetch waiting for room there goes on.
                 for (auto& p : f->pieces)
@@ -952,8 +953,7 @@ void MediaCache::Abandon(Entry& e) {
         f->pieces.clear();
         if (f->error == 0)
             m_writer->queued -= unwritten; // a failed stream's pieces left it already
-        else
-            unwritten -= f->partial;
+        unwritten -= std::exchange(f->partial, 0);
     }
     m_writer->done.notify_all();
     if (m_used >= 0)
