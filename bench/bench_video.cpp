@@ -18,7 +18,8 @@
 // as the app's silent output). Goals: speed (position moved over time passed) at least 0.99, no more frames
 // dropped or shown late than mpv drops, CPU per second played at most mpv's over the same span (from the
 // first picture), peak memory of the whole process at most mpv's. Without mpv or Xvfb the mpv figures are
-// left out, saying so. One round a line; VIDRO_VIDEO_PLAY_ROUNDS asks for more (medians), 0 for none.
+// left out, saying so. One round a line; VIDRO_VIDEO_PLAY_ROUNDS asks for more (medians), 0 for none;
+// VIDRO_VIDEO_DECODE_ROUNDS=0 leaves the decode lines out, VIDRO_VIDEO_CLIPS keeps only the clips it lists.
 #include "ChildProcess.h"
 #include "FeedChain.h"
 #include "Harness.h"
@@ -84,7 +85,7 @@ std::string MakeClip(const ClipSpec& c) {
 }
 
 struct Run {
-    double seconds{-1}; // wall
+    double seconds{-1};    // wall
     double openSeconds{0}; // the player's open, timed apart
     double cpu{0};
     long long frames{0};
@@ -293,6 +294,13 @@ int main(int argc, char** argv) {
     auto labelOf = [](const ClipSpec& c) {
         return std::string(c.name) + (std::string(c.codec) == "libx265" ? "_hevc" : "_h264");
     };
+    // VIDRO_VIDEO_CLIPS="8k_hevc,4k_h264" keeps only those lines (a look at one clip in a minute or two)
+    std::string only;
+    if (const char* o = std::getenv("VIDRO_VIDEO_CLIPS"))
+        only = "," + std::string(o) + ",";
+    auto wanted = [&](const ClipSpec& c) {
+        return only.empty() || only.find("," + labelOf(c) + ",") != only.npos;
+    };
     // The playback clips, made before the server forks (before any thread of this program).
     const auto playFolder = std::filesystem::temp_directory_path() / "vidro-bench-play";
     std::filesystem::create_directories(playFolder);
@@ -328,10 +336,16 @@ int main(int argc, char** argv) {
     report.WatchListener(server.port(), "the benchmark's server");
     int decodeRounds = kDecodeRounds;
     if (const char* r = std::getenv("VIDRO_VIDEO_DECODE_ROUNDS"))
-        decodeRounds = std::max(1, std::atoi(r));
+        decodeRounds = std::max(0, std::atoi(r));
+    if (decodeRounds == 0)
+        report.Note("decode lines left out (VIDRO_VIDEO_DECODE_ROUNDS=0)");
     // What decoding adds to each side's process: its peak over the process's resting size, by codec.
     std::map<std::string, std::pair<double, double>> rests;
     for (const char* codec : {"libx264", "libx265"}) {
+        if (decodeRounds == 0 || std::none_of(std::begin(clips), std::end(clips), [&](const ClipSpec& c) {
+                return wanted(c) && std::string(c.codec) == codec;
+            }))
+            continue;
         std::string tiny = MakeClip({"one-frame", 64, 64, codec, 0});
         std::vector<double> player, tool;
         for (int round = 0; !tiny.empty() && round < kRestRounds; ++round)
@@ -354,6 +368,8 @@ int main(int argc, char** argv) {
         report.Note(restLine);
     }
     for (const auto& c : clips) {
+        if (decodeRounds == 0 || !wanted(c))
+            continue;
         std::string label = labelOf(c);
         const auto [playerRest, toolRest] = rests[c.codec];
         std::string clip = MakeClip(c);
@@ -436,6 +452,8 @@ int main(int argc, char** argv) {
     std::string mpvMissing;
     for (size_t i = 0; i < std::size(clips); ++i) {
         std::string name = "video_play_" + labelOf(clips[i]);
+        if (!wanted(clips[i]))
+            continue;
         if (playClips[i].empty()) {
             report.Failed("the ffmpeg tool could not make the " + name + " clip");
             continue;
