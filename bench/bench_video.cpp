@@ -362,8 +362,8 @@ int main(int argc, char** argv) {
         }
         char restLine[200];
         std::snprintf(restLine, sizeof restLine,
-                      "resting process size (one 64x64 frame of %s, medians of %d): player's %.0f MB, ffmpeg "
-                      "tool's %.0f MB",
+                      "resting process size (one 64x64 frame of %s, medians of %d): player's %.1f MB, ffmpeg "
+                      "tool's %.1f MB",
                       codec, kRestRounds, rests[codec].first, rests[codec].second);
         report.Note(restLine);
     }
@@ -424,11 +424,17 @@ int main(int argc, char** argv) {
         report.Ratio("video_decode_" + label, bench::Median(ratios), bench::AtLeast(1.0));
         double peak = MedianOf(player, peakOf), toolPeak = MedianOf(tool, peakOf);
         if (playerRest > 0 && toolRest > 0) {
+            std::string peaks;
+            for (size_t i = 0; i < player.size() && i < tool.size(); ++i) {
+                char one[48];
+                std::snprintf(one, sizeof one, " %.1f/%.1f", player[i].peakMb, tool[i].peakMb);
+                peaks += one;
+            }
             std::snprintf(
                 line, sizeof line,
-                "%s: peak memory, player's decoder alone %.0f MB, ffmpeg tool %.0f MB (medians; over "
-                "their resting size: %.0f and %.0f MB)",
-                label.c_str(), peak, toolPeak, peak - playerRest, toolPeak - toolRest);
+                "%s: peak memory, player's decoder alone %.1f MB, ffmpeg tool %.1f MB (medians; over "
+                "their resting size: %.1f and %.1f MB; rounds, player/tool:%s)",
+                label.c_str(), peak, toolPeak, peak - playerRest, toolPeak - toolRest, peaks.c_str());
             report.Note(line);
             report.Ratio("video_decode_peak_" + label,
                          std::max(0.0, peak - playerRest) / std::max(1.0, toolPeak - toolRest),
