@@ -14,6 +14,7 @@
 #include <filesystem>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <thread>
 #include <unistd.h>
 
@@ -25,6 +26,8 @@ using engine::video::PathKind;
 using engine::video::VideoSystem;
 using platform::testing::FakeApiServer;
 using platform::testing::RangeReply;
+
+constexpr int64_t kChunk = 4 * 1024;
 
 // Serves bytes with Range support; a test bends single answers to misbehave.
 struct RangeServer {
@@ -44,6 +47,15 @@ struct RangeServer {
         });
     }
     std::string Url() const { return server.Url("/clip.mp4"); }
+    // Whether the last range of the stream at that target was asked for.
+    bool AskedTheLast(const std::string& target) const {
+        auto size = static_cast<int64_t>(content.size());
+        auto range = "bytes=" + std::to_string((size - 1) / kChunk * kChunk) + "-" + std::to_string(size - 1);
+        for (auto& r : server.RequestsTo("/clip.mp4"))
+            if (r.target == target && r.Header("Range") == range)
+                return true;
+        return false;
+    }
     std::vector<std::string> Ranges() const {
         std::vector<std::string> out;
         for (auto& r : server.RequestsTo("/clip.mp4"))
@@ -52,16 +64,18 @@ struct RangeServer {
     }
 };
 
-constexpr int64_t kChunk = 4 * 1024;
-
-// Stands in for the disk under the cache's writer: one write can be held until the test lets it go,
-// and writes from one on can fail as on a full disk.
+// Stands in for the disk under the cache's writer: one write (by its index, or the one ending at a
+// given byte) can be held until the test lets it go, and writes from one on, or the held one, can fail
+// as on a full disk.
 struct SlowDisk {
     std::mutex mutex;
     std::condition_variable changed;
     int calls{0};
     int holdAt{-1};
+    int64_t holdEndingAt{-1};
     int failFrom{-1};
+    bool failHeld{false};
+    bool held{false};
     bool open{false};
 
     static engine::video::MediaCache::FileWrite Write(std::shared_ptr<SlowDisk> disk) {
@@ -69,9 +83,13 @@ struct SlowDisk {
             std::unique_lock lock(disk->mutex);
             int index = disk->calls++;
             disk->changed.notify_all();
-            if (index == disk->holdAt)
+            bool hold = index == disk->holdAt || offset + static_cast<int64_t>(n) == disk->holdEndingAt;
+            if (hold) {
+                disk->held = true;
+                disk->changed.notify_all();
                 disk->changed.wait(lock, [&] { return disk->open; });
-            if (disk->failFrom >= 0 && index >= disk->failFrom) {
+            }
+            if ((disk->failFrom >= 0 && index >= disk->failFrom) || (hold && disk->failHeld)) {
                 errno = ENOSPC;
                 return -1;
             }
@@ -83,16 +101,30 @@ struct SlowDisk {
         std::lock_guard lock(mutex);
         return calls;
     }
-    // Lets the held write go after a while, from a thread of its own: the main thread may be waiting
-    // for the disk by then.
-    std::thread OpenLater(std::function<void()> before = {}) {
-        return std::thread([this, before = std::move(before)] {
-            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    bool Held() {
+        std::lock_guard lock(mutex);
+        return held;
+    }
+    bool IsOpen() {
+        std::lock_guard lock(mutex);
+        return open;
+    }
+    void Open() {
+        std::lock_guard lock(mutex);
+        open = true;
+        changed.notify_all();
+    }
+    // Lets the held write go after a while (sooner if the test does), from a thread of its own: the
+    // main thread may be waiting for the disk by then.
+    std::jthread OpenLater(std::function<void()> before = {}, int milliseconds = 300) {
+        return std::jthread([this, before = std::move(before), milliseconds] {
+            {
+                std::unique_lock lock(mutex);
+                changed.wait_for(lock, std::chrono::milliseconds(milliseconds), [&] { return open; });
+            }
             if (before)
                 before();
-            std::lock_guard lock(mutex);
-            open = true;
-            changed.notify_all();
+            Open();
         });
     }
 };
@@ -109,6 +141,30 @@ std::string ReadAll(engine::video::ByteSource& source, std::atomic<int64_t>& got
         got = static_cast<int64_t>(out.size());
     }
 }
+
+// A player's reader on a thread of its own.
+struct Reading {
+    std::shared_ptr<engine::video::ByteSource> source;
+    std::atomic<int64_t> got{0};
+    std::atomic<bool> done{false};
+    std::string read;
+    std::jthread thread;
+
+    explicit Reading(std::shared_ptr<engine::video::ByteSource> from) : source(std::move(from)) {
+        thread = std::jthread([this] {
+            read = ReadAll(*source, got);
+            done = true;
+        });
+    }
+    ~Reading() { Stop(); }
+    // What it read; one still waiting for bytes is ended first.
+    const std::string& Stop() {
+        source->Cancel();
+        if (thread.joinable())
+            thread.join();
+        return read;
+    }
+};
 
 struct CacheFixture : PlayerFixture {
     RangeServer web{ReadFile(ClipPath(Clip::H264Aac))};
@@ -127,6 +183,14 @@ struct CacheFixture : PlayerFixture {
             if (e.path().extension() == ".media")
                 return ReadFile(e.path().string());
         return {};
+    }
+    enum FileKind { kPart, kWhole, kLength };
+    // One of the address's files in the folder, or nothing.
+    std::optional<std::string> File(const std::string& url, FileKind kind) const {
+        auto path = cache.folder() / engine::video::MediaCache::FileNamesOf(url)[kind];
+        if (!std::filesystem::exists(path))
+            return std::nullopt;
+        return ReadFile(path.string());
     }
     bool AnyStored() const {
         return std::filesystem::exists(cache.folder()) && !std::filesystem::is_empty(cache.folder());
@@ -306,38 +370,49 @@ TEST(MediaCache, WhereTheDiskTakesNothingAPlayerStreamsFromMemory) {
 
 // The file is written off the main thread: a reader sees bytes only once they are in the file, however
 // many are queued for it; a write that fails with pieces queued behind it moves them all to memory in
-// order, so the player reads every byte once.
+// order, and a disk found full goes on in memory after the pieces still queued for the file, without
+// the fetch waiting for them: the player reads every byte once.
 TEST(MediaCache, ReadersGetEveryByteOnceWhileTheDiskLagsOrFails) {
-    for (bool fails : {false, true}) {
-        SCOPED_TRACE(fails ? "the second write fails" : "the first write is slow");
+    struct Case {
+        const char* name;
+        int holdAt;
+        int failFrom;
+        int fullFrom; // the free space probed from then on is under the margin
+    } cases[] = {
+        {"the first write is slow", 0, -1, -1},
+        {"the second write fails", 1, 1, -1},
+        {"the disk fills while the first write is slow", 0, -1, 1},
+        {"the disk fills while the first write is slow, which then fails", 0, 0, 1},
+    };
+    for (auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        bool fails = c.failFrom >= 0, full = c.fullFrom >= 0;
         auto disk = std::make_shared<SlowDisk>();
-        disk->holdAt = fails ? 1 : 0;
-        disk->failFrom = fails ? 1 : -1;
+        disk->holdAt = c.holdAt;
+        disk->failFrom = c.failFrom;
         CacheFixture f;
         f.cache.SetFileWrite(SlowDisk::Write(disk));
+        if (full)
+            f.cache.SetFreeSpaceProbe([probes = 0, from = c.fullFrom]() mutable -> int64_t {
+                return probes++ < from ? int64_t{1} << 40 : engine::video::MediaCache::kFreeSpaceMargin;
+            });
         std::string error;
-        auto reader = f.cache.OpenStream(f.web.Url(), &error);
-        ASSERT_TRUE(reader) << error;
-        std::atomic<int64_t> got{0};
-        std::atomic<bool> done{false};
-        std::string read;
-        std::thread player([&] {
-            read = ReadAll(*reader, got);
-            done = true;
-        });
+        auto source = f.cache.OpenStream(f.web.Url(), &error);
+        ASSERT_TRUE(source) << error;
+        std::optional<Reading> player(std::in_place, std::move(source));
         int64_t gotWhileHeld = -1, availableWhileHeld = -1;
         int requestsWhileHeld = 0;
         auto opener = disk->OpenLater([&] {
-            gotWhileHeld = got;
-            availableWhileHeld = reader->Available();
+            gotWhileHeld = player->got;
+            availableWhileHeld = player->source->Available();
             requestsWhileHeld = f.web.count;
         });
-        EXPECT_TRUE(f.world.RunUntil([&] { return done.load(); }, 30));
+        EXPECT_TRUE(f.world.RunUntil([&] { return player->done.load(); }, 30));
         opener.join();
-        player.join();
-        EXPECT_GE(requestsWhileHeld, 3) << "pieces were queued behind the held write";
+        const std::string& read = player->Stop();
+        EXPECT_GE(requestsWhileHeld, 3) << "pieces were taken behind the held write";
         // Only the first write's bytes (none when it is the one held) reached the reader meanwhile.
-        if (fails) {
+        if (c.holdAt > 0) {
             EXPECT_GT(availableWhileHeld, 0);
             EXPECT_LE(availableWhileHeld, kChunk);
         } else {
@@ -345,8 +420,8 @@ TEST(MediaCache, ReadersGetEveryByteOnceWhileTheDiskLagsOrFails) {
         }
         EXPECT_EQ(gotWhileHeld, availableWhileHeld);
         EXPECT_TRUE(read == f.web.content) << read.size() << " of " << f.web.content.size() << " bytes";
-        EXPECT_EQ(f.world.log().Matching("play from memory without caching").size(), fails ? 1u : 0u);
-        reader.reset();
+        EXPECT_EQ(f.world.log().Matching("play from memory without caching").size(), fails || full ? 1u : 0u);
+        player.reset();
         f.world.RunFrames(2);
         EXPECT_FALSE(f.AnyStored());
     }
@@ -374,6 +449,137 @@ TEST(MediaCache, DroppingAStreamEndsItsPendingWrites) {
         ASSERT_TRUE(f.cache.Add(url));
         ASSERT_EQ(f.Settle(url), CacheStatus::Cached);
         EXPECT_TRUE(f.Stored() == f.web.content);
+    }
+}
+
+// A stream's end waits for its writes on the writer, not on the main thread: while the disk holds its
+// last write the main thread goes on and the stream is still being cached; once the write is done it is
+// whole under its own name, its length recorded, and the next run takes it from the folder.
+TEST(MediaCache, AStreamIsCountedWholeOnceItsLastWriteIsDoneWithoutHoldingTheMainThread) {
+    auto disk = std::make_shared<SlowDisk>();
+    CacheFixture f;
+    auto size = static_cast<int64_t>(f.web.content.size());
+    disk->holdEndingAt = size;
+    f.cache.SetFileWrite(SlowDisk::Write(disk));
+    std::string url = f.web.Url();
+    // Lets the write go late if the main thread waits for it, so a wait shows as a failure, not a hang.
+    auto opener = disk->OpenLater({}, 3000);
+    ASSERT_TRUE(f.cache.Add(url));
+    ASSERT_TRUE(f.world.RunUntil([&] { return disk->Held(); }));
+    f.world.RunUntil([] { return false; }, 0.3); // the fetch's end arrives meanwhile
+    EXPECT_FALSE(disk->IsOpen()) << "the main thread waited for the disk";
+    EXPECT_EQ(f.cache.Status(url), CacheStatus::Caching);
+    EXPECT_FALSE(f.File(url, f.kWhole));
+    disk->Open();
+    opener.join();
+    ASSERT_EQ(f.Settle(url), CacheStatus::Cached);
+    EXPECT_TRUE(f.File(url, f.kWhole) == f.web.content);
+    EXPECT_EQ(f.File(url, f.kLength), std::to_string(size) + "\n");
+    EXPECT_FALSE(f.File(url, f.kPart));
+
+    int sent = f.web.count;
+    VideoSystem::SetMediaCacheFolder(f.cache.folder());
+    auto& cache = VideoSystem::mediaCache();
+    std::string error;
+    auto reader = cache.OpenStream(url, &error);
+    ASSERT_TRUE(reader) << error;
+    EXPECT_EQ(cache.Status(url), CacheStatus::Cached);
+    std::atomic<int64_t> got{0};
+    EXPECT_TRUE(ReadAll(*reader, got) == f.web.content);
+    EXPECT_EQ(f.web.count, sent) << "the next run fetched it again";
+}
+
+// Dropping a stream whose end is still pending, during its last write or while its end waits behind
+// another stream's write: nothing of it is counted whole or left in the folder, and the same address
+// fetched again at once (the same file names) is stored whole, untouched by the old stream's end.
+TEST(MediaCache, DroppingAStreamWhoseEndIsPendingLeavesNothingOfIt) {
+    for (bool behindAnother : {false, true}) {
+        SCOPED_TRACE(behindAnother ? "Cancel, its end behind another stream's write"
+                                   : "Remove, in its last write");
+        auto disk = std::make_shared<SlowDisk>();
+        CacheFixture f;
+        auto size = static_cast<int64_t>(f.web.content.size());
+        std::string url = f.web.Url(), other = url + "?other";
+        if (behindAnother)
+            disk->holdAt = 0;
+        else
+            disk->holdEndingAt = size;
+        f.cache.SetFileWrite(SlowDisk::Write(disk));
+        auto waited = disk->OpenLater({}, 3000);
+        if (behindAnother) {
+            ASSERT_TRUE(f.cache.Add(other));
+            ASSERT_TRUE(f.world.RunUntil([&] { return disk->Held(); }));
+        }
+        ASSERT_TRUE(f.cache.Add(url));
+        ASSERT_TRUE(f.world.RunUntil([&] { return disk->Held() && f.web.AskedTheLast("/clip.mp4"); }));
+        f.world.RunUntil([] { return false; }, 0.3); // the fetch's end arrives meanwhile
+        EXPECT_FALSE(disk->IsOpen()) << "the main thread waited for the disk";
+        if (behindAnother) {
+            f.cache.Cancel(url);
+        } else {
+            // The drop waits for the write under way, not for the end behind it: let it go meanwhile.
+            auto opener = disk->OpenLater();
+            f.cache.Remove(url);
+        }
+        EXPECT_EQ(f.cache.Status(url), CacheStatus::NotCached);
+        ASSERT_TRUE(f.cache.Add(url));
+        disk->Open();
+        waited.join();
+        ASSERT_EQ(f.Settle(url), CacheStatus::Cached);
+        if (behindAnother) {
+            ASSERT_EQ(f.Settle(other), CacheStatus::Cached);
+        }
+        f.world.RunFrames(3);
+        EXPECT_EQ(f.cache.Status(url), CacheStatus::Cached);
+        EXPECT_TRUE(f.File(url, f.kWhole) == f.web.content);
+        EXPECT_EQ(f.File(url, f.kLength), std::to_string(size) + "\n");
+        f.cache.Remove(url);
+        f.cache.Remove(other);
+        f.world.RunFrames(3);
+        EXPECT_FALSE(f.AnyStored());
+    }
+}
+
+// The last write fails while the stream's end waits behind it: a player's stream ends in memory with
+// every byte read once; a stream only being cached fails. Neither is counted whole or left in the folder.
+TEST(MediaCache, ALastWriteThatFailsWithTheEndPendingEndsTheStreamInMemoryOrFailsIt) {
+    for (bool reading : {true, false}) {
+        SCOPED_TRACE(reading ? "a player reads it" : "only cached");
+        auto disk = std::make_shared<SlowDisk>();
+        CacheFixture f;
+        disk->holdEndingAt = static_cast<int64_t>(f.web.content.size());
+        disk->failHeld = true;
+        f.cache.SetFileWrite(SlowDisk::Write(disk));
+        std::string url = f.web.Url();
+        auto opener = disk->OpenLater({}, 3000);
+        std::optional<Reading> player;
+        if (reading) {
+            std::string error;
+            auto source = f.cache.OpenStream(url, &error);
+            ASSERT_TRUE(source) << error;
+            player.emplace(std::move(source));
+        } else {
+            ASSERT_TRUE(f.cache.Add(url));
+        }
+        ASSERT_TRUE(f.world.RunUntil([&] { return disk->Held(); }));
+        f.world.RunUntil([] { return false; }, 0.3);
+        EXPECT_FALSE(disk->IsOpen()) << "the main thread waited for the disk";
+        disk->Open();
+        opener.join();
+        if (reading) {
+            EXPECT_TRUE(f.world.RunUntil([&] { return player->done.load(); }, 10))
+                << "the reader was told the end";
+            const std::string& read = player->Stop();
+            EXPECT_TRUE(read == f.web.content) << read.size() << " of " << f.web.content.size() << " bytes";
+            EXPECT_EQ(f.world.log().Matching("play from memory without caching").size(), 1u);
+            EXPECT_EQ(f.cache.Status(url), CacheStatus::Failed) << "it cannot be cached this run";
+            player.reset();
+        } else {
+            EXPECT_EQ(f.Settle(url), CacheStatus::Failed);
+            EXPECT_TRUE(f.world.log().Contains("not cached"));
+        }
+        f.world.RunFrames(3);
+        EXPECT_FALSE(f.AnyStored());
     }
 }
 

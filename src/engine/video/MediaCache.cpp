@@ -15,6 +15,7 @@
 #include <fcntl.h>
 #include <fstream>
 #include <mutex>
+#include <optional>
 #include <sys/statvfs.h>
 #include <thread>
 #include <unistd.h>
@@ -99,14 +100,20 @@ struct FileWrites {
     };
     int fd{-1};
     std::shared_ptr<StreamState> state;
-    // Posted to the main thread when a write fails.
-    std::function<void()> failed;
+    std::filesystem::path partPath, donePath, sizePath;
+    // Posted to the main thread when a write fails or the stream's end is written.
+    std::function<void()> changed;
     // The rest under the writer's mutex. The front piece stays queued while it is written.
     std::deque<Piece> pieces;
     bool writing{false};
     bool abandoned{false}; // dropped or failed: nothing more is written
     int error{0};          // the failed write's errno; its piece and those after stay queued
     int64_t partial{0};    // bytes of the failed piece that reached the file anyway
+    // The stream's end, behind its pieces: readers told it is whole and, with keep, the file given its
+    // whole name and its length recorded beside it.
+    bool finish{false};
+    bool keep{false};
+    std::optional<std::string> finished; // the end's outcome for the main thread: empty, or why it failed
 
     ~FileWrites() {
         if (fd >= 0)
@@ -134,59 +141,120 @@ struct MediaCache::Writer {
         [](int fd, const void* bytes, size_t n, off_t offset) { return ::pwrite(fd, bytes, n, offset); }};
     std::thread thread;
 
+    void Start() {
+        if (!thread.joinable())
+            thread = std::thread([this] { Run(); });
+    }
+
     void Run() {
         std::unique_lock lock(mutex);
         for (;;) {
             wake.wait(lock, [&] { return stop || !ready.empty(); });
             if (ready.empty())
-                return; // stopping, with every queued piece written
+                return; // stopping, with every queued piece and end written
             auto f = std::move(ready.front());
             ready.pop_front();
-            if (f->abandoned || f->error != 0 || f->pieces.empty())
+            if (f->abandoned || f->error != 0)
                 continue;
-            f->writing = true;
-            auto& piece = f->pieces.front(); // stays put while others are queued behind it
-            auto writeFn = write;
-            lock.unlock();
-            auto n = static_cast<int64_t>(piece.bytes.size());
-            int64_t at = 0;
-            int error = 0;
-            while (at < n) {
-                ssize_t w =
-                    writeFn(f->fd, piece.bytes.data() + at, static_cast<size_t>(n - at), piece.offset + at);
-                if (w < 0 && errno == EINTR)
-                    continue;
-                if (w <= 0) {
-                    error = w < 0 ? errno : ENOSPC;
-                    break;
-                }
-                at += w;
-            }
-            lock.lock();
-            f->writing = false;
-            if (error != 0)
-                f->partial = at; // counted in the folder once, whoever takes the piece back
-            if (error != 0 && !f->abandoned) {
-                f->error = error;
-                // Its pieces are not written now: they leave the backlog at once, not when the main
-                // thread takes them back, so a fetch waiting for room there goes on.
-                for (auto& p : f->pieces)
-                    queued -= static_cast<int64_t>(p.bytes.size());
-                MainThread::Post(f->failed);
-            } else if (error == 0) {
-                {
-                    std::lock_guard state(f->state->mutex);
-                    f->state->available = piece.offset + n;
-                }
-                f->state->arrived.notify_all();
-                queued -= n;
-                if (spare.size() < kSpareBuffers)
-                    spare.push_back(std::move(piece.bytes));
-                f->pieces.pop_front();
-                if (!f->pieces.empty() && !f->abandoned)
-                    ready.push_back(f);
-            }
+            if (!f->pieces.empty())
+                WriteFront(lock, f);
+            else if (f->finish)
+                Finish(lock, f);
             done.notify_all();
+        }
+    }
+
+    void WriteFront(std::unique_lock<std::mutex>& lock, const std::shared_ptr<FileWrites>& f) {
+        f->writing = true;
+        auto& piece = f->pieces.front(); // stays put while others are queued behind it
+        auto writeFn = write;
+        lock.unlock();
+        auto n = static_cast<int64_t>(piece.bytes.size());
+        int64_t at = 0;
+        int error = 0;
+        while (at < n) {
+            ssize_t w =
+                writeFn(f->fd, piece.bytes.data() + at, static_cast<size_t>(n - at), piece.offset + at);
+            if (w < 0 && errno == EINTR)
+                continue;
+            if (w <= 0) {
+                error = w < 0 ? errno : ENOSPC;
+                break;
+            }
+            at += w;
+        }
+        lock.lock();
+        f->writing = false;
+        if (error != 0)
+            f->partial = at; // counted in the folder once, whoever takes the piece back
+        if (error != 0 && !f->abandoned) {
+            f->error = error;
+            // Its pieces are not written now: they leave the backlog at once, not when the main
+            // thread takes them back, so a fetch waiting for room there goes on.
+            for (auto& p : f->pieces)
+                queued -= static_cast<int64_t>(p.bytes.size());
+            MainThread::Post(f->changed);
+        } else if (error == 0) {
+            {
+                auto& s = *f->state;
+                std::lock_guard state(s.mutex);
+                int64_t end = piece.offset + n;
+                // Bytes kept in memory after the file's last piece follow it at once.
+                s.available = s.inMemory && end >= s.memoryFrom
+                                  ? s.memoryFrom + static_cast<int64_t>(s.memory.size())
+                                  : end;
+            }
+            f->state->arrived.notify_all();
+            queued -= n;
+            if (spare.size() < kSpareBuffers)
+                spare.push_back(std::move(piece.bytes));
+            f->pieces.pop_front();
+            if ((!f->pieces.empty() || f->finish) && !f->abandoned)
+                ready.push_back(f);
+        }
+    }
+
+    // Every piece is written: the stream is whole for its readers and, kept, under its whole name.
+    void Finish(std::unique_lock<std::mutex>& lock, const std::shared_ptr<FileWrites>& f) {
+        f->writing = true;
+        bool keep = f->keep;
+        lock.unlock();
+        auto& s = *f->state;
+        int64_t length;
+        {
+            std::lock_guard state(s.mutex);
+            length = s.available;
+        }
+        std::error_code ec;
+        if (keep) {
+            std::filesystem::rename(f->partPath, f->donePath, ec);
+            if (!ec) {
+                // The length goes beside the stream (written whole, then renamed), so a later run can
+                // tell a cut file.
+                auto temp = f->sizePath;
+                temp += ".tmp";
+                {
+                    std::ofstream out(temp, std::ios::trunc);
+                    out << length << '\n';
+                }
+                std::error_code ignored;
+                std::filesystem::rename(temp, f->sizePath, ignored);
+            }
+        }
+        if (!ec) {
+            {
+                std::lock_guard state(s.mutex);
+                s.complete = true;
+                s.total = length;
+            }
+            s.arrived.notify_all();
+        }
+        lock.lock();
+        f->writing = false;
+        f->finish = false;
+        if (!f->abandoned) {
+            f->finished = ec ? ec.message() : std::string();
+            MainThread::Post(f->changed);
         }
     }
 };
@@ -197,6 +265,7 @@ struct MediaCache::Entry {
     std::filesystem::path donePath;
     std::filesystem::path sizePath;
     std::shared_ptr<FileWrites> writes; // none when the part file could not be made
+    bool completing{false};             // every byte came; its end is queued behind its writes
     std::shared_ptr<StreamState> state{std::make_shared<StreamState>()};
     int64_t stored{0}; // the end of the bytes taken: written, queued for the file or in memory
     CacheStatus status{CacheStatus::Caching};
@@ -360,13 +429,16 @@ std::shared_ptr<MediaCache::Entry> MediaCache::Make(const std::string& url, bool
         e->writes = std::make_shared<FileWrites>();
         e->writes->fd = fd;
         e->writes->state = e->state;
+        e->writes->partPath = e->partPath;
+        e->writes->donePath = e->donePath;
+        e->writes->sizePath = e->sizePath;
         std::weak_ptr<Entry> weak = e;
         std::weak_ptr<Life> life = m_life;
-        e->writes->failed = [this, weak, life] {
+        e->writes->changed = [this, weak, life] {
             auto entry = life.expired() ? nullptr : weak.lock();
             auto it = entry ? m_entries.find(entry->url) : m_entries.end();
             if (it != m_entries.end() && it->second == entry)
-                Settle(*entry, false);
+                Settle(*entry);
         };
     }
     if (!m_fetcher) {
@@ -377,7 +449,7 @@ std::shared_ptr<MediaCache::Entry> MediaCache::Make(const std::string& url, bool
         if (added)
             Fail(*e, why, m_diskWarned);
         else
-            ToMemory(*e, why);
+            ToMemory(*e, why, 0);
     }
     return e;
 }
@@ -464,7 +536,9 @@ CacheStatus MediaCache::Status(const std::string& url, float* progress) const {
 
 void MediaCache::Pause(const std::string& url) {
     auto it = m_entries.find(url);
-    if (it == m_entries.end() || it->second->status != CacheStatus::Caching || it->second->memory)
+    // A completing stream has nothing left to fetch.
+    if (it == m_entries.end() || it->second->status != CacheStatus::Caching || it->second->memory ||
+        it->second->completing)
         return;
     StopFetch(*it->second);
     it->second->status = CacheStatus::Paused;
@@ -533,8 +607,11 @@ std::shared_ptr<ByteSource> MediaCache::OpenStream(const std::string& url, std::
     if (it != m_entries.end()) {
         auto& e = *it->second;
         std::error_code ec;
-        bool gone = !e.memory && (e.status == CacheStatus::Cached ? !std::filesystem::exists(e.donePath, ec)
-                                                                  : !std::filesystem::exists(e.partPath, ec));
+        // A completing stream's file may be given its whole name meanwhile.
+        bool gone = !e.memory && (e.status == CacheStatus::Cached
+                                      ? !std::filesystem::exists(e.donePath, ec)
+                                      : !std::filesystem::exists(e.partPath, ec) &&
+                                            !(e.completing && std::filesystem::exists(e.donePath, ec)));
         if (gone || (e.status == CacheStatus::Failed && !e.added) || (e.memory && e.readers == 0)) {
             // Its file was deleted under it (the folder was emptied): fetch it anew.
             bool added = e.added;
@@ -569,6 +646,8 @@ std::shared_ptr<ByteSource> MediaCache::OpenStream(const std::string& url, std::
     if (fromFile) {
         auto path = e->status == CacheStatus::Cached ? e->donePath : e->partPath;
         fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+        if (fd < 0 && e->completing)
+            fd = ::open(e->donePath.c_str(), O_RDONLY | O_CLOEXEC);
         if (fd < 0) {
             if (error)
                 *error = std::strerror(errno);
@@ -803,8 +882,9 @@ bool MediaCache::RoomFor(Entry& e, int64_t n, std::string& why) {
     return true;
 }
 
-// The disk takes no more of this stream: a player's goes on in memory, uncached; any other fails.
-void MediaCache::ToMemory(Entry& e, const std::string& why) {
+// The disk takes no more of this stream: a player's goes on in memory from the given byte, uncached; any
+// other fails. Pieces before it still queued for the file are written there first.
+void MediaCache::ToMemory(Entry& e, const std::string& why, int64_t from) {
     if (e.readers == 0 && e.added) {
         Fail(e, why + "; not cached", m_diskWarned);
         return;
@@ -816,7 +896,7 @@ void MediaCache::ToMemory(Entry& e, const std::string& why) {
     e.added = false;
     std::lock_guard lock(e.state->mutex);
     e.state->inMemory = true;
-    e.state->memoryFrom = e.state->available;
+    e.state->memoryFrom = from;
 }
 
 bool MediaCache::Store(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n) {
@@ -829,19 +909,17 @@ bool MediaCache::Store(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n
     }
     if (n <= 0)
         return true;
-    Settle(e, false); // a write that failed since moves the stream to memory first
+    Settle(e); // a write that failed since moves the stream to memory first
     if (e.status == CacheStatus::Failed)
         return false;
     std::string why;
-    if (!e.memory && !RoomFor(e, n, why)) {
-        Settle(e, true);
-        if (!e.memory && e.status != CacheStatus::Failed)
-            ToMemory(e, "cannot cache " + e.url + ": " + why);
-    }
+    // What is queued for the file still goes there; the rest follows it in memory.
+    if (!e.memory && !RoomFor(e, n, why))
+        ToMemory(e, "cannot cache " + e.url + ": " + why, e.stored);
     if (e.status != CacheStatus::Caching)
         return false;
     if (e.memory || !Queue(e, offset, bytes, n)) {
-        Settle(e, false);
+        Settle(e);
         if (e.status != CacheStatus::Caching || !e.memory || !Keep(e, offset, bytes, n))
             return false;
     }
@@ -855,10 +933,14 @@ bool MediaCache::Keep(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n)
     bool fits;
     {
         std::lock_guard lock(e.state->mutex);
-        fits = static_cast<int64_t>(e.state->memory.size()) + n <= kMemoryLimit;
+        auto& s = *e.state;
+        fits = static_cast<int64_t>(s.memory.size()) + n <= kMemoryLimit;
         if (fits) {
-            e.state->memory.insert(e.state->memory.end(), bytes, bytes + n);
-            e.state->available = offset + n;
+            // Readers get them once the pieces before them are in the file.
+            bool written = s.available >= s.memoryFrom;
+            s.memory.insert(s.memory.end(), bytes, bytes + n);
+            if (written)
+                s.available = offset + n;
         }
     }
     if (!fits) {
@@ -897,8 +979,7 @@ bool MediaCache::Queue(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n
         w.queued += n;
         if (idle)
             w.ready.push_back(f);
-        if (!w.thread.joinable())
-            w.thread = std::thread([&w] { w.Run(); });
+        w.Start();
     }
     w.wake.notify_one();
     if (m_used >= 0)
@@ -906,36 +987,72 @@ bool MediaCache::Queue(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n
     return true;
 }
 
-// With wait, until the stream's queued pieces are in its file. A write that failed moves the stream to
-// memory (or fails it, as a full disk does), its unwritten pieces with it, in order.
-void MediaCache::Settle(Entry& e, bool wait) {
+// Takes in what the writer did since: a write that failed moves the stream to memory (or fails it, as a
+// full disk does), its unwritten pieces with it, in order; a written end counts the stream whole.
+void MediaCache::Settle(Entry& e) {
     auto f = e.writes;
     if (!f)
         return;
     std::deque<FileWrites::Piece> back;
     int error = 0;
     int64_t unwritten = 0;
+    std::optional<std::string> finished;
     {
-        std::unique_lock lock(m_writer->mutex);
-        if (wait)
-            m_writer->done.wait(lock, [&] { return f->pieces.empty() || f->error != 0 || f->abandoned; });
-        if (f->error == 0 || f->abandoned)
-            return;
-        error = f->error;
-        f->abandoned = true;
-        back.swap(f->pieces);
-        for (auto& p : back)
-            unwritten += static_cast<int64_t>(p.bytes.size());
-        unwritten -= std::exchange(f->partial, 0);
+        std::lock_guard lock(m_writer->mutex);
+        if (f->error != 0 && !f->abandoned) {
+            error = f->error;
+            f->abandoned = true;
+            f->finish = false;
+            back.swap(f->pieces);
+            for (auto& p : back)
+                unwritten += static_cast<int64_t>(p.bytes.size());
+            unwritten -= std::exchange(f->partial, 0);
+        } else {
+            finished = std::exchange(f->finished, std::nullopt);
+        }
     }
+    if (finished)
+        return Finished(e, *finished);
+    if (error == 0)
+        return;
     if (m_used >= 0)
         m_used = std::max<int64_t>(0, m_used - unwritten);
-    // What of the failed piece reached the file is left unread there.
-    ToMemory(e, fmt::format("cannot write {}: {}", e.partPath.string(), std::strerror(error)));
+    // The failed piece and those after it go to memory, before what is there already; what of the
+    // failed piece reached the file is left unread there.
+    int64_t from;
+    {
+        std::lock_guard lock(e.state->mutex);
+        from = back.empty() ? e.state->available : back.front().offset;
+    }
+    if (!e.memory)
+        ToMemory(e, fmt::format("cannot write {}: {}", e.partPath.string(), std::strerror(error)), from);
+    if (e.status == CacheStatus::Failed)
+        return;
+    std::vector<uint8_t> bytes;
+    size_t size = 0;
     for (auto& p : back)
-        if (e.status == CacheStatus::Failed ||
-            !Keep(e, p.offset, p.bytes.data(), static_cast<int64_t>(p.bytes.size())))
-            return;
+        size += p.bytes.size();
+    bytes.reserve(size);
+    for (auto& p : back)
+        bytes.insert(bytes.end(), p.bytes.begin(), p.bytes.end());
+    back.clear();
+    bool fits;
+    {
+        auto& s = *e.state;
+        std::lock_guard lock(s.mutex);
+        fits = static_cast<int64_t>(s.memory.size() + bytes.size()) <= kMemoryLimit;
+        if (fits) {
+            s.memory.insert(s.memory.begin(), bytes.begin(), bytes.end());
+            s.memoryFrom = from;
+            s.available = from + static_cast<int64_t>(s.memory.size());
+        }
+    }
+    if (!fits)
+        return Fail(
+            e, fmt::format("the stream is larger than the {} bytes it may take in memory", kMemoryLimit));
+    e.state->arrived.notify_all();
+    if (e.completing)
+        EndInMemory(e);
 }
 
 // Nothing more of the stream is written; a write under way ends before this returns.
@@ -951,6 +1068,8 @@ void MediaCache::Abandon(Entry& e) {
         for (auto& p : f->pieces)
             unwritten += static_cast<int64_t>(p.bytes.size());
         f->pieces.clear();
+        f->finish = false;
+        f->finished.reset();
         if (f->error == 0)
             m_writer->queued -= unwritten; // a failed stream's pieces left it already
         unwritten -= std::exchange(f->partial, 0);
@@ -978,6 +1097,7 @@ void MediaCache::Fail(Entry& e, const std::string& why, bool quiet) {
     StopFetch(e);
     Abandon(e);
     e.status = CacheStatus::Failed;
+    e.completing = false;
     {
         std::lock_guard lock(e.state->mutex);
         e.state->failed = true;
@@ -988,39 +1108,65 @@ void MediaCache::Fail(Entry& e, const std::string& why, bool quiet) {
     RemoveFile(e.partPath);
 }
 
+// Every byte came. Counted whole only once every byte is in the file: the writer does that behind the
+// stream's queued pieces and posts the outcome, so the main thread never waits for the disk here.
 void MediaCache::Complete(Entry& e) {
-    // Counted whole only once every byte is in the file.
-    Settle(e, true);
+    if (e.completing)
+        return;
+    Settle(e);
     if (e.status == CacheStatus::Failed)
         return;
-    if (e.memory) {
-        std::lock_guard lock(e.state->mutex);
-        e.state->complete = true;
-        e.state->total = e.state->available;
-        e.state->arrived.notify_all();
+    if (QueueEnd(e)) {
+        e.completing = true;
         return;
     }
-    std::error_code ec;
-    std::filesystem::rename(e.partPath, e.donePath, ec);
-    if (ec)
-        return Fail(e, "cannot keep the stream: " + ec.message());
-    e.status = CacheStatus::Cached;
-    int64_t length;
+    if (!e.memory)
+        return Fail(e, "cannot keep the stream: its file was not written");
+    EndInMemory(e);
+}
+
+// False when nothing of the stream is left for the writer (a stream in memory whose file part is written).
+bool MediaCache::QueueEnd(Entry& e) {
+    auto f = e.writes;
+    if (!f)
+        return false;
+    auto& w = *m_writer;
+    {
+        std::lock_guard lock(w.mutex);
+        if (f->abandoned || (e.memory && f->error == 0 && f->pieces.empty()))
+            return false;
+        f->finish = true;
+        f->keep = !e.memory;
+        // A write that failed meanwhile has its post on the way, which ends the stream in memory.
+        if (f->error != 0)
+            return true;
+        if (f->pieces.empty())
+            w.ready.push_back(f);
+        w.Start();
+    }
+    w.wake.notify_one();
+    return true;
+}
+
+void MediaCache::EndInMemory(Entry& e) {
+    e.completing = false;
     {
         std::lock_guard lock(e.state->mutex);
         e.state->complete = true;
         e.state->total = e.state->available;
-        length = e.state->total;
     }
     e.state->arrived.notify_all();
-    // The length goes beside the stream (written whole, then renamed), so a later run can tell a cut file.
-    auto temp = e.sizePath;
-    temp += ".tmp";
-    {
-        std::ofstream out(temp, std::ios::trunc);
-        out << length << '\n';
-    }
-    std::filesystem::rename(temp, e.sizePath, ec);
+}
+
+// The writer's outcome of the stream's end.
+void MediaCache::Finished(Entry& e, const std::string& error) {
+    if (!e.completing)
+        return;
+    e.completing = false;
+    if (!error.empty())
+        return Fail(e, "cannot keep the stream: " + error);
+    if (!e.memory)
+        e.status = CacheStatus::Cached;
 }
 
 void MediaCache::StopFetch(Entry& e) {

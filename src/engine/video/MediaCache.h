@@ -4,7 +4,9 @@
 // while they arrive. Answers are written as they arrive, never held whole; the folder's cap and the
 // disk's free space are checked at every write. Where the disk takes no more, a stream a player reads
 // goes on in memory without being cached. Main thread only (readers wait on their own threads); the
-// bytes reach the file on a writer thread of the cache's own, so a slow disk never holds a frame.
+// bytes reach the file, and a whole stream its name and recorded length, on a writer thread of the
+// cache's own. The main thread waits for the disk only when 16 MB are queued for it, for the one write
+// under way when a stream is dropped, and at the cache's end for what is queued.
 #pragma once
 
 #include "engine/video/ByteSource.h"
@@ -93,16 +95,19 @@ private:
     bool Store(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n);
     bool Keep(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n);
     bool Queue(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n);
-    void Settle(Entry& e, bool wait);
+    void Settle(Entry& e);
     void Abandon(Entry& e);
     bool RoomFor(Entry& e, int64_t n, std::string& why);
     int64_t Used();
     void RemoveFile(const std::filesystem::path& path);
-    void ToMemory(Entry& e, const std::string& why);
+    void ToMemory(Entry& e, const std::string& why, int64_t from);
     void Retry(const std::shared_ptr<Entry>& e, const std::string& why);
     void Fail(Entry& e, const std::string& why, bool quiet = false);
     bool DropBroken(const std::string& url, const Entry* entry);
     void Complete(Entry& e);
+    bool QueueEnd(Entry& e);
+    void EndInMemory(Entry& e);
+    void Finished(Entry& e, const std::string& error);
     bool Adopt(Entry& e);
     void StopFetch(Entry& e);
     void Drop(const std::string& url);
