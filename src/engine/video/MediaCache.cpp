@@ -436,7 +436,9 @@ std::shared_ptr<MediaCache::Entry> MediaCache::Make(const std::string& url, bool
         std::weak_ptr<Life> life = m_life;
         e->writes->changed = [this, weak, life] {
             auto entry = life.expired() ? nullptr : weak.lock();
-            auto it = entry ? m_entries.find(entry->url) : m_entries.end();
+            if (!entry) // the cache or the stream is gone: nothing of `this` may be touched
+                return;
+            auto it = m_entries.find(entry->url);
             if (it != m_entries.end() && it->second == entry)
                 Settle(*entry);
         };

@@ -5,8 +5,8 @@
 // disk's free space are checked at every write. Where the disk takes no more, a stream a player reads
 // goes on in memory without being cached. Main thread only (readers wait on their own threads); the
 // bytes reach the file, and a whole stream its name and recorded length, on a writer thread of the
-// cache's own. The main thread waits for the disk only when 16 MB are queued for it, for the one write
-// under way when a stream is dropped, and at the cache's end for what is queued.
+// cache's own. The main thread waits for the writer thread only when 16 MB are queued for it, for the
+// one write under way when a stream is dropped, and at the cache's end for what is queued.
 #pragma once
 
 #include "engine/video/ByteSource.h"
