@@ -293,6 +293,62 @@ TEST_F(ScenePixels, AVideoFramesColourBarsShowOnAFlatDisplay) {
     EXPECT_COLOR_AT(120, 60, kBlue);
 }
 
+// A picture of odd size whose rows are padded, its chroma in regions (the last few columns, past any whole
+// block of 16, a region of their own), against the ffmpeg tool's conversion of the same planes: each
+// region's colour where U and V meet again, the rows found through the padding.
+TEST_F(ScenePixels, AnOddSizedVideoFrameWithPaddedRowsShowsEveryChromaColumnWhereItIs) {
+    constexpr int kW = 37, kH = 21, kCw = 19, kCh = 11, kPad = 13;
+    auto frame = std::make_shared<VideoFrame>();
+    frame->width = kW;
+    frame->height = kH;
+    frame->strides = {kW + kPad, kCw + kPad, kCw + kPad};
+    frame->planes[0].assign(size_t(kW + kPad) * kH, 0);
+    frame->planes[1].assign(size_t(kCw + kPad) * kCh, 0);
+    frame->planes[2].assign(size_t(kCw + kPad) * kCh, 0);
+    std::vector<uint8_t> raw; // the same planes without padding, for the tool
+    for (int y = 0; y < kH; ++y)
+        for (int x = 0; x < kW; ++x)
+            raw.push_back(frame->planes[0][size_t(y * (kW + kPad) + x)] = uint8_t(y < kH / 2 ? 90 : 150));
+    for (int p = 1; p < 3; ++p)
+        for (int y = 0; y < kCh; ++y)
+            for (int x = 0; x < kCw; ++x) {
+                // U by halves across and down, V with the last three columns apart
+                uint8_t v =
+                    p == 1 ? uint8_t((x < 8 ? 60 : 190) + (y < 6 ? 0 : 20)) : uint8_t(x < 16 ? 200 : 50);
+                raw.push_back(frame->planes[size_t(p)][size_t(y * (kCw + kPad) + x)] = v);
+            }
+    std::string dir = world.root().string();
+    {
+        std::ofstream out(dir + "/odd.yuv", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
+    }
+    ASSERT_TRUE(Shell("ffmpeg -nostdin -y -f rawvideo -pix_fmt yuv420p -s 37x21 -i " + dir +
+                      "/odd.yuv -pix_fmt rgb24 -f rawvideo " + dir + "/odd.rgb"));
+    std::vector<uint8_t> rgb = ReadAll(dir + "/odd.rgb");
+    ASSERT_EQ(rgb.size(), size_t(kW) * kH * 3);
+
+    PixelCamera("Cam", kHeight);
+    auto* display = Quad("Flat", {0, 0, 5}, kWidth, kHeight, kWhite);
+    display->material->videoFrame = frame;
+    Draw();
+    for (int i = 0; i < 100 && Near(At(kWidth / 2, kHeight / 2), kBlack); ++i)
+        Draw();
+    // picture pixels inside each region, clear of its edges: first, middle and last columns, both
+    // halves of the rows
+    int checked = 0;
+    for (int y : {2, 8, 14, 19})
+        for (int x : {1, 6, 22, 28, 34, 36}) {
+            const uint8_t* p = &rgb[(size_t(y) * kW + size_t(x)) * 3];
+            Color expected{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+            int sx = int((x + 0.5f) * kWidth / kW), sy = kHeight - 1 - int((y + 0.5f) * kHeight / kH);
+            Color got = At(sx, sy);
+            EXPECT_TRUE(Near(got, expected, 6.0f / 255))
+                << "picture pixel " << x << "," << y << ": " << got << " vs " << expected;
+            ++checked;
+        }
+    EXPECT_EQ(checked, 24);
+}
+
 // A camera whose scene is one mesh that cannot cover itself draws it without the depth buffer (each
 // pixel takes one fragment either way); whatever else could read that depth keeps the test.
 TEST_F(ScenePixels, DepthDecidesWhereMeshesOverlapAndALoneSphereLooksTheSameWithout) {

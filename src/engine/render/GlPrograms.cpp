@@ -95,7 +95,11 @@ float Angle(float y, float x) {
 }
 #endif
 vec3 Yuv(vec2 t) {
+#if !TWO_BYTES
+    vec3 code = vec3(Code(uTex0, t), texture(uTex1, t).rg); // U and V side by side in one texture
+#else
     vec3 code = vec3(Code(uTex0, t), Code(uTex1, t), Code(uTex2, t));
+#endif
     return clamp(uYuvMatrix * code - uYuvOffset, 0.0, 1.0);
 }
 void main() {

@@ -6,6 +6,11 @@
 #include <cstring>
 #include <string>
 #include <utility>
+#include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace engine {
 
@@ -35,32 +40,69 @@ GLuint NewTexture() {
     return id;
 }
 
+// The bytes of `a` and `b` side by side: a0 b0 a1 b1 ...
+void Interleave(const uint8_t* a, const uint8_t* b, uint8_t* out, int count) {
+    int x = 0;
+#if defined(__SSE2__)
+    for (; x + 16 <= count; x += 16) {
+        __m128i va = _mm_loadu_si128(reinterpret_cast<const __m128i*>(a + x));
+        __m128i vb = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + x));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x), _mm_unpacklo_epi8(va, vb));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + 2 * x + 16), _mm_unpackhi_epi8(va, vb));
+    }
+#endif
+    for (; x < count; ++x) {
+        out[2 * x] = a[x];
+        out[2 * x + 1] = b[x];
+    }
+}
+
+bool PlaneFits(const uint8_t* data, size_t bytes, int stride, int width, int height, int bpp) {
+    return data && width > 0 && height > 0 && stride >= width * bpp && stride % bpp == 0 &&
+           bytes >= size_t(stride) * size_t(height - 1) + size_t(width * bpp);
+}
+
 // A plane as rows of a texture: one byte a texel (R8), two (RG8: a 16-bit sample's low and high byte,
-// put together and filtered in the shader) or four (RGBA8). False when the plane is too short. Written
-// in bands of rows, `between` called before each: the driver holds its texture lock for one band only.
+// put together and filtered in the shader, or with `second`, a byte of each of two planes side by side)
+// or four (RGBA8). False when a plane is too short. Written in bands of rows, `between` called before
+// each: the driver holds its texture lock for one band only.
 bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int width, int height, int bpp,
-                 bool fresh, const std::function<void()>& between) {
-    if (!data || width <= 0 || height <= 0 || stride < width * bpp || stride % bpp != 0 ||
-        bytes < size_t(stride) * size_t(height - 1) + size_t(width * bpp))
+                 bool fresh, const std::function<void()>& between, const uint8_t* second = nullptr,
+                 size_t secondBytes = 0, int secondStride = 0) {
+    if (!PlaneFits(data, bytes, stride, width, height, second ? 1 : bpp) ||
+        (second && (bpp != 2 || !PlaneFits(second, secondBytes, secondStride, width, height, 1))))
         return false;
     constexpr size_t kBandBytes = size_t(1) << 20;
-    int rows = int(std::clamp<size_t>(kBandBytes / size_t(stride), 1, size_t(height)));
+    const size_t rowBytes = second ? size_t(width) * 2 : size_t(stride);
+    int rows = int(std::clamp<size_t>(kBandBytes / rowBytes, 1, size_t(height)));
+    // the two planes' samples side by side, a band at a time (the buffer is kept for the thread's next
+    // picture)
+    thread_local std::vector<uint8_t> paired;
+    if (second)
+        paired.resize(rowBytes * size_t(rows));
     GLenum format = bpp == 4 ? GL_RGBA : bpp == 2 ? GL_RG : GL_RED;
     GLenum internal = bpp == 4 ? GL_RGBA8 : bpp == 2 ? GL_RG8 : GL_R8;
     for (int y = 0; y < height; y += rows) {
+        int n = std::min(rows, height - y);
+        const uint8_t* band = data + size_t(y) * size_t(stride);
+        if (second) {
+            for (int r = 0; r < n; ++r)
+                Interleave(data + size_t(y + r) * size_t(stride),
+                           second + size_t(y + r) * size_t(secondStride),
+                           paired.data() + size_t(r) * rowBytes, width);
+            band = paired.data();
+        }
         if (between)
             between();
         glBindTexture(GL_TEXTURE_2D, id);
         if (fresh && y == 0) {
-            SetFilter(bpp == 2 ? FilterMode::Point : FilterMode::Bilinear, false);
+            SetFilter(bpp == 2 && !second ? FilterMode::Point : FilterMode::Bilinear, false);
             glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, format, GL_UNSIGNED_BYTE,
                          nullptr);
         }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
-        glPixelStorei(GL_UNPACK_ROW_LENGTH, stride / bpp);
-        int n = std::min(rows, height - y);
-        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, n, format, GL_UNSIGNED_BYTE,
-                        data + size_t(y) * size_t(stride));
+        glPixelStorei(GL_UNPACK_ROW_LENGTH, second ? width : stride / bpp);
+        glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, n, format, GL_UNSIGNED_BYTE, band);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
         glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
     }
@@ -69,17 +111,27 @@ bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int w
 
 } // namespace
 
+// 8-bit YUV goes up as the luma and one texture of both chroma planes side by side (planes[2] stays 0): a
+// software GPU pays for every texture a pixel reads, and one read of two bytes costs what one of one
+// does, so the picture is drawn with two reads instead of three.
 bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bool fresh,
                       const std::function<void()>& between) {
-    int count = frame.yuv() ? 3 : 1;
+    const bool pairChroma = frame.format == VideoFrame::Format::I420;
+    int count = !frame.yuv() ? 1 : pairChroma ? 2 : 3;
     int bpp = frame.yuv() ? frame.bytesPerSample() : 4;
     for (int p = 0; p < count; ++p) {
         if (!planes[size_t(p)]) {
             planes[size_t(p)] = NewTexture();
             fresh = true;
         }
-        if (!UploadPlane(planes[size_t(p)], frame.Plane(p), frame.PlaneBytes(p), frame.strides[size_t(p)],
-                         frame.PlaneWidth(p), frame.PlaneHeight(p), bpp, fresh, between))
+        bool ok = pairChroma && p == 1
+                      ? UploadPlane(planes[1], frame.Plane(1), frame.PlaneBytes(1), frame.strides[1],
+                                    frame.PlaneWidth(1), frame.PlaneHeight(1), 2, fresh, between,
+                                    frame.Plane(2), frame.PlaneBytes(2), frame.strides[2])
+                      : UploadPlane(planes[size_t(p)], frame.Plane(p), frame.PlaneBytes(p),
+                                    frame.strides[size_t(p)], frame.PlaneWidth(p), frame.PlaneHeight(p), bpp,
+                                    fresh, between);
+        if (!ok)
             return false;
     }
     return true;

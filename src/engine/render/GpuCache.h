@@ -34,7 +34,7 @@ struct GpuVideo {
     VideoFrame::Format format{VideoFrame::Format::I420};
     VideoFrame::Matrix matrix{VideoFrame::Matrix::Bt601};
     bool fullRange{false};
-    std::array<GLuint, 3> planes{0, 0, 0}; // RGBA: plane 0 only
+    std::array<GLuint, 3> planes{0, 0, 0}; // 8-bit YUV: Y, then U and V side by side; RGBA: plane 0 only
     int width{0}, height{0};
 };
 
