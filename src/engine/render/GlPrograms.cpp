@@ -40,8 +40,9 @@ void main() {
 }
 )";
 
-// Video planes hold code values of 8 bits, or 16-bit samples split over two bytes (RG); the frame's
-// levels and matrix turn them into colour. Their rows start at the top. The sample size and the black
+// Video planes hold code values of 8 bits (the luma, then U and V side by side in one RG texture, read
+// at once), or 16-bit samples split over two bytes (RG, a texture a plane); the frame's levels and matrix
+// turn them into colour. Their rows start at the top. The sample size and the black
 // wrap are built into variants, not read from uniforms: a software GPU runs both sides of a branch on
 // every pixel, and the two-byte filter alone doubled the cost of a full-screen video.
 const char* kUnlitFragment = R"(
