@@ -153,7 +153,8 @@ TEST_F(VideoPixels, TheNextPictureIsWrittenWhileTheScreenStaysAsItIs) {
 }
 
 // The picture after the next one is written ahead too: an 8K picture takes longer to write than the
-// frame it would have once it is next, so it is on its way two pictures ahead.
+// frame it would have once it is next, so it is on its way two pictures ahead. The renderer says which
+// pictures are on the GPU (a player waits at its start for the next one).
 TEST_F(VideoPixels, ThePictureAfterTheNextIsWrittenAheadToo) {
     const Color kRed{1, 0, 0, 1}, kBlue{0, 0, 1, 1};
     SphereOfAnOpenPlayer();
@@ -164,11 +165,14 @@ TEST_F(VideoPixels, ThePictureAfterTheNextIsWrittenAheadToo) {
     playback.shownFrame = first;
     playback.nextShown = second;
     playback.laterShown = third;
-    for (int i = 0; i < 3; ++i) {
-        Draw();
+    Draw();
+    EXPECT_TRUE(first->onGpu);
+    for (int i = 0; i < 2; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
+        Draw();
     }
     EXPECT_COLOR_AT(kWidth / 2, kHeight / 2, kRed);
+    EXPECT_TRUE(second->onGpu && third->onGpu);
     // the second picture is dropped (its time passed in a long frame): the third is due at once
     playback.shownFrame = third;
     playback.nextShown = nullptr;

@@ -210,11 +210,17 @@ private:
     std::atomic<bool> m_cancelled{false};
 };
 
-// One decoder thread, silent sound, reading through a SlowSource.
-engine::video::FfmpegPlayback::Config SlowConfig(int64_t perRead, std::shared_ptr<std::atomic<bool>> slow) {
+// One decoder thread, silent sound.
+engine::video::FfmpegPlayback::Config QuietConfig() {
     engine::video::FfmpegPlayback::Config config;
     config.decoderThreads = 1;
     config.audio = engine::video::AudioOutputKind::Silent;
+    return config;
+}
+
+// QuietConfig reading through a SlowSource.
+engine::video::FfmpegPlayback::Config SlowConfig(int64_t perRead, std::shared_ptr<std::atomic<bool>> slow) {
+    auto config = QuietConfig();
     config.openSource = [perRead, slow](const std::string& location,
                                         std::string* error) -> std::shared_ptr<ByteSource> {
         auto file = engine::video::OpenFileSource(location, error);
@@ -344,6 +350,50 @@ TEST(Player, TheClockStartsFromTheUpdateItMayRunIn) {
     EXPECT_LT(st.position - start, 0.02);
     EXPECT_EQ(playback.frame(), first);
     EXPECT_EQ(st.stats.dropped, 0);
+}
+
+// Where the first picture went to the GPU by the renderer's upload thread (as `onGpu` says), the clock
+// also waits at it for the next one to be there: the first pictures of a size each get new planes, at 8K
+// slower to make than a frame lasts. A next picture that never gets there holds it up a little only.
+TEST(Player, TheClockWaitsAtTheFirstPictureUntilTheNextIsOnTheGpu) {
+    using Clock = std::chrono::steady_clock;
+    for (bool marked : {true, false}) {
+        SCOPED_TRACE(marked ? "the next picture reaches the GPU" : "the next picture never gets there");
+        engine::video::FfmpegPlayback playback(QuietConfig());
+        playback.Open(ClipPath(Clip::H264Aac), true);
+        std::vector<engine::video::BackendEvent> events;
+        auto deadline = Clock::now() + std::chrono::seconds(10);
+        auto update = [&] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+            playback.Update(events);
+        };
+        while (!playback.frame() && Clock::now() < deadline)
+            update();
+        auto first = playback.frame();
+        ASSERT_TRUE(first);
+        first->drawn = first->onGpu = true; // the renderer's first draw of it
+        double start = playback.state().position;
+        // the decoder has the two pictures after it: it waits no longer for them
+        while (!playback.laterFrame() && Clock::now() < deadline)
+            update();
+        auto next = playback.nextFrame();
+        ASSERT_TRUE(next && playback.laterFrame());
+        auto since = Clock::now();
+        while (Clock::now() - since < std::chrono::milliseconds(50))
+            update();
+        EXPECT_EQ(playback.state().position, start) << "the clock ran while the next picture was on its way";
+        EXPECT_TRUE(playback.frame() == first);
+        if (marked)
+            next->onGpu = true;
+        while (playback.frame() == first && Clock::now() < deadline)
+            update();
+        EXPECT_TRUE(playback.frame() == next);
+        EXPECT_EQ(playback.state().stats.dropped, 0);
+        double waited = std::chrono::duration<double>(Clock::now() - since).count();
+        if (!marked) {
+            EXPECT_LT(waited, engine::video::FfmpegPlayback::kStartUploadWait + 0.5);
+        }
+    }
 }
 
 // A sound device that runs slow: it takes 8 ms of sound every 10 ms, and says when it last got any.
@@ -522,10 +572,7 @@ TEST(Player, FramesTheSoundPassedAreLetGoWhileNoneAreTaken) {
 // A picture the renderer drew around (its upload outrun by the next one) and never drew did not reach
 // the screen: it counts as dropped, not shown. Here every other picture is drawn around.
 TEST(Player, PicturesNeverDrawnCountAsDroppedNotShown) {
-    engine::video::FfmpegPlayback::Config config;
-    config.decoderThreads = 1;
-    config.audio = engine::video::AudioOutputKind::Silent;
-    engine::video::FfmpegPlayback playback(config);
+    engine::video::FfmpegPlayback playback(QuietConfig());
     playback.Open(ClipPath(Clip::H264Aac), true);
     std::vector<engine::video::BackendEvent> events;
     using Clock = std::chrono::steady_clock;

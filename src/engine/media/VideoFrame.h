@@ -36,6 +36,9 @@ struct VideoFrame {
     // shown, whatever the player handed on.
     mutable bool drawnAround{false};
     mutable bool drawn{false};
+    // Set by the renderer on the drawing thread once it sees the picture written to the GPU by its upload
+    // thread (ready to draw at once); a picture drawn without that thread never has it.
+    mutable bool onGpu{false};
 
     bool yuv() const { return format != Format::RGBA; }
     int bytesPerSample() const { return format == Format::I420P10 ? 2 : 1; }

@@ -297,6 +297,8 @@ void GpuCache::Adopt(VideoEntry& e) {
     e.video.planes = job->planes;
     if (!ok)
         FreeVideo(e.video);
+    else if (auto frame = e.owner.lock())
+        frame->onGpu = true;
 }
 
 // On a software GPU a small frame goes into new planes: making them costs little, and they never wait for
@@ -400,6 +402,8 @@ void GpuCache::Prefetch(const std::shared_ptr<const VideoFrame>& frame) {
     auto it = m_videos.find(frame.get());
     if (it != m_videos.end() && it->second.owner.lock() == frame) {
         it->second.used = true;
+        if (it->second.job && m_uploader->Done(*it->second.job))
+            frame->onGpu = true; // the player may wait for it (a start)
         return;
     }
     if (UploadsRunning() >= kUploadsAtOnce)

@@ -429,6 +429,7 @@ void FfmpegPlayback::Close() {
     m_serial = 0;
     m_awaitingFrame = true;
     m_awaitingNext = false;
+    m_awaitingUpload = false;
     m_frame.reset();
     m_frameLate = false;
     m_next.reset();
@@ -501,6 +502,7 @@ void FfmpegPlayback::StartSeek(double seconds) {
     m_newestTime = -1;
     m_awaitingFrame = true;
     m_awaitingNext = false;
+    m_awaitingUpload = false;
 }
 
 void FfmpegPlayback::SetVolume(float volume) {
@@ -524,7 +526,7 @@ void FfmpegPlayback::SetRate(double rate) {
 bool FfmpegPlayback::ClockRuns() const {
     // A live stream's clock runs on through a stall: what arrives late is skipped up to it, so the picture
     // comes back at the live edge rather than behind it.
-    return m_playing && !m_awaitingFrame && !m_awaitingNext && !(m_stalled && !m_live);
+    return m_playing && !m_awaitingFrame && !m_awaitingNext && !m_awaitingUpload && !(m_stalled && !m_live);
 }
 
 double FfmpegPlayback::AdvanceClock(double dt, bool audioClock, double audioTime) {
@@ -588,7 +590,18 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
                 (m_nextSince && std::chrono::duration<double>(now - *m_nextSince).count() >= frameTime))
                 m_awaitingNext = false;
         }
-        bool audioPlays = m_playing && m_rate == 1 && !m_awaitingFrame && !m_awaitingNext;
+        if (m_awaitingUpload && !m_awaitingNext) {
+            if (!m_uploadSince)
+                m_uploadSince = now;
+            auto next = std::find_if(s.frames.begin(), s.frames.end(),
+                                     [this](const auto& f) { return f.serial == m_serial; });
+            // the first picture had an update's time to be drawn: without the upload thread, no wait
+            if (!m_frame || !m_frame->onGpu || next == s.frames.end() || next->frame->onGpu ||
+                std::chrono::duration<double>(now - *m_uploadSince).count() >= kStartUploadWait)
+                m_awaitingUpload = false;
+        }
+        bool audioPlays =
+            m_playing && m_rate == 1 && !m_awaitingFrame && !m_awaitingNext && !m_awaitingUpload;
         if (audioPlays && !s.audioPlaying)
             s.audioClockAt = now; // the sound stood still until now
         s.audioPlaying = audioPlays;
@@ -628,6 +641,8 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             m_awaitingFrame = false;
             m_awaitingNext = s.StartWaits(m_serial);
             m_nextSince.reset();
+            m_awaitingUpload = true;
+            m_uploadSince.reset();
             // a live stream's times count from the publisher's start, not from when this player joined
             if (m_live)
                 m_clock = std::max(m_clock, shown->time);

@@ -24,6 +24,8 @@ public:
     static constexpr size_t kQueueBytesMax = size_t(256) << 20;
     // Pictures the decoder has after the first one of an open or a seek before the clock starts.
     static constexpr size_t kStartAhead = 2;
+    // Longest the clock waits at the first picture for the next one to reach the GPU.
+    static constexpr double kStartUploadWait = 0.1;
     // How long a live stream may bring nothing before it counts as stalled.
     static constexpr double kLiveStallAfter = 1.0;
 
@@ -89,7 +91,13 @@ private:
     // come (a decoder starts slowly), with no time to reach the screen.
     bool m_awaitingNext{false};
     std::optional<std::chrono::steady_clock::time_point> m_nextSince; // the first of them came
-    bool m_clockRan{false};                                           // in the last update
+    // Then, where the first picture went to the GPU by the renderer's upload thread, the clock waits for
+    // the next one to be there too (kStartUploadWait at most): the first pictures of a size each get new
+    // planes, several times slower to make than to fill again (at 8K longer than a frame), so with the
+    // clock running the third or fourth of them would come too late and be dropped.
+    bool m_awaitingUpload{false};
+    std::optional<std::chrono::steady_clock::time_point> m_uploadSince;
+    bool m_clockRan{false}; // in the last update
     std::shared_ptr<const VideoFrame> m_frame;
     bool m_frameLate{false}; // m_frame counts as late
     std::shared_ptr<const VideoFrame> m_next, m_later;
