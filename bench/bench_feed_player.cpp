@@ -154,7 +154,7 @@ int main() {
         if (const char* p = std::getenv("VIDRO_FEED_PARTS"))
             parts = "," + std::string(p) + ",";
         auto part = [&](const char* name) { return parts.find("," + std::string(name) + ",") != parts.npos; };
-        char line[512];
+        char line[768];
 
         std::vector<double> app, tool;
         for (int round = 0; part("first") && round < kRounds; ++round) {
@@ -356,20 +356,24 @@ int main() {
                               b * 1000, std::max(a, b) / std::max(1e-4, std::min(a, b)));
                 return std::string(text);
             };
+            auto slowest = [](const std::vector<double>& times) {
+                return times.empty() ? 0.0 : *std::max_element(times.begin(), times.end());
+            };
             std::snprintf(
                 line, sizeof line,
                 "8K HEVC (7680x3840, 30 fps), %d turns a side of %.2f s each: engine frame playing median "
                 "%.2f "
-                "ms, 95th percentile %.2f ms over %zu frames (%s; %lld shown, %lld dropped%s); paused median "
-                "%.2f ms, 95th percentile %.2f ms over %zu frames (%s: the same work, so noise alone); "
-                "meanwhile %s",
+                "ms, 95th percentile %.2f ms, slowest %.2f ms over %zu frames (%s; %lld shown, %lld "
+                "dropped%s); paused median "
+                "%.2f ms, 95th percentile %.2f ms, slowest %.2f ms over %zu frames (%s: the same work, so "
+                "noise alone); meanwhile %s",
                 kBigTurns, kBigTurnSeconds, bench::Median(bigTimes) * 1000,
-                bench::Percentile(bigTimes, 0.95) * 1000, bigTimes.size(), halvesOf(false).c_str(),
-                static_cast<long long>(bigAfter.shown - bigBefore.shown),
+                bench::Percentile(bigTimes, 0.95) * 1000, slowest(bigTimes) * 1000, bigTimes.size(),
+                halvesOf(false).c_str(), static_cast<long long>(bigAfter.shown - bigBefore.shown),
                 static_cast<long long>(bigAfter.dropped - bigBefore.dropped),
                 bigAfter.behind ? "; the player says it is behind" : "", bench::Median(stillTimes) * 1000,
-                bench::Percentile(stillTimes, 0.95) * 1000, stillTimes.size(), halvesOf(true).c_str(),
-                bench::Report::LoadSince(bigLoad).c_str());
+                bench::Percentile(stillTimes, 0.95) * 1000, slowest(stillTimes) * 1000, stillTimes.size(),
+                halvesOf(true).c_str(), bench::Report::LoadSince(bigLoad).c_str());
             report.Note(line);
             report.Amount("feed_8k_main_thread_p95", bench::Percentile(bigTimes, 0.95) * 1000,
                           bench::AtMost(16.7), "ms");

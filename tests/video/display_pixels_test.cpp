@@ -247,5 +247,51 @@ TEST_F(VideoPixels, AMaterialMadeWhereAFreedOneWasIsNotShownItsPicture) {
     cache.EndFrame(true);
 }
 
+// New planes get fixed storage (glTexStorage2D): made as before (glTexImage2D), Mesa allocates and, on a
+// software GPU, clears each plane inside the texture lock that every draw takes too, so through the first
+// pictures of an 8K work the main thread's draws waited 4-20 ms for them.
+TEST_F(VideoPixels, NewPlanesAreMadeWithFixedStorage) {
+    GpuCache cache(4096);
+    auto frameOf = [](VideoFrame::Format format, int width, int height) {
+        auto frame = std::make_shared<VideoFrame>();
+        frame->format = format;
+        frame->width = width;
+        frame->height = height;
+        for (int p = 0; p < (frame->yuv() ? 3 : 1); ++p) {
+            int bpp = frame->yuv() ? frame->bytesPerSample() : 4;
+            frame->strides[size_t(p)] = frame->PlaneWidth(p) * bpp;
+            frame->planes[size_t(p)].assign(size_t(frame->strides[size_t(p)]) * size_t(frame->PlaneHeight(p)),
+                                            90);
+        }
+        return frame;
+    };
+    struct Case {
+        const char* name;
+        VideoFrame::Format format;
+        int width, height;
+    };
+    // the large one is past what a software GPU puts into new planes each time: made once, then reused
+    const Case cases[] = {{"8-bit", VideoFrame::Format::I420, 64, 32},
+                          {"10-bit", VideoFrame::Format::I420P10, 66, 34},
+                          {"RGBA", VideoFrame::Format::RGBA, 64, 32},
+                          {"RGBA, large", VideoFrame::Format::RGBA, 2048, 1536}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto frame = frameOf(c.format, c.width, c.height);
+        const GpuVideo* v = cache.Video(frame);
+        ASSERT_TRUE(v);
+        ASSERT_NE(v->planes[0], 0u);
+        for (int p = 0; p < 3; ++p) {
+            if (!v->planes[size_t(p)])
+                continue;
+            GLint fixed = GL_FALSE;
+            glBindTexture(GL_TEXTURE_2D, v->planes[size_t(p)]);
+            glGetTexParameteriv(GL_TEXTURE_2D, GL_TEXTURE_IMMUTABLE_FORMAT, &fixed);
+            EXPECT_EQ(fixed, GL_TRUE) << "plane " << p;
+        }
+        cache.EndFrame(true);
+    }
+}
+
 } // namespace
 } // namespace engine::testing

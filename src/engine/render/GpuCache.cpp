@@ -82,6 +82,14 @@ bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int w
         paired.resize(rowBytes * size_t(rows));
     GLenum format = bpp == 4 ? GL_RGBA : bpp == 2 ? GL_RG : GL_RED;
     GLenum internal = bpp == 4 ? GL_RGBA8 : bpp == 2 ? GL_RG8 : GL_R8;
+    if (fresh) {
+        // Made before the first band, and as fixed storage: Mesa's glTexImage2D allocates (llvmpipe also
+        // clears: 20-35 ms for an 8K plane) inside the texture lock that every draw takes, so the main
+        // thread's draws waited for it through the first pictures of each work; glTexStorage2D does not.
+        glBindTexture(GL_TEXTURE_2D, id);
+        SetFilter(bpp == 2 && !second ? FilterMode::Point : FilterMode::Bilinear, false);
+        glTexStorage2D(GL_TEXTURE_2D, 1, internal, width, height);
+    }
     for (int y = 0; y < height; y += rows) {
         int n = std::min(rows, height - y);
         const uint8_t* band = data + size_t(y) * size_t(stride);
@@ -95,11 +103,6 @@ bool UploadPlane(GLuint id, const uint8_t* data, size_t bytes, int stride, int w
         if (between)
             between();
         glBindTexture(GL_TEXTURE_2D, id);
-        if (fresh && y == 0) {
-            SetFilter(bpp == 2 && !second ? FilterMode::Point : FilterMode::Bilinear, false);
-            glTexImage2D(GL_TEXTURE_2D, 0, GLint(internal), width, height, 0, format, GL_UNSIGNED_BYTE,
-                         nullptr);
-        }
         glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
         glPixelStorei(GL_UNPACK_ROW_LENGTH, second ? width : stride / bpp);
         glTexSubImage2D(GL_TEXTURE_2D, 0, 0, y, width, n, format, GL_UNSIGNED_BYTE, band);
