@@ -237,8 +237,29 @@ bool Shell(const std::string& command) {
 }
 
 std::vector<uint8_t> ReadAll(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), {}};
+    // in one read: a byte at a time takes seconds for a large picture in a debug build
+    std::ifstream in(path, std::ios::binary | std::ios::ate);
+    auto size = in.tellg();
+    if (size <= 0)
+        return {};
+    std::vector<uint8_t> bytes(static_cast<size_t>(size));
+    in.seekg(0);
+    in.read(reinterpret_cast<char*>(bytes.data()), size);
+    return in ? bytes : std::vector<uint8_t>{};
+}
+
+// The ffmpeg tool's RGB of unpadded 4:2:0 planes (Y, U, V one after the other); empty when it fails.
+std::vector<uint8_t> ToolsRgb(const std::string& dir, const std::string& name, int width, int height,
+                              const std::vector<uint8_t>& yuv) {
+    {
+        std::ofstream out(dir + "/" + name + ".yuv", std::ios::binary);
+        out.write(reinterpret_cast<const char*>(yuv.data()), std::streamsize(yuv.size()));
+    }
+    if (!Shell("ffmpeg -nostdin -y -f rawvideo -pix_fmt yuv420p -s " + std::to_string(width) + "x" +
+               std::to_string(height) + " -i " + dir + "/" + name + ".yuv -pix_fmt rgb24 -f rawvideo " + dir +
+               "/" + name + ".rgb"))
+        return {};
+    return ReadAll(dir + "/" + name + ".rgb");
 }
 
 TEST_F(ScenePixels, AVideoFramesColourBarsShowOnAFlatDisplay) {
@@ -317,14 +338,7 @@ TEST_F(ScenePixels, AnOddSizedVideoFrameWithPaddedRowsShowsEveryChromaColumnWher
                     p == 1 ? uint8_t((x < 8 ? 60 : 190) + (y < 6 ? 0 : 20)) : uint8_t(x < 16 ? 200 : 50);
                 raw.push_back(frame->planes[size_t(p)][size_t(y * (kCw + kPad) + x)] = v);
             }
-    std::string dir = world.root().string();
-    {
-        std::ofstream out(dir + "/odd.yuv", std::ios::binary);
-        out.write(reinterpret_cast<const char*>(raw.data()), std::streamsize(raw.size()));
-    }
-    ASSERT_TRUE(Shell("ffmpeg -nostdin -y -f rawvideo -pix_fmt yuv420p -s 37x21 -i " + dir +
-                      "/odd.yuv -pix_fmt rgb24 -f rawvideo " + dir + "/odd.rgb"));
-    std::vector<uint8_t> rgb = ReadAll(dir + "/odd.rgb");
+    std::vector<uint8_t> rgb = ToolsRgb(world.root().string(), "odd", kW, kH, raw);
     ASSERT_EQ(rgb.size(), size_t(kW) * kH * 3);
 
     PixelCamera("Cam", kHeight);
@@ -347,6 +361,80 @@ TEST_F(ScenePixels, AnOddSizedVideoFrameWithPaddedRowsShowsEveryChromaColumnWher
             ++checked;
         }
     EXPECT_EQ(checked, 24);
+}
+
+// A 4:2:0 picture too big for new planes, its U and V written in bands of 256 chroma rows: seen pixel for
+// pixel around the first band's end and in the last columns, each region where the ffmpeg tool's
+// conversion of the same planes has it. Then another picture of the same size, written into the first
+// one's planes once it is gone, the same way: nothing of the first shows through.
+TEST_F(ScenePixels, ChromaWrittenInBandsLinesUpAcrossThemInNewAndReusedPlanes) {
+    constexpr int kW = 4096, kH = 2048, kCw = kW / 2, kCh = kH / 2;
+    // first picture column and row on screen: the last columns, luma rows 452-571 (chroma 226-285, the
+    // first band ending after chroma row 255)
+    constexpr int kX0 = kW - kWidth, kY0 = 452;
+    struct Regions {
+        int lumaSplit;
+        uint8_t lumaTop, lumaBottom;
+        int uSplit1, uSplit2; // chroma rows
+        uint8_t u[3];
+        int vSplit;
+        uint8_t vTop, vBottom, vLastColumns;
+    };
+    // U changes in the first band and again in the second, V in the second but not in its last three
+    // columns
+    const Regions kPictures[] = {{540, 90, 150, 250, 266, {70, 130, 190}, 270, 200, 110, 50},
+                                 {520, 170, 60, 246, 264, {100, 160, 60}, 260, 90, 170, 220}};
+    PixelCamera("Cam", kHeight);
+    // one picture pixel a screen pixel, the picture's last column at the screen's right edge
+    auto* display =
+        Quad("Flat", {float(kWidth / 2 - kW / 2), float(kHeight / 2 + kY0 - kH / 2), 5}, kW, kH, kWhite);
+    for (int n = 0; n < 2; ++n) {
+        SCOPED_TRACE("picture " + std::to_string(n + 1));
+        const Regions& r = kPictures[n];
+        auto frame = std::make_shared<VideoFrame>();
+        frame->width = kW;
+        frame->height = kH;
+        frame->strides = {kW, kCw, kCw};
+        frame->planes[0].resize(size_t(kW) * kH);
+        frame->planes[1].resize(size_t(kCw) * kCh);
+        frame->planes[2].resize(size_t(kCw) * kCh);
+        for (int y = 0; y < kH; ++y)
+            std::fill_n(frame->planes[0].begin() + ptrdiff_t(y) * kW, kW,
+                        y < r.lumaSplit ? r.lumaTop : r.lumaBottom);
+        for (int y = 0; y < kCh; ++y) {
+            auto u = frame->planes[1].begin() + ptrdiff_t(y) * kCw,
+                 v = frame->planes[2].begin() + ptrdiff_t(y) * kCw;
+            std::fill_n(u, kCw, r.u[y < r.uSplit1 ? 0 : y < r.uSplit2 ? 1 : 2]);
+            std::fill_n(v, kCw - 3, y < r.vSplit ? r.vTop : r.vBottom);
+            std::fill_n(v + kCw - 3, 3, r.vLastColumns);
+        }
+        ASSERT_GT(frame->bytes(), size_t(8) << 20); // not put into new planes on a software GPU
+        std::vector<uint8_t> raw = frame->planes[0];
+        raw.insert(raw.end(), frame->planes[1].begin(), frame->planes[1].end());
+        raw.insert(raw.end(), frame->planes[2].begin(), frame->planes[2].end());
+        std::vector<uint8_t> rgb = ToolsRgb(world.root().string(), "banded", kW, kH, raw);
+        ASSERT_EQ(rgb.size(), size_t(kW) * kH * 3);
+
+        display->material->videoFrame = frame;
+        for (int i = 0; i < 100 && !frame->drawn; ++i)
+            Draw();
+        ASSERT_TRUE(frame->drawn);
+        Draw();
+        // above and below the first band's end (luma row 512) and each split, the two chroma rows each
+        // pixel mixes in one region; in the middle and the last columns
+        for (int y : {470, 504, 510, 514, 526, 536, 546, 566})
+            for (int x : {3940, 4040, 4086, 4093, 4095}) {
+                const uint8_t* p = &rgb[(size_t(y) * kW + size_t(x)) * 3];
+                Color expected{p[0] / 255.0f, p[1] / 255.0f, p[2] / 255.0f, 1};
+                Color got = At(x - kX0, kHeight - 1 - (y - kY0));
+                EXPECT_TRUE(Near(got, expected, 6.0f / 255))
+                    << "picture pixel " << x << "," << y << ": " << got << " vs " << expected;
+            }
+        // the picture goes: its planes are spare once the draws that read them are done
+        display->material->videoFrame = nullptr;
+        Draw();
+        Draw();
+    }
 }
 
 // A camera whose scene is one mesh that cannot cover itself draws it without the depth buffer (each
