@@ -393,6 +393,22 @@ TEST(Player, TheClockWaitsAtTheFirstPictureUntilTheNextIsOnTheGpu) {
         if (!marked) {
             EXPECT_LT(waited, engine::video::FfmpegPlayback::kStartUploadWait + 0.5);
         }
+        // A seek within the same picture size reuses the planes: no wait for the GPU there.
+        playback.Seek(0.5);
+        while ((!playback.frame() || playback.frame()->time < 0.4) && Clock::now() < deadline)
+            update();
+        auto landed = playback.frame();
+        ASSERT_TRUE(landed && landed->time >= 0.4);
+        landed->drawn = landed->onGpu = true;
+        while (!playback.laterFrame() && Clock::now() < deadline)
+            update();
+        double at = playback.state().position;
+        auto queued = Clock::now();
+        while (playback.state().position == at && Clock::now() < deadline)
+            update();
+        double stood = std::chrono::duration<double>(Clock::now() - queued).count();
+        EXPECT_LT(stood, engine::video::FfmpegPlayback::kStartUploadWait * 0.6)
+            << "after a seek the clock stood " << stood << " s, waiting for the GPU";
     }
 }
 

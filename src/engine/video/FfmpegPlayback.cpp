@@ -641,7 +641,9 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
             m_awaitingFrame = false;
             m_awaitingNext = s.StartWaits(m_serial);
             m_nextSince.reset();
-            m_awaitingUpload = true;
+            // only a new size or kind gets new planes (slow to make): a seek in the same picture reuses them
+            m_awaitingUpload = !m_frame || m_frame->width != shown->width ||
+                               m_frame->height != shown->height || m_frame->format != shown->format;
             m_uploadSince.reset();
             // a live stream's times count from the publisher's start, not from when this player joined
             if (m_live)
