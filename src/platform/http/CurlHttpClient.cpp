@@ -374,7 +374,8 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
         bytes.clear();
         {
             std::lock_guard lock(channel.mutex);
-            if (channel.spare.capacity() == 0)
+            // (an empty string is never of capacity 0: the larger buffer is the one worth keeping)
+            if (channel.spare.capacity() < bytes.capacity())
                 channel.spare.swap(bytes);
         }
         if (resume)
@@ -520,7 +521,7 @@ struct CurlHttpClient::Worker final : std::enable_shared_from_this<Worker> {
                 channel.headStatus = static_cast<int>(t.Status());
                 channel.head = t.answerHeaders;
             }
-            if (channel.waiting.capacity() == 0)
+            if (channel.waiting.empty() && channel.waiting.capacity() < channel.spare.capacity())
                 channel.waiting.swap(channel.spare);
             channel.waiting.append(data, n);
             if (std::exchange(channel.drainPosted, true))
