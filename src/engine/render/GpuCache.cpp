@@ -127,14 +127,11 @@ bool WriteVideoPlanes(std::array<GLuint, 3>& planes, const VideoFrame& frame, bo
             planes[size_t(p)] = NewTexture();
             fresh = true;
         }
-        bool ok = pairChroma && p == 1
-                      ? UploadPlane(planes[1], frame.Plane(1), frame.PlaneBytes(1), frame.strides[1],
-                                    frame.PlaneWidth(1), frame.PlaneHeight(1), 2, fresh, between,
-                                    frame.Plane(2), frame.PlaneBytes(2), frame.strides[2])
-                      : UploadPlane(planes[size_t(p)], frame.Plane(p), frame.PlaneBytes(p),
-                                    frame.strides[size_t(p)], frame.PlaneWidth(p), frame.PlaneHeight(p), bpp,
-                                    fresh, between);
-        if (!ok)
+        const bool pair = pairChroma && p == 1; // with plane 2 beside it
+        if (!UploadPlane(planes[size_t(p)], frame.Plane(p), frame.PlaneBytes(p), frame.strides[size_t(p)],
+                         frame.PlaneWidth(p), frame.PlaneHeight(p), pair ? 2 : bpp, fresh, between,
+                         pair ? frame.Plane(2) : nullptr, pair ? frame.PlaneBytes(2) : 0,
+                         pair ? frame.strides[2] : 0))
             return false;
     }
     return true;

@@ -69,6 +69,11 @@ bool ParseContentRange(std::string_view v, int64_t& first, int64_t& last, int64_
     return ParseInt(t, total) && total > last;
 }
 
+std::string TooLargeForMemory() {
+    return fmt::format("the stream is larger than the {} bytes it may take in memory",
+                       MediaCache::kMemoryLimit);
+}
+
 } // namespace
 
 // What readers on other threads share with the fetch.
@@ -946,7 +951,7 @@ bool MediaCache::Keep(Entry& e, int64_t offset, const uint8_t* bytes, int64_t n)
         }
     }
     if (!fits) {
-        Fail(e, fmt::format("the stream is larger than the {} bytes it may take in memory", kMemoryLimit));
+        Fail(e, TooLargeForMemory());
         return false;
     }
     e.state->arrived.notify_all();
@@ -1050,8 +1055,7 @@ void MediaCache::Settle(Entry& e) {
         }
     }
     if (!fits)
-        return Fail(
-            e, fmt::format("the stream is larger than the {} bytes it may take in memory", kMemoryLimit));
+        return Fail(e, TooLargeForMemory());
     e.state->arrived.notify_all();
     if (e.completing)
         EndInMemory(e);
