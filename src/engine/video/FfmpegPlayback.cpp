@@ -593,9 +593,11 @@ void FfmpegPlayback::Update(std::vector<BackendEvent>& events) {
         if (m_awaitingUpload && !m_awaitingNext) {
             if (!m_uploadSince)
                 m_uploadSince = now;
-            // the first picture had an update's time to be drawn: without the upload thread, no wait; the
-            // next is the one handed to the renderer ahead
-            if (!m_frame || !m_frame->onGpu || !m_next || m_next->onGpu ||
+            // the queue as it is now: m_next is the last update's, and may be empty while the next came since
+            auto next = std::find_if(s.frames.begin(), s.frames.end(),
+                                     [this](const auto& f) { return f.serial == m_serial; });
+            // the first picture had an update's time to be drawn: without the upload thread, no wait
+            if (!m_frame || !m_frame->onGpu || next == s.frames.end() || next->frame->onGpu ||
                 std::chrono::duration<double>(now - *m_uploadSince).count() >= kStartUploadWait)
                 m_awaitingUpload = false;
         }
